@@ -1,0 +1,43 @@
+#include "Behaviour.h"
+
+#include "Engine.h"
+#include "Log.h"
+
+namespace rs {
+
+Behaviour::~Behaviour() {
+    if (liveIndex_ >= 0) {
+        if (Engine* e = Engine::CurrentOrNull()) {
+            auto& live = const_cast<std::vector<Behaviour*>&>(e->liveBehaviours());
+            if (static_cast<size_t>(liveIndex_) < live.size() && live[static_cast<size_t>(liveIndex_)] == this)
+                live[static_cast<size_t>(liveIndex_)] = nullptr;
+        }
+    }
+}
+
+void Behaviour::SetEnabled(bool value) {
+    if (enabled_ == value) return;
+    enabled_ = value;
+    if (gameObject_ && gameObject_->isLive() && gameObject_->activeInHierarchy() && awoken_)
+        Engine::Current().OnBehaviourEnabledChanged(*this);
+}
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
+        Log::Error(Cat("Routine of ", TypeName(), " on \"", gameObject_ ? gameObject_->name() : std::string("?"),
+                       "\" could not start: the object is inactive"));
+        return {};
+    }
+    hasRoutines_ = true;
+    return Engine::Current().routines().Start(this, std::move(routine));
+}
+
+void Behaviour::StopRoutine(RoutineHandle& handle) {
+    handle.Stop();
+}
+
+void Behaviour::StopAllRoutines() {
+    if (hasRoutines_) Engine::Current().routines().StopAllOwnedBy(this);
+}
+
+}  // namespace rs

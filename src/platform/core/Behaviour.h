@@ -1,0 +1,98 @@
+#pragma once
+// Behaviours: the game's classes, attached to scene objects and driven by the frame loop.
+//
+// Hook order (see the frame loop in Engine.h): Awake when the object is first active in the
+// hierarchy; OnEnable each time the behaviour becomes enabled on an active object; Start once, in
+// the frame after it was first enabled, before its first Update; then FixedUpdate per physics
+// step, Update and LateUpdate per frame; OnDisable and OnDestroy on the way out. Hooks run only for
+// enabled behaviours on objects active in the hierarchy.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "GameObject.h"
+#include "Object.h"
+#include "Routine.h"
+
+namespace rs {
+
+class Collider;
+class Fields;
+
+class Behaviour : public Object {
+public:
+    Behaviour() = default;
+    ~Behaviour() override;
+
+    GameObject* gameObject() const { return gameObject_; }
+    Transform* transform() const { return gameObject_->transform(); }
+    const std::string& name() const { return gameObject_->name(); }
+    const std::string& tag() const { return gameObject_->tag(); }
+    bool CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
+
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    bool isActiveAndEnabled() const { return enabled_ && gameObject_ && gameObject_->activeInHierarchy(); }
+
+    // The registered type name ("Rigidbody", "Vexa_TowHook"); "?" for an unregistered type.
+    const char* TypeName() const;
+
+    // Lists the fields that scene files set, clones copy and state dumps show.
+    virtual void Reflect(Fields&) {}
+
+    // Hooks.
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnTriggerEnter(Collider*) {}
+    virtual void OnTriggerStay(Collider*) {}
+    virtual void OnTriggerExit(Collider*) {}
+    virtual void OnPointerDown() {}
+    virtual void OnPointerUp() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Lookups on the owning object (see GameObject).
+    template <class T>
+    T* GetComponent() const { return gameObject_->GetComponent<T>(); }
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        return gameObject_->GetComponentInChildren<T>(includeInactive);
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        return gameObject_->GetComponentsInChildren<T>(includeInactive);
+    }
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        return gameObject_->GetComponentInParent<T>(includeInactive);
+    }
+
+    // Timed routines owned by this behaviour. Starting one on an inactive object is refused with an
+    // error and returns an empty handle.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle& handle);
+    void StopAllRoutines();
+
+    bool wasStarted() const { return started_; }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool enableCalled_ = false;  // OnEnable ran and OnDisable has not
+    bool started_ = false;
+    bool destroyRequested_ = false;
+    bool hasRoutines_ = false;
+    uint64_t enabledFrame_ = 0;   // frame of the first OnEnable; Start waits for a later frame
+    int64_t liveIndex_ = -1;      // slot in the engine's update list
+};
+
+}  // namespace rs

@@ -1,0 +1,622 @@
+#include "Engine.h"
+
+#include <algorithm>
+
+#include "Log.h"
+#include "Reflect.h"
+#include "TypeRegistry.h"
+
+namespace rs {
+
+namespace {
+Engine* g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        Log::Error("no engine is running");
+        std::abort();
+    }
+    return *g_current;
+}
+Engine* Engine::CurrentOrNull() { return g_current; }
+
+Engine::Engine(EngineConfig config)
+    : config_(config),
+      random_(config.seed),
+      routines_(std::make_unique<RoutineScheduler>()),
+      screenWidth_(config.screenWidth),
+      screenHeight_(config.screenHeight),
+      scene_(std::make_unique<Scene>()),
+      previous_(g_current) {
+    g_current = this;
+}
+
+Engine::~Engine() {
+    g_current = this;
+    // Objects go first, with their hooks, while the systems they talk to still exist.
+    for (auto* list : {&scene_->roots_, &persistentRoots_})
+        while (!list->empty()) DestroyNow(list->back().get());
+    scene_->templates_.clear();
+    routines_->StopAll();
+    while (!systems_.empty()) systems_.pop_back();
+    systemsByType_.clear();
+    scene_.reset();
+    g_current = previous_;
+}
+
+void Engine::SetScreenSize(int w, int h) {
+    screenWidth_ = std::max(1, w);
+    screenHeight_ = std::max(1, h);
+}
+
+void Engine::AddSystem(std::unique_ptr<EngineSystem> s, std::type_index t) {
+    systemsByType_[t] = s.get();
+    systems_.push_back(std::move(s));
+    std::stable_sort(systems_.begin(), systems_.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+}
+
+void Engine::ReportHookError(Behaviour& b, const char* hook, const char* what) {
+    Log::Error(Cat(b.TypeName(), ".", hook, " on \"", b.gameObject() ? b.gameObject()->Path() : std::string("?"),
+                   "\" failed: ", what));
+}
+
+// ---- object life ------------------------------------------------------------------------------
+
+std::vector<std::unique_ptr<GameObject>>& Engine::RootListFor(const GameObject& g) {
+    if (g.isTemplate_) return scene_->templates_;
+    if (g.dontDestroyOnLoad_) return persistentRoots_;
+    // An object being built for the next scene lives in that scene's lists; the loader parents
+    // build objects itself, so only live roots reach here.
+    return scene_->roots_;
+}
+
+GameObject* Engine::NewBuildObject(Scene& target, std::string name, GameObject* parent, bool asTemplate) {
+    auto g = std::make_unique<GameObject>(std::move(name));
+    GameObject* raw = g.get();
+    raw->isTemplate_ = asTemplate || (parent && parent->isTemplate_);
+    if (parent) {
+        raw->parent_ = parent;
+        parent->children_.push_back(std::move(g));
+    } else {
+        (asTemplate ? target.templates_ : target.roots_).push_back(std::move(g));
+    }
+    return raw;
+}
+
+GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
+    GameObject* g = NewBuildObject(*scene_, std::move(name), nullptr, false);
+    g->id_ = scene_->NextId();
+    if (parent) g->transform()->SetParent(parent, false);
+    StartUp({g});
+    return g;
+}
+
+void Engine::CollectSubtree(GameObject& g, std::vector<GameObject*>& out, bool activeOnly) {
+    if (activeOnly && !g.activeInHierarchy_) return;
+    out.push_back(&g);
+    for (auto& c : g.children_) CollectSubtree(*c, out, activeOnly);
+}
+
+void Engine::StartUp(const std::vector<GameObject*>& roots) {
+    auto markLive = [](auto&& self, GameObject& g, bool parentActive) -> void {
+        g.isTemplate_ = false;
+        g.live_ = true;
+        g.activeInHierarchy_ = parentActive && g.activeSelf_;
+        for (auto& c : g.children_) self(self, *c, g.activeInHierarchy_);
+    };
+    std::vector<GameObject*> active;
+    for (GameObject* r : roots) {
+        markLive(markLive, *r, !r->parent_ || r->parent_->activeInHierarchy_);
+        CollectSubtree(*r, active, true);
+    }
+    RunActivation(active);
+}
+
+void Engine::Awaken(Behaviour& b) {
+    b.awoken_ = true;
+    b.liveIndex_ = static_cast<int64_t>(live_.size());
+    live_.push_back(&b);
+    SafeCall(b, "Awake", [&] { b.Awake(); });
+}
+
+void Engine::Enable(Behaviour& b) {
+    b.enableCalled_ = true;
+    if (!b.started_) b.enabledFrame_ = time_.frameCount;
+    SafeCall(b, "OnEnable", [&] { b.OnEnable(); });
+}
+
+void Engine::Disable(Behaviour& b) {
+    b.enableCalled_ = false;
+    SafeCall(b, "OnDisable", [&] { b.OnDisable(); });
+}
+
+void Engine::RunActivation(const std::vector<GameObject*>& objects) {
+    // Refs, because a hook may destroy or deactivate what comes later in the list.
+    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
+    for (auto& r : refs) {
+        GameObject* g = r.Get();
+        for (size_t i = 0; g && i < g->components_.size(); ++i) {
+            Behaviour* b = g->components_[i].get();
+            if (!b->awoken_ && g->activeInHierarchy_) Awaken(*b);
+            g = r.Get();
+        }
+    }
+    for (auto& r : refs) {
+        GameObject* g = r.Get();
+        for (size_t i = 0; g && i < g->components_.size(); ++i) {
+            Behaviour* b = g->components_[i].get();
+            if (b->awoken_ && b->enabled_ && !b->enableCalled_ && g->activeInHierarchy_) Enable(*b);
+            g = r.Get();
+        }
+    }
+}
+
+void Engine::RunDeactivation(const std::vector<GameObject*>& objects) {
+    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
+    for (auto& r : refs) {
+        GameObject* g = r.Get();
+        for (size_t i = 0; g && i < g->components_.size(); ++i) {
+            Behaviour* b = g->components_[i].get();
+            if (b->enableCalled_) Disable(*b);
+            g = r.Get();
+        }
+    }
+    for (auto& r : refs)
+        if (GameObject* g = r.Get())
+            for (auto& c : g->components_)
+                if (c->hasRoutines_) routines_->StopAllOwnedBy(c.get());
+}
+
+void Engine::OnActiveChanged(GameObject& g, bool nowActive) {
+    // Objects whose active-in-hierarchy state flips: g, and descendants reached through active selves.
+    std::vector<GameObject*> flipped;
+    auto visit = [&](auto&& self, GameObject& o) -> void {
+        if (!o.activeSelf_ && &o != &g) return;
+        o.activeInHierarchy_ = nowActive && o.activeSelf_;
+        flipped.push_back(&o);
+        for (auto& c : o.children_) self(self, *c);
+    };
+    visit(visit, g);
+    if (nowActive)
+        RunActivation(flipped);
+    else
+        RunDeactivation(flipped);
+}
+
+void Engine::OnComponentAttached(Behaviour& b) {
+    Awaken(b);
+    if (b.enabled_ && b.gameObject_ && b.gameObject_->activeInHierarchy_ && !b.enableCalled_) Enable(b);
+}
+
+void Engine::OnBehaviourEnabledChanged(Behaviour& b) {
+    if (b.enabled_ && !b.enableCalled_)
+        Enable(b);
+    else if (!b.enabled_ && b.enableCalled_)
+        Disable(b);
+}
+
+void Engine::OnParentChanged(GameObject& g, bool wasActive) {
+    ++hierarchyVersion_;
+    if (g.live_) {
+        bool now = g.activeSelf_ && (!g.parent_ || g.parent_->activeInHierarchy_);
+        if (now != wasActive) {
+            OnActiveChanged(g, now);
+        }
+        for (auto& s : systems_) s->OnParentChanged(g);
+    }
+}
+
+void Engine::DontDestroyOnLoad(GameObject* g) {
+    if (!g) return;
+    // Only roots can survive a load on their own; a child goes with its root.
+    while (g->parent_) g = g->parent_;
+    if (g->dontDestroyOnLoad_ || !g->live_) return;
+    auto& from = scene_->roots_;
+    auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == g; });
+    if (it == from.end()) return;
+    auto owned = std::move(*it);
+    from.erase(it);
+    g->dontDestroyOnLoad_ = true;
+    persistentRoots_.push_back(std::move(owned));
+}
+
+void Engine::Destroy(Object* target, float delaySeconds) {
+    if (!target) return;
+    if (delaySeconds > 0) {
+        delayedDestroy_.push_back({time_.time + delaySeconds, Ref<Object>(target)});
+        return;
+    }
+    if (auto* g = dynamic_cast<GameObject*>(target)) {
+        if (g->destroyRequested_) return;
+        g->destroyRequested_ = true;
+    } else if (auto* b = dynamic_cast<Behaviour*>(target)) {
+        if (b->destroyRequested_) return;
+        b->destroyRequested_ = true;
+    } else {
+        Log::Error("only scene objects and behaviours can be destroyed");
+        return;
+    }
+    pendingDestroy_.push_back(Ref<Object>(target));
+}
+
+void Engine::DestroyImmediate(Object* target) { DestroyNow(target); }
+
+void Engine::DestroyBehaviourNow(Behaviour& b, bool detach) {
+    Ref<Behaviour> ref(&b);
+    if (b.enableCalled_) Disable(b);
+    if (!ref) return;
+    if (b.hasRoutines_) routines_->StopAllOwnedBy(&b);
+    if (b.awoken_) SafeCall(b, "OnDestroy", [&] { b.OnDestroy(); });
+    if (!ref) return;
+    if (b.liveIndex_ >= 0) {
+        live_[static_cast<size_t>(b.liveIndex_)] = nullptr;
+        b.liveIndex_ = -1;
+        liveHasGaps_ = true;
+    }
+    if (detach) {
+        auto& list = b.gameObject_->components_;
+        auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &b; });
+        if (it != list.end()) list.erase(it);  // deletes it
+    }
+}
+
+void Engine::DestroyNow(Object* target) {
+    if (!target) return;
+    if (auto* b = dynamic_cast<Behaviour*>(target)) {
+        DestroyBehaviourNow(*b, true);
+        return;
+    }
+    auto* g = dynamic_cast<GameObject*>(target);
+    if (!g) return;
+    Ref<GameObject> ref(g);
+    std::vector<GameObject*> all;
+    CollectSubtree(*g, all, false);
+    if (g->live_) {
+        std::vector<GameObject*> active;
+        for (GameObject* o : all)
+            if (o->activeInHierarchy_) active.push_back(o);
+        RunDeactivation(active);
+        std::vector<Ref<GameObject>> refs(all.begin(), all.end());
+        for (auto& r : refs)
+            for (size_t i = 0; r && i < r->components_.size(); ++i) {
+                Behaviour& b = *r->components_[i];
+                if (b.hasRoutines_) routines_->StopAllOwnedBy(&b);
+                if (b.awoken_) {
+                    b.awoken_ = false;  // OnDestroy once, even if a hook destroys it again
+                    SafeCall(b, "OnDestroy", [&] { b.OnDestroy(); });
+                }
+            }
+    }
+    if (!ref) return;
+    for (GameObject* o : all) {
+        Ref<GameObject> alive(o);
+        if (!alive) continue;
+        for (auto& c : o->components_)
+            if (c->liveIndex_ >= 0) {
+                live_[static_cast<size_t>(c->liveIndex_)] = nullptr;
+                c->liveIndex_ = -1;
+                liveHasGaps_ = true;
+            }
+    }
+    auto& list = g->parent_ ? g->parent_->children_ : RootListFor(*g);
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == g; });
+    if (it != list.end()) {
+        std::unique_ptr<GameObject> owned = std::move(*it);
+        list.erase(it);
+        ++hierarchyVersion_;
+        owned.reset();
+    }
+}
+
+void Engine::ProcessDestroys() {
+    if (!delayedDestroy_.empty()) {
+        size_t w = 0;
+        for (size_t i = 0; i < delayedDestroy_.size(); ++i) {
+            auto& d = delayedDestroy_[i];
+            if (!d.target) continue;
+            if (time_.time >= d.due - 1e-6)
+                Destroy(d.target.Get());
+            else
+                delayedDestroy_[w++] = d;
+        }
+        delayedDestroy_.resize(w);
+    }
+    // Hooks run here may ask for more destruction; it happens in this same step.
+    while (!pendingDestroy_.empty()) {
+        auto batch = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (auto& r : batch)
+            if (Object* o = r.Get()) DestroyNow(o);
+    }
+}
+
+void Engine::CompactLive() {
+    if (!liveHasGaps_) return;
+    size_t w = 0;
+    for (size_t i = 0; i < live_.size(); ++i)
+        if (Behaviour* b = live_[i]) {
+            b->liveIndex_ = static_cast<int64_t>(w);
+            live_[w++] = b;
+        }
+    live_.resize(w);
+    liveHasGaps_ = false;
+}
+
+// ---- cloning ------------------------------------------------------------------------------------
+
+void Engine::CopySubtree(const GameObject& src, GameObject* dstParent, CloneContext& ctx,
+                         std::vector<std::pair<Behaviour*, const Behaviour*>>& pairs, GameObject*& outRoot) {
+    GameObject* dst = NewBuildObject(*scene_, src.name_, dstParent, false);
+    dst->isTemplate_ = false;
+    if (!outRoot) outRoot = dst;
+    dst->tag_ = src.tag_;
+    dst->layer_ = src.layer_;
+    dst->activeSelf_ = src.activeSelf_;
+    dst->id_ = scene_->NextId();
+    dst->transform_.localPosition_ = src.transform_.localPosition_;
+    dst->transform_.localRotation_ = src.transform_.localRotation_;
+    dst->transform_.localScale_ = src.transform_.localScale_;
+    ctx.map[&src] = dst;
+    for (auto& c : src.components_) {
+        const TypeInfo* info = TypeRegistry::Get().Find(std::type_index(typeid(*c)));
+        if (!info || !info->makeBehaviour) {
+            Log::Error(Cat("cannot clone a behaviour of unregistered type on \"", src.Path(), "\""));
+            continue;
+        }
+        std::unique_ptr<Behaviour> copy = info->makeBehaviour();
+        copy->enabled_ = c->enabled_;
+        copy->gameObject_ = dst;
+        ctx.map[c.get()] = copy.get();
+        pairs.push_back({copy.get(), c.get()});
+        dst->components_.push_back(std::move(copy));
+    }
+    for (auto& child : src.children_) CopySubtree(*child, dst, ctx, pairs, outRoot);
+}
+
+GameObject* Engine::CloneDetached(const GameObject* original) {
+    if (!original) {
+        Log::Error("Instantiate: the object to clone is none");
+        return nullptr;
+    }
+    CloneContext ctx;
+    std::vector<std::pair<Behaviour*, const Behaviour*>> pairs;
+    GameObject* root = nullptr;
+    CopySubtree(*original, nullptr, ctx, pairs, root);
+    for (auto& [dst, src] : pairs) {
+        Fields df = FieldsOf(*dst);
+        Fields sf = FieldsOf(*const_cast<Behaviour*>(src));
+        CopyRecordFields(df, sf, ctx);
+    }
+    return root;
+}
+
+GameObject* Engine::Instantiate(const GameObject* original) {
+    if (!original) return CloneDetached(original);
+    Vec3 p = original->transform()->position();
+    Quat r = original->transform()->rotation();
+    GameObject* g = CloneDetached(original);
+    g->transform_.localPosition_ = p;
+    g->transform_.localRotation_ = r;
+    g->transform_.localScale_ = original->transform()->lossyScale();
+    StartUp({g});
+    return g;
+}
+
+GameObject* Engine::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+    if (!original) return CloneDetached(original);
+    GameObject* g = CloneDetached(original);
+    if (worldPositionStays) {
+        g->transform_.localPosition_ = original->transform()->position();
+        g->transform_.localRotation_ = original->transform()->rotation();
+    }
+    if (parent) g->transform_.SetParent(parent, worldPositionStays);
+    StartUp({g});
+    return g;
+}
+
+GameObject* Engine::Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                                Transform* parent) {
+    if (!original) return CloneDetached(original);
+    GameObject* g = CloneDetached(original);
+    if (parent) g->transform_.SetParent(parent, false);
+    g->transform_.SetPositionAndRotation(position, rotation);
+    StartUp({g});
+    return g;
+}
+
+// ---- lookups --------------------------------------------------------------------------------
+
+GameObject* Engine::FindWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    VisitAll(false, [&](GameObject* g) {
+        if (g->tag_ == tag) found = g;
+        return !found;
+    });
+    return found;
+}
+
+std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) {
+    std::vector<GameObject*> out;
+    VisitAll(false, [&](GameObject* g) {
+        if (g->tag_ == tag) out.push_back(g);
+        return true;
+    });
+    return out;
+}
+
+GameObject* Engine::Find(std::string_view nameOrPath) {
+    if (nameOrPath.find('/') != std::string_view::npos) {
+        size_t slash = nameOrPath.find('/');
+        std::string_view rootName = nameOrPath.substr(0, slash);
+        for (auto* list : {&scene_->roots_, &persistentRoots_})
+            for (auto& r : *list)
+                if (r->activeInHierarchy_ && r->name_ == rootName)
+                    if (Transform* t = r->transform_.Find(nameOrPath.substr(slash + 1)))
+                        if (t->gameObject()->activeInHierarchy_) return t->gameObject();
+        return nullptr;
+    }
+    GameObject* found = nullptr;
+    VisitAll(false, [&](GameObject* g) {
+        if (g->name_ == nameOrPath) found = g;
+        return !found;
+    });
+    return found;
+}
+
+GameObject* Engine::FindById(int64_t id, bool includeTemplates) {
+    GameObject* found = nullptr;
+    auto visit = [&](const GameObject* g) {
+        if (g->id_ == id) found = const_cast<GameObject*>(g);
+        return !found;
+    };
+    for (auto* list : {&scene_->roots_, &persistentRoots_})
+        for (auto& r : *list)
+            if (!r->VisitSubtree(true, visit)) return found;
+    if (includeTemplates)
+        for (auto& r : scene_->templates_)
+            if (!r->VisitSubtree(true, visit)) return found;
+    return found;
+}
+
+// ---- scenes ---------------------------------------------------------------------------------
+
+void Engine::ResetScene(std::string name, int buildIndex) {
+    auto next = std::make_unique<Scene>();
+    next->name = std::move(name);
+    next->buildIndex = buildIndex;
+    SwapScene(std::move(next));
+    NotifySceneLoaded();
+}
+
+void Engine::SwapScene(std::unique_ptr<Scene> next) {
+    for (auto& s : systems_) s->OnSceneUnloading(*scene_);
+    while (!scene_->roots_.empty()) DestroyNow(scene_->roots_.back().get());
+    scene_->templates_.clear();
+    // Delayed destructions of the old scene's objects are moot; those of kept objects stand.
+    delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
+                                         [](const Delayed& d) { return !d.target; }),
+                          delayedDestroy_.end());
+    // Objects kept across loads keep their ids; make sure the new scene's fresh ids stay clear.
+    for (auto& r : persistentRoots_)
+        r->VisitSubtree(true, [&](const GameObject* g) {
+            next->NoteId(g->id_);
+            return true;
+        });
+    scene_ = std::move(next);
+    CompactLive();
+}
+
+void Engine::NotifySceneLoaded() {
+    for (auto& s : systems_) s->OnSceneLoaded(*scene_);
+}
+
+void Engine::RequestSceneLoad(int buildIndex) { pendingSceneLoad_ = buildIndex; }
+
+// ---- application ------------------------------------------------------------------------------
+
+void Engine::NotifyApplicationPause(bool paused) {
+    size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Behaviour* b = live_[i]; b && b->isActiveAndEnabled())
+            SafeCall(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+}
+
+void Engine::NotifyQuit() {
+    size_t n = live_.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Behaviour* b = live_[i]; b && b->isActiveAndEnabled())
+            SafeCall(*b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+    for (auto& fn : quitCallbacks_) fn();
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+void Engine::Step(float realDeltaTime) {
+    g_current = this;
+    TimeState& t = time_;
+    ++t.frameCount;
+    realDeltaTime = std::max(0.0f, realDeltaTime);
+    t.unscaledDeltaTime = realDeltaTime;
+    t.deltaTime = std::min(realDeltaTime, t.maximumDeltaTime) * t.timeScale;
+    t.time += t.deltaTime;
+    t.unscaledTime += realDeltaTime;
+
+    // 1. physics steps
+    fixedAccumulator_ += t.deltaTime;
+    const double fdt = t.fixedDeltaTime;
+    while (fdt > 0 && fixedAccumulator_ >= fdt - 1e-7) {
+        fixedAccumulator_ -= fdt;
+        t.fixedTime += fdt;
+        t.inFixedStep = true;
+        size_t n = live_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Behaviour* b = live_[i]; b && b->started_ && b->isActiveAndEnabled())
+                SafeCall(*b, "FixedUpdate", [&] { b->FixedUpdate(); });
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(static_cast<float>(fdt));
+        t.inFixedStep = false;
+    }
+
+    // 2. pointer hooks
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PointerStage();
+
+    // 3. first-frame hooks, then every-frame hooks
+    {
+        size_t n = live_.size();
+        for (size_t i = 0; i < n; ++i) {
+            Behaviour* b = live_[i];
+            if (b && !b->started_ && b->enableCalled_ && b->enabledFrame_ < t.frameCount && b->isActiveAndEnabled()) {
+                b->started_ = true;
+                SafeCall(*b, "Start", [&] { b->Start(); });
+            }
+        }
+        for (size_t i = 0; i < n; ++i)
+            if (Behaviour* b = live_[i]; b && b->started_ && b->isActiveAndEnabled())
+                SafeCall(*b, "Update", [&] { b->Update(); });
+    }
+
+    // 4. navigation
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->NavigationStage(t.deltaTime);
+    // 5. routines
+    routines_->ResumeTimed();
+    // 6. animation and particles
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AnimationStage(t.deltaTime);
+    // 7. after-every-frame hooks
+    {
+        size_t n = live_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Behaviour* b = live_[i]; b && b->started_ && b->isActiveAndEnabled())
+                SafeCall(*b, "LateUpdate", [&] { b->LateUpdate(); });
+    }
+    // 8. render
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->RenderStage();
+    // 9. end of frame
+    routines_->ResumeEndOfFrame();
+    // 10. destruction, then a requested scene load
+    ProcessDestroys();
+    if (pendingSceneLoad_ >= 0) {
+        int index = pendingSceneLoad_;
+        pendingSceneLoad_ = -1;
+        if (sceneLoadHandler_)
+            sceneLoadHandler_(*this, index);
+        else
+            Log::Error("a scene load was requested but no scene loader is installed");
+    }
+    CompactLive();
+    input_.EndFrame();
+}
+
+// ---- static helpers -------------------------------------------------------------------------
+
+GameObject* Instantiate(const GameObject* o) { return Engine::Current().Instantiate(o); }
+GameObject* Instantiate(const GameObject* o, Transform* parent, bool stays) {
+    return Engine::Current().Instantiate(o, parent, stays);
+}
+GameObject* Instantiate(const GameObject* o, const Vec3& p, const Quat& r, Transform* parent) {
+    return Engine::Current().Instantiate(o, p, r, parent);
+}
+void Destroy(Object* target, float delay) { Engine::Current().Destroy(target, delay); }
+void DontDestroyOnLoad(GameObject* g) { Engine::Current().DontDestroyOnLoad(g); }
+
+}  // namespace rs

@@ -1,0 +1,268 @@
+#pragma once
+// The engine: owns the live scene, the behaviours' update list, the timed routines, time, input
+// and random state, and the systems; runs the frame loop.
+//
+// One frame (Step):
+//   1. as many physics steps as the accumulated scaled time asks for, each: FixedUpdate hooks,
+//      then every system's FixedStep (simulation, then trigger enter / stay / exit hooks);
+//   2. pointer press / release hooks (systems' PointerStage);
+//   3. Start of behaviours enabled in an earlier frame and not yet started, then Update;
+//   4. navigation agents move;
+//   5. routines waiting for a frame, for a time that has passed, or for a routine that ended resume;
+//   6. animation states and particles advance;
+//   7. LateUpdate;
+//   8. render;
+//   9. routines waiting for the end of the frame resume;
+//  10. requested (and due delayed) destructions happen, then a requested scene load.
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "Behaviour.h"
+#include "GameObject.h"
+#include "Input.h"
+#include "Random.h"
+#include "Routine.h"
+#include "Scene.h"
+#include "System.h"
+#include "Time.h"
+
+namespace rs {
+
+class CloneContext;
+
+struct EngineConfig {
+    uint32_t seed = 1;
+    int screenWidth = 540;   // pixels; the window backend updates these
+    int screenHeight = 960;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of the running game; game code reaches time, input and lookups through it.
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    TimeState& time() { return time_; }
+    InputState& input() { return input_; }
+    RandomSource& random() { return random_; }
+    RoutineScheduler& routines() { return *routines_; }
+
+    int screenWidth() const { return screenWidth_; }
+    int screenHeight() const { return screenHeight_; }
+    void SetScreenSize(int w, int h);
+
+    // ---- scene and objects ------------------------------------------------------------------
+    Scene& scene() { return *scene_; }
+    // Destroys every object (except those kept across loads) and starts an empty scene.
+    void ResetScene(std::string name = "Untitled", int buildIndex = -1);
+
+    // A new live, active object under `parent` (or at the root).
+    GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+
+    // Cloning copies the whole subtree; references inside it are redirected to the copies, those
+    // outside keep their targets. The clone's Awake and OnEnable hooks run before these return.
+    // At the template's own world pose, at the root:
+    GameObject* Instantiate(const GameObject* original);
+    // Under `parent`, keeping the template's local transform (or its world pose when asked):
+    GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays = false);
+    // At a world position and rotation, optionally under a parent:
+    GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    template <class T>
+    T* Instantiate(const T* component, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) {
+        return CounterpartIn<T>(component, Instantiate(component->gameObject(), position, rotation, parent));
+    }
+
+    // Destruction happens at the end of the frame (or after `delaySeconds` of game time); until
+    // then the object is still there. Works on objects and on single behaviours.
+    void Destroy(Object* target, float delaySeconds = 0);
+    // At once; for tools and tests, never from inside the target's own hooks.
+    void DestroyImmediate(Object* target);
+    void DontDestroyOnLoad(GameObject* g);
+
+    // ---- lookups (active objects only unless asked) -------------------------------------------
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) {
+        T* found = nullptr;
+        VisitAll(includeInactive, [&](GameObject* g) {
+            found = g->GetComponent<T>();
+            return !found;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> out;
+        VisitAll(includeInactive, [&](GameObject* g) {
+            for (auto& c : g->components())
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    GameObject* FindWithTag(std::string_view tag);
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    // By name, or by path of names from a root ("Garage/Bay1/Lift").
+    GameObject* Find(std::string_view nameOrPath);
+    GameObject* FindById(int64_t id, bool includeTemplates = true);
+    // Visits live objects depth-first from each root (persistent objects last); `fn` returns false
+    // to stop.
+    template <class Fn>
+    void VisitAll(bool includeInactive, Fn&& fn) {
+        for (auto* list : {&scene_->roots_, &persistentRoots_})
+            for (size_t i = 0; i < list->size(); ++i)
+                if (!(*list)[i]->VisitSubtree(includeInactive, [&](const GameObject* g) {
+                        return fn(const_cast<GameObject*>(g));
+                    }))
+                    return;
+    }
+    const std::vector<std::unique_ptr<GameObject>>& persistentRoots() const { return persistentRoots_; }
+
+    // ---- the frame ------------------------------------------------------------------------------
+    void Step(float realDeltaTime);
+
+    // ---- scene loading (the scene module installs the handler) ---------------------------------
+    using SceneLoadHandler = std::function<void(Engine&, int buildIndex)>;
+    void SetSceneLoadHandler(SceneLoadHandler h) { sceneLoadHandler_ = std::move(h); }
+    // Loads at the end of the current frame; the last request in a frame wins.
+    void RequestSceneLoad(int buildIndex);
+    bool sceneLoadPending() const { return pendingSceneLoad_ >= 0; }
+    int sceneCount = 0;  // scenes in the build list, set by the scene module
+
+    // ---- building (scene loader, cloning) -------------------------------------------------------
+    // An object that is not live yet: no hooks run until StartUp. Root objects go to the scene's
+    // roots (or its templates).
+    GameObject* NewBuildObject(Scene& target, std::string name, GameObject* parent, bool asTemplate);
+    // Makes built roots live: every Awake (active objects, depth-first in order), then every
+    // OnEnable. Nothing runs for templates.
+    void StartUp(const std::vector<GameObject*>& roots);
+    // Replaces the current scene with `next` (already built, not started); keeps persistent objects.
+    void SwapScene(std::unique_ptr<Scene> next);
+    void NotifySceneLoaded();
+
+    // ---- systems ----------------------------------------------------------------------------------
+    template <class S>
+    S& GetSystem() {
+        if (S* s = FindSystem<S>()) return *s;
+        auto sys = std::make_unique<S>(*this);
+        S* raw = sys.get();
+        AddSystem(std::move(sys), typeid(S));
+        return *raw;
+    }
+    template <class S>
+    S* FindSystem() const {
+        auto it = systemsByType_.find(typeid(S));
+        return it == systemsByType_.end() ? nullptr : static_cast<S*>(it->second);
+    }
+    const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
+
+    // ---- application events -------------------------------------------------------------------
+    void NotifyApplicationPause(bool paused);
+    // Runs OnApplicationQuit hooks and the quit callbacks (the preference store saves there).
+    void NotifyQuit();
+    void AddQuitCallback(std::function<void()> fn) { quitCallbacks_.push_back(std::move(fn)); }
+    bool quitRequested = false;
+
+    // Bumped on every re-parenting, so mirrors of the hierarchy can tell they are stale.
+    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+
+    // Every behaviour that has had its Awake, in Awake order (gaps are null until the frame ends).
+    const std::vector<Behaviour*>& liveBehaviours() const { return live_; }
+
+    // Called by GameObject / Behaviour.
+    void OnActiveChanged(GameObject& g, bool nowActive);
+    void OnComponentAttached(Behaviour& b);
+    void OnBehaviourEnabledChanged(Behaviour& b);
+    void OnParentChanged(GameObject& g, bool wasActive);
+    std::vector<std::unique_ptr<GameObject>>& RootListFor(const GameObject& g);
+
+    // Calls a hook, logging (not propagating) anything it throws.
+    template <class Fn>
+    void SafeCall(Behaviour& b, const char* hook, Fn&& fn) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            ReportHookError(b, hook, e.what());
+        }
+    }
+
+private:
+    void AddSystem(std::unique_ptr<EngineSystem> s, std::type_index t);
+    void ReportHookError(Behaviour& b, const char* hook, const char* what);
+    void Awaken(Behaviour& b);
+    void Enable(Behaviour& b);
+    void Disable(Behaviour& b);
+    void CollectSubtree(GameObject& g, std::vector<GameObject*>& out, bool activeOnly);
+    void RunActivation(const std::vector<GameObject*>& objects);
+    void RunDeactivation(const std::vector<GameObject*>& objects);
+    void DestroyNow(Object* target);
+    void DestroyBehaviourNow(Behaviour& b, bool detach);
+    void ProcessDestroys();
+    void CompactLive();
+    void CopySubtree(const GameObject& src, GameObject* dstParent, CloneContext& ctx,
+                     std::vector<std::pair<Behaviour*, const Behaviour*>>& pairs, GameObject*& outRoot);
+    GameObject* CloneDetached(const GameObject* original);
+    template <class T>
+    T* CounterpartIn(const T* component, GameObject* clone) {
+        if (!clone) return nullptr;
+        auto src = component->gameObject()->template GetComponents<T>();
+        auto dst = clone->template GetComponents<T>();
+        for (size_t i = 0; i < src.size() && i < dst.size(); ++i)
+            if (src[i] == component) return dst[i];
+        return nullptr;
+    }
+
+    EngineConfig config_;
+    TimeState time_;
+    InputState input_;
+    RandomSource random_;
+    std::unique_ptr<RoutineScheduler> routines_;
+    int screenWidth_, screenHeight_;
+    std::unique_ptr<Scene> scene_;
+    std::vector<std::unique_ptr<GameObject>> persistentRoots_;
+    std::vector<Behaviour*> live_;
+    bool liveHasGaps_ = false;
+    std::vector<Ref<Object>> pendingDestroy_;
+    struct Delayed {
+        double due;
+        Ref<Object> target;
+    };
+    std::vector<Delayed> delayedDestroy_;
+    double fixedAccumulator_ = 0;
+    int pendingSceneLoad_ = -1;
+    SceneLoadHandler sceneLoadHandler_;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+    std::vector<std::function<void()>> quitCallbacks_;
+    uint64_t hierarchyVersion_ = 0;
+    Engine* previous_ = nullptr;
+};
+
+// Static helpers in the names game classes use.
+GameObject* Instantiate(const GameObject* original);
+GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays = false);
+GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+                        Transform* parent = nullptr);
+void Destroy(Object* target, float delaySeconds = 0);
+void DontDestroyOnLoad(GameObject* g);
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectOfType<T>(includeInactive);
+}
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return Engine::Current().FindObjectsOfType<T>(includeInactive);
+}
+
+}  // namespace rs

@@ -1,0 +1,218 @@
+#pragma once
+// Scene objects and their transforms.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "Math.h"
+#include "Object.h"
+
+namespace rs {
+
+class Behaviour;
+class Engine;
+class GameObject;
+
+// Position, rotation and scale relative to the parent, with the world pose computed lazily. The
+// world matrix is cached; a change marks the transform and its descendants dirty (a dirty
+// transform's descendants are always dirty too, so marking stops early).
+class Transform {
+public:
+    GameObject* gameObject() const { return owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    Quat localRotation() const { return localRotation_; }
+    Vec3 localScale() const { return localScale_; }
+    Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+    void SetLocalPosition(const Vec3& p);
+    void SetLocalRotation(const Quat& r);
+    void SetLocalScale(const Vec3& s);
+    void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
+
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
+    Vec3 lossyScale() const;
+    void SetPosition(const Vec3& p);
+    void SetRotation(const Quat& r);
+    void SetEulerAngles(const Vec3& e) { SetRotation(math::Euler(e)); }
+    void SetPositionAndRotation(const Vec3& p, const Quat& r);
+
+    Vec3 forward() const { return rotation() * math::kForward; }
+    Vec3 right() const { return rotation() * math::kRight; }
+    Vec3 up() const { return rotation() * math::kUp; }
+
+    const Mat4& localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const;
+    Vec3 TransformPoint(const Vec3& p) const;
+    Vec3 InverseTransformPoint(const Vec3& p) const;
+    Vec3 TransformDirection(const Vec3& d) const { return rotation() * d; }
+    Vec3 InverseTransformDirection(const Vec3& d) const;
+    Vec3 TransformVector(const Vec3& v) const;
+
+    void Translate(const Vec3& delta, bool worldSpace = false);
+    void Rotate(const Vec3& eulerDegrees, bool worldSpace = false);
+    void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+    void LookAt(const Vec3& worldPoint, const Vec3& worldUp = math::kUp);
+
+    Transform* parent() const;
+    // Re-parents; keeps the world pose when `worldPositionStays`, else keeps the local values.
+    // A null parent moves the object to the scene root. Refused (with an error) when it would make
+    // a cycle or move a template into the live scene.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    Transform* root() const;
+    size_t childCount() const;
+    Transform* GetChild(size_t index) const;
+    // Child by name, or by a path of names joined with '/'.
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform* ancestor) const;  // true for itself too
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+
+    // Bumped whenever the world pose may have changed (the object's or an ancestor's); services
+    // that mirror transforms (physics, rendering) compare it with the value they last saw.
+    uint64_t worldVersion() const {
+        UpdateWorld();
+        return worldVersion_;
+    }
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    void MarkDirty();
+    void UpdateWorld() const;
+
+    GameObject* owner_ = nullptr;
+    Vec3 localPosition_{0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1};
+    mutable Mat4 world_{1};
+    mutable Quat worldRotation_{1, 0, 0, 0};
+    mutable bool dirty_ = true;
+    uint64_t worldVersion_ = 1;
+};
+
+class GameObject final : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    Transform* transform() { return &transform_; }
+    const Transform* transform() const { return &transform_; }
+
+    const std::string& name() const { return name_; }
+    void SetName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void SetTag(std::string t) { tag_ = std::move(t); }
+    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void SetLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void SetActive(bool value);
+
+    // Stable id from the scene file (fresh ids for objects made at run time); the key of saved
+    // progress and of references in files and dumps.
+    int64_t id() const { return id_; }
+    void SetId(int64_t id) { id_ = id; }
+    // Templates are kept out of the live scene: no hooks, no lookups; they exist to be cloned.
+    bool isTemplate() const { return isTemplate_; }
+    bool isLive() const { return live_; }
+
+    // Components.
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        AttachComponent(std::move(c));
+        return raw;
+    }
+    Behaviour* AttachComponent(std::unique_ptr<Behaviour> c);
+    template <class T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Self first, then descendants depth-first in child order; active objects only unless asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitSubtree(includeInactive, [&](const GameObject* g) {
+            found = g->GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        VisitSubtree(includeInactive, [&](const GameObject* g) {
+            for (auto& c : g->components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    // Self, then the nearest ancestor that has one; active objects only unless asked.
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const {
+        for (const GameObject* g = this; g; g = g->parentObject()) {
+            if (!includeInactive && !g->activeInHierarchy()) continue;
+            if (T* t = g->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+    Behaviour* GetComponentByTypeName(std::string_view typeName) const;
+    const std::vector<std::unique_ptr<Behaviour>>& components() const { return components_; }
+
+    GameObject* parentObject() const { return parent_; }
+    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    // Names from the root joined with '/'.
+    std::string Path() const;
+
+    // Depth-first walk (self first); `fn` returns false to stop. Skips inactive subtrees unless asked.
+    template <class Fn>
+    bool VisitSubtree(bool includeInactive, Fn&& fn) const {
+        if (!includeInactive && !activeInHierarchy_) return true;
+        if (!fn(this)) return false;
+        for (auto& c : children_)
+            if (!c->VisitSubtree(includeInactive, fn)) return false;
+        return true;
+    }
+
+private:
+    friend class Transform;
+    friend class Engine;
+    friend class Behaviour;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    int64_t id_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false;
+    bool isTemplate_ = false;
+    bool live_ = false;
+    bool destroyRequested_ = false;
+    bool dontDestroyOnLoad_ = false;
+    Transform transform_;
+    GameObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<GameObject>> children_;
+    std::vector<std::unique_ptr<Behaviour>> components_;
+};
+
+}  // namespace rs

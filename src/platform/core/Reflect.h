@@ -1,0 +1,332 @@
+#pragma once
+// Reflection of fields. Each behaviour (and asset, and plain record) lists its fields once:
+//
+//   void Reflect(Fields& f) override {
+//       f("speed", speed)("target", target)("onHook", onHook);
+//   }
+//
+// and that one list serves loading from scene files, copying into clones (with references inside
+// the cloned subtree redirected to the copies) and dumping state. Supported field types: bool,
+// int, int64, float, double, std::string, Vec2/3/4, Quat (Euler degrees in files), Color, enums
+// with registered names, Ref<GameObject>, Ref<behaviour>, Ref<asset>, std::vector of any of these,
+// records with their own Reflect, and event lists.
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Asset.h"
+#include "Behaviour.h"
+#include "GameObject.h"
+#include "Math.h"
+
+namespace rs {
+
+using Json = nlohmann::ordered_json;
+
+// What is wrong with one field's value; the scene loader adds file, object and field.
+struct FieldError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Resolves references while loading a file (ids are those of the file being read).
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    virtual GameObject* ResolveObject(int64_t id) = 0;       // null when no such object
+    virtual Asset* ResolveAsset(const std::string& id) = 0;  // null when no such asset
+};
+
+// Maps originals to their copies while cloning.
+class CloneContext {
+public:
+    std::unordered_map<const Object*, Object*> map;
+    Object* Remap(Object* o) const {
+        if (!o) return nullptr;
+        auto it = map.find(o);
+        return it == map.end() ? o : it->second;
+    }
+};
+
+struct FieldOps {
+    void (*load)(void* field, const Json& value, LoadContext& ctx);
+    Json (*save)(const void* field);
+    void (*copy)(void* dst, const void* src, const CloneContext& ctx);
+};
+
+template <class T, class Enable = void>
+struct FieldTraits;  // specialised per supported type
+
+template <class T>
+const FieldOps& OpsOf() {
+    static const FieldOps ops{
+        [](void* f, const Json& v, LoadContext& c) { FieldTraits<T>::Load(*static_cast<T*>(f), v, c); },
+        [](const void* f) -> Json { return FieldTraits<T>::Save(*static_cast<const T*>(f)); },
+        [](void* d, const void* s, const CloneContext& c) {
+            FieldTraits<T>::Copy(*static_cast<T*>(d), *static_cast<const T*>(s), c);
+        }};
+    return ops;
+}
+
+struct FieldEntry {
+    const char* name;
+    void* ptr;
+    const FieldOps* ops;
+};
+
+class Fields {
+public:
+    template <class T>
+    Fields& operator()(const char* name, T& field) {
+        entries_.push_back({name, &field, &OpsOf<T>()});
+        return *this;
+    }
+    const std::vector<FieldEntry>& entries() const { return entries_; }
+    const FieldEntry* Find(std::string_view name) const {
+        for (auto& e : entries_)
+            if (name == e.name) return &e;
+        return nullptr;
+    }
+
+private:
+    std::vector<FieldEntry> entries_;
+};
+
+template <class T>
+Fields FieldsOf(T& target) {
+    Fields f;
+    target.Reflect(f);
+    return f;
+}
+
+// Loading helpers for the trait implementations.
+const char* JsonTypeName(const Json& v);
+[[noreturn]] void ThrowExpected(const char* what, const Json& got);
+float JsonToFloat(const Json& v);
+void LoadRecordFields(Fields& fields, const Json& value, LoadContext& ctx);
+Json SaveRecordFields(const Fields& fields);
+void CopyRecordFields(Fields& dst, const Fields& src, const CloneContext& ctx);
+
+// Value types that copy as they are.
+template <class T>
+struct PlainCopy {
+    static void Copy(T& d, const T& s, const CloneContext&) { d = s; }
+};
+
+template <>
+struct FieldTraits<bool> : PlainCopy<bool> {
+    static void Load(bool& f, const Json& v, LoadContext&) {
+        if (!v.is_boolean()) ThrowExpected("true or false", v);
+        f = v.get<bool>();
+    }
+    static Json Save(const bool& f) { return f; }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : PlainCopy<T> {
+    static void Load(T& f, const Json& v, LoadContext&) {
+        if (v.is_number_integer() || v.is_number_unsigned()) {
+            f = v.get<T>();
+        } else if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<int64_t>(v.get<double>()))) {
+            f = static_cast<T>(v.get<double>());
+        } else {
+            ThrowExpected("a whole number", v);
+        }
+    }
+    static Json Save(const T& f) { return f; }
+};
+
+template <class T>
+struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy<T> {
+    static void Load(T& f, const Json& v, LoadContext&) { f = static_cast<T>(JsonToFloat(v)); }
+    static Json Save(const T& f) { return f; }
+};
+
+template <>
+struct FieldTraits<std::string> : PlainCopy<std::string> {
+    static void Load(std::string& f, const Json& v, LoadContext&) {
+        if (!v.is_string()) ThrowExpected("a string", v);
+        f = v.get<std::string>();
+    }
+    static Json Save(const std::string& f) { return f; }
+};
+
+template <>
+struct FieldTraits<Vec2> : PlainCopy<Vec2> {
+    static void Load(Vec2& f, const Json& v, LoadContext&);
+    static Json Save(const Vec2& f) { return Json::array({f.x, f.y}); }
+};
+template <>
+struct FieldTraits<Vec3> : PlainCopy<Vec3> {
+    static void Load(Vec3& f, const Json& v, LoadContext&);
+    static Json Save(const Vec3& f) { return Json::array({f.x, f.y, f.z}); }
+};
+template <>
+struct FieldTraits<Vec4> : PlainCopy<Vec4> {
+    static void Load(Vec4& f, const Json& v, LoadContext&);
+    static Json Save(const Vec4& f) { return Json::array({f.x, f.y, f.z, f.w}); }
+};
+// Rotations are written as Euler angles in degrees, [x, y, z].
+template <>
+struct FieldTraits<Quat> : PlainCopy<Quat> {
+    static void Load(Quat& f, const Json& v, LoadContext&);
+    static Json Save(const Quat& f);
+};
+// Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+template <>
+struct FieldTraits<Color> : PlainCopy<Color> {
+    static void Load(Color& f, const Json& v, LoadContext&);
+    static Json Save(const Color& f) { return Json::array({f.r, f.g, f.b, f.a}); }
+};
+
+// Enums: declare their names once, in order from 0, next to the enum:
+//   enum class ServiceTypes { Wheels, Fuel, Engine };
+//   RS_ENUM_NAMES(ServiceTypes, "Wheels", "Fuel", "Engine")
+template <class E>
+struct EnumNames {
+    static constexpr bool defined = false;
+};
+
+template <class E>
+struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCopy<E> {
+    static_assert(EnumNames<E>::defined, "declare the enum's names with RS_ENUM_NAMES");
+    static void Load(E& f, const Json& v, LoadContext&) {
+        const auto& names = EnumNames<E>::names;
+        if (v.is_string()) {
+            for (size_t i = 0; i < names.size(); ++i)
+                if (v.get<std::string>() == names[i]) {
+                    f = static_cast<E>(i);
+                    return;
+                }
+            std::string all;
+            for (auto* n : names) all += std::string(all.empty() ? "" : ", ") + n;
+            throw FieldError("unknown value \"" + v.get<std::string>() + "\" (one of: " + all + ")");
+        }
+        if (v.is_number_integer()) {
+            auto i = v.get<int64_t>();
+            if (i < 0 || i >= static_cast<int64_t>(names.size()))
+                throw FieldError("value " + std::to_string(i) + " out of range");
+            f = static_cast<E>(i);
+            return;
+        }
+        ThrowExpected("a name or a number", v);
+    }
+    static Json Save(const E& f) {
+        auto i = static_cast<size_t>(f);
+        const auto& names = EnumNames<E>::names;
+        return i < names.size() ? Json(names[i]) : Json(static_cast<int64_t>(i));
+    }
+};
+
+// References. In files: an object's id (for a behaviour, the id of its object; the first behaviour
+// of the field's type there is taken), an asset's string id, or null.
+template <class T>
+struct FieldTraits<Ref<T>> {
+    static void Load(Ref<T>& f, const Json& v, LoadContext& ctx) {
+        if (v.is_null()) {
+            f = nullptr;
+            return;
+        }
+        if constexpr (std::is_base_of_v<Asset, T>) {
+            if (!v.is_string()) ThrowExpected("an asset id (string)", v);
+            Asset* a = ctx.ResolveAsset(v.get<std::string>());
+            if (!a) throw FieldError("no asset \"" + v.get<std::string>() + "\"");
+            T* t = dynamic_cast<T*>(a);
+            if (!t) throw FieldError("asset \"" + v.get<std::string>() + "\" is of type " + a->TypeName());
+            f = t;
+        } else {
+            if (!v.is_number_integer()) ThrowExpected("an object id", v);
+            GameObject* g = ctx.ResolveObject(v.get<int64_t>());
+            if (!g) throw FieldError("no object with id " + std::to_string(v.get<int64_t>()));
+            if constexpr (std::is_same_v<T, GameObject>) {
+                f = g;
+            } else if constexpr (std::is_same_v<T, Transform>) {
+                static_assert(!std::is_same_v<T, Transform>, "reference the GameObject instead");
+            } else {
+                T* t = g->GetComponent<T>();
+                if (!t)
+                    throw FieldError("object " + std::to_string(v.get<int64_t>()) + " (\"" + g->name() +
+                                     "\") has no behaviour of the field's type");
+                f = t;
+            }
+        }
+    }
+    static Json Save(const Ref<T>& f) {
+        T* t = f.Get();
+        if (!t) return nullptr;
+        if constexpr (std::is_base_of_v<Asset, T>)
+            return t->assetId();
+        else if constexpr (std::is_same_v<T, GameObject>)
+            return t->id();
+        else
+            return t->gameObject()->id();
+    }
+    static void Copy(Ref<T>& d, const Ref<T>& s, const CloneContext& ctx) {
+        T* t = s.Get();
+        if constexpr (std::is_base_of_v<Asset, T>)
+            d = t;
+        else
+            d = t ? static_cast<T*>(ctx.Remap(t)) : nullptr;
+    }
+};
+
+template <class T>
+struct FieldTraits<std::vector<T>> {
+    static void Load(std::vector<T>& f, const Json& v, LoadContext& ctx) {
+        if (!v.is_array()) ThrowExpected("an array", v);
+        f.clear();
+        f.resize(v.size());
+        for (size_t i = 0; i < v.size(); ++i) {
+            try {
+                FieldTraits<T>::Load(f[i], v[i], ctx);
+            } catch (const FieldError& e) {
+                throw FieldError("[" + std::to_string(i) + "]: " + e.what());
+            }
+        }
+    }
+    static Json Save(const std::vector<T>& f) {
+        Json a = Json::array();
+        for (const auto& e : f) a.push_back(FieldTraits<T>::Save(e));
+        return a;
+    }
+    static void Copy(std::vector<T>& d, const std::vector<T>& s, const CloneContext& ctx) {
+        d.clear();
+        d.resize(s.size());
+        for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Copy(d[i], s[i], ctx);
+    }
+};
+
+// Plain records: structs with a non-virtual Reflect, saved as JSON objects.
+template <class T>
+concept ReflectedRecord = !std::is_base_of_v<Object, T> && requires(T& t, Fields& f) { t.Reflect(f); };
+
+template <ReflectedRecord T>
+struct FieldTraits<T> {
+    static void Load(T& f, const Json& v, LoadContext& ctx) {
+        Fields fields = FieldsOf(f);
+        LoadRecordFields(fields, v, ctx);
+    }
+    static Json Save(const T& f) {
+        Fields fields = FieldsOf(const_cast<T&>(f));
+        return SaveRecordFields(fields);
+    }
+    static void Copy(T& d, const T& s, const CloneContext& ctx) {
+        Fields df = FieldsOf(d);
+        Fields sf = FieldsOf(const_cast<T&>(s));
+        CopyRecordFields(df, sf, ctx);
+    }
+};
+
+}  // namespace rs
+
+#define RS_ENUM_NAMES(E, ...)                                               \
+    template <>                                                             \
+    struct rs::EnumNames<E> {                                               \
+        static constexpr bool defined = true;                               \
+        static constexpr std::array names{__VA_ARGS__};                     \
+    };
