@@ -1,1 +1,18 @@
-int main() { return 0; }
+#include <iostream>
+
+#include "Runner.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    std::string error;
+    auto options = rs::ParseRunOptions(args, error);
+    if (!options) {
+        std::cerr << "roadside: " << error << "\n" << rs::RunUsage();
+        return 2;
+    }
+    if (options->help) {
+        std::cout << rs::RunUsage();
+        return 0;
+    }
+    return rs::Run(*options);
+}

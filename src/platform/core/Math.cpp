@@ -35,7 +35,7 @@ float Wrap360(float deg) {
     if (r < 0) r += 360.0f;
     // fmod of a tiny negative gives 360 after the shift; fold it back so the range stays [0, 360).
     if (r >= 360.0f) r = 0.0f;
-    return r;
+    return r + 0.0f;  // no negative zero
 }
 }  // namespace
 

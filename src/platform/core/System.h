@@ -29,7 +29,8 @@ public:
     virtual void AnimationStage(float /*dt*/) {}
     // Step 8: draw.
     virtual void RenderStage() {}
-    // After a scene file has been loaded and its objects started up.
+    // A new scene has been built and made current: its objects exist (and can be scanned, e.g. for
+    // walkable geometry) but their Awake / OnEnable hooks run right after this returns.
     virtual void OnSceneLoaded(Scene&) {}
     // Before the objects of the outgoing scene are destroyed.
     virtual void OnSceneUnloading(Scene&) {}

@@ -1,0 +1,210 @@
+#include "Runner.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "InputScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/scene/StateDump.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/PreferenceStore.h"
+
+#ifndef ROADSIDE_SOURCE_DIR
+#define ROADSIDE_SOURCE_DIR "."
+#endif
+
+namespace rs {
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void OnStopSignal(int) { g_stop = 1; }
+
+bool ParseNumber(const std::string& s, double& out) {
+    try {
+        size_t used = 0;
+        out = std::stod(s, &used);
+        return used == s.size();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::filesystem::path AssetsDir(const RunOptions& o) {
+    if (!o.assetsDir.empty()) return o.assetsDir;
+    if (const char* env = std::getenv("ROADSIDE_ASSETS"); env && *env) return env;
+    return std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets";
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+}  // namespace
+
+const char* RunUsage() {
+    return "usage: roadside [options]\n"
+           "  --headless            no window and no audio device\n"
+           "  --frames N            run N frames, then quit\n"
+           "  --dt S                fixed frame step in seconds (default 1/60)\n"
+           "  --seed N              seed of the random generator (default 1)\n"
+           "  --scene NAME|INDEX    start in this scene instead of the boot scene\n"
+           "  --data-dir DIR        folder for saved data\n"
+           "  --assets DIR          folder holding scenes/ and prefabs/\n"
+           "  --input-script FILE   scripted input, JSON lines\n"
+           "  --dump-state FILE     write the state of every object at exit\n"
+           "  --help                this text\n";
+}
+
+std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error) {
+    RunOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        double n = 0;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames") {
+            auto v = value("a number of frames");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, n) || n < 0 || n != static_cast<double>(static_cast<uint64_t>(n))) {
+                error = "--frames needs a whole number, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.frames = static_cast<uint64_t>(n);
+        } else if (a == "--dt") {
+            auto v = value("a step in seconds");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, n) || n <= 0 || n > 1) {
+                error = "--dt needs a step in seconds above 0 and at most 1, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.dt = static_cast<float>(n);
+        } else if (a == "--seed") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, n) || n < 0 || n > 4294967295.0 || n != static_cast<double>(static_cast<uint64_t>(n))) {
+                error = "--seed needs a whole number from 0 to 4294967295, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.seed = static_cast<uint32_t>(n);
+        } else if (a == "--scene") {
+            auto v = value("a scene name or build index");
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--assets") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.assetsDir = *v;
+        } else if (a == "--input-script") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            o.inputScript = *v;
+        } else if (a == "--dump-state") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            o.dumpState = *v;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+int Run(const RunOptions& options) {
+    std::signal(SIGINT, OnStopSignal);
+    std::signal(SIGTERM, OnStopSignal);
+    // A full disk or a file-size limit must fail a save, not kill the game.
+    std::signal(SIGXFSZ, SIG_IGN);
+
+    bool headless = options.headless;
+    if (!headless && !HasDisplay()) {
+        std::cout << "No display found: running headless." << std::endl;
+        headless = true;
+    }
+    // The window backend is not wired into the runner yet; every run is headless for now.
+    headless = true;
+
+    std::optional<InputScript> script;
+    if (!options.inputScript.empty()) {
+        try {
+            script = InputScript::Load(options.inputScript);
+        } catch (const InputScriptError& e) {
+            Log::Error(e.what());
+            return 1;
+        }
+    }
+
+    std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        Log::Error("cannot create the data folder " + dataDir.string() + ": " + ec.message());
+        return 1;
+    }
+    PlayerPrefs::Open(dataDir);
+    Analytics::Open(dataDir);
+
+    EngineConfig config;
+    config.seed = options.seed;
+    Engine engine(config);
+    engine.AddQuitCallback([] { PlayerPrefs::Save(); });
+
+    try {
+        SceneManager::Install(engine, AssetsDir(options));
+        int index = 0;
+        if (!options.scene.empty()) {
+            double n = 0;
+            auto& cat = engine.GetSystem<SceneCatalog>();
+            if (ParseNumber(options.scene, n))
+                index = static_cast<int>(n);
+            else
+                index = cat.IndexOf(options.scene);
+            if (index < 0 || index >= static_cast<int>(cat.scenes().size())) {
+                Log::Error("--scene: no scene \"" + options.scene + "\" in the build list");
+                return 2;
+            }
+        }
+        SceneManager::LoadSceneNow(engine, index);
+    } catch (const SceneError& e) {
+        Log::Error(e.what());
+        return 1;
+    }
+
+    uint64_t frame = 0;
+    while (!g_stop && !engine.quitRequested && (!options.frames || frame < *options.frames)) {
+        ++frame;
+        if (script) script->Feed(frame, engine.input());
+        engine.Step(options.dt);
+    }
+    engine.NotifyQuit();
+
+    int code = 0;
+    if (!options.dumpState.empty()) {
+        std::string error;
+        if (!WriteStateDump(engine, options.dumpState, &error)) {
+            Log::Error("state dump: " + error);
+            code = 1;
+        }
+    }
+    return code;
+}
+
+}  // namespace rs

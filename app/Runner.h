@@ -1,0 +1,31 @@
+#pragma once
+// The `roadside` runner: command line, start-up (data folder, preferences, analytics, build list,
+// first scene), the frame loop (headless or windowed), scripted input and the state dump.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace rs {
+
+struct RunOptions {
+    bool headless = false;
+    std::optional<uint64_t> frames;   // run this many frames, then quit
+    float dt = 1.0f / 60.0f;          // fixed frame step of headless runs (s)
+    uint32_t seed = 1;
+    std::string scene;                // name or build index; empty: the boot scene
+    std::string dataDir;              // empty: the default data folder
+    std::string assetsDir;            // empty: the built-in assets folder
+    std::string inputScript;
+    std::string dumpState;
+    bool help = false;
+};
+
+// Parses argv; on a usage error returns nullopt with `error` set.
+std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error);
+const char* RunUsage();
+
+// Runs the game; returns the process exit code.
+int Run(const RunOptions& options);
+
+}  // namespace rs
