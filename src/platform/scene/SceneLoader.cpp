@@ -274,8 +274,13 @@ private:
         const Json& root = doc["root"];
         if (root.contains("id") && root["id"].is_number_integer()) inner.rootLocal = root["id"].get<int64_t>();
         prefabStack_.push_back(prefabName);
-        GameObject* g = BuildObject(root, parent, asTemplate, inner, parentPath, inner.instanceId,
-                                    inner.file + ": root");
+        GameObject* g = nullptr;
+        try {
+            g = BuildObject(root, parent, asTemplate, inner, parentPath, inner.instanceId, inner.file + ": root");
+        } catch (const SceneError& e) {
+            // Say which instance led into the prefab, so the message starts at the scene file.
+            throw SceneError(at + " (instance of \"" + prefabName + "\"): " + e.what());
+        }
         prefabStack_.pop_back();
 
         if (o.contains("name")) {
