@@ -1,0 +1,20 @@
+# Runs the game twice with the same seed and compares the state dumps byte for byte.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+foreach(run a b)
+  execute_process(
+    COMMAND ${RUNNER} --headless --frames 10 --seed 1 --data-dir ${WORK}/data-${run} --dump-state ${WORK}/${run}.json
+    RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "run ${run} failed (${rc}): ${out} ${err}")
+  endif()
+endforeach()
+file(READ ${WORK}/a.json a)
+file(READ ${WORK}/b.json b)
+if(NOT a STREQUAL b)
+  message(FATAL_ERROR "the two dumps differ: ${WORK}/a.json ${WORK}/b.json")
+endif()
+string(FIND "${a}" "\"frame\": 10" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the dump does not say frame 10")
+endif()
