@@ -135,8 +135,11 @@ int Run(const RunOptions& options) {
     std::signal(SIGXFSZ, SIG_IGN);
 
     bool headless = options.headless;
+    std::optional<uint64_t> frames = options.frames;
     if (!headless && !HasDisplay()) {
-        std::cout << "No display found: running headless." << std::endl;
+        // Until the built-in player arrives, a display-less run shows a bounded stretch of play.
+        if (!frames) frames = 600;
+        std::cout << "No display found: running headless for " << *frames << " frames." << std::endl;
         headless = true;
     }
     // The window backend is not wired into the runner yet; every run is headless for now.
@@ -189,7 +192,7 @@ int Run(const RunOptions& options) {
     }
 
     uint64_t frame = 0;
-    while (!g_stop && !engine.quitRequested && (!options.frames || frame < *options.frames)) {
+    while (!g_stop && !engine.quitRequested && (!frames || frame < *frames)) {
         ++frame;
         if (script) script->Feed(frame, engine.input());
         engine.Step(options.dt);
