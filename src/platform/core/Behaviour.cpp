@@ -15,6 +15,10 @@ Behaviour::~Behaviour() {
     }
 }
 
+std::string Behaviour::ToString() const {
+    return (gameObject_ ? gameObject_->name() : std::string("?")) + " (" + TypeName() + ")";
+}
+
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;

@@ -39,6 +39,11 @@ public:
 
     // Lists the fields that scene files set, clones copy and state dumps show.
     virtual void Reflect(Fields&) {}
+    // Checks field values a scene file set, before anything goes live: returns what is wrong
+    // (naming the field), or an empty string. The loader turns a message into a located error.
+    virtual std::string ValidateFields() const { return {}; }
+    // "Name (Type)", as log lines name a behaviour.
+    std::string ToString() const;
 
     // Hooks.
     virtual void Awake() {}

@@ -27,7 +27,8 @@ std::string ReadFile(const std::filesystem::path& file) {
 Json Parse(const std::string& text, const std::string& source) {
     try {
         return Json::parse(text, nullptr, true, true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
+        // Not only parse_error: a number too big for a double ("1e400") comes as out_of_range.
         std::string what = e.what();
         // Drop nlohmann's "[json.exception.parse_error.101] " prefix; the rest names line and column.
         if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
@@ -369,6 +370,10 @@ private:
             }
         }
         scope_ = nullptr;
+        // Once every value is in, each behaviour checks what only it can judge.
+        for (Pending& p : pending_)
+            if (auto* b = dynamic_cast<Behaviour*>(p.target))
+                if (std::string problem = b->ValidateFields(); !problem.empty()) throw SceneError(p.where + ", " + problem);
     }
 
     Engine& engine_;
