@@ -25,6 +25,9 @@ public:
         f("label", label)("other", other)("peer", peer)("list", list)("count", count)("onPoke", onPoke)(
             "onValue", onValue);
     }
+    std::string ValidateFields() const override {
+        return count < 0 ? "field \"count\": must not be negative" : "";
+    }
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }

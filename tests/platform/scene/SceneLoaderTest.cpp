@@ -98,6 +98,9 @@ const BadCase kBadCases[] = {
     {"MissingPrefab", R"({ "objects": [ {"id": 1, "prefab": "nowhere.json"} ] })", {"nowhere.json", "not found"}},
     {"PrefabOutsideItsFolder", R"({ "objects": [ {"id": 1, "prefab": "../scenes/build.json"} ] })", {"inside the prefab folder"}},
     {"PrefabLoop", R"({ "objects": [ {"id": 1, "prefab": "loop.json"} ] })", {"contains itself"}},
+    {"RejectedByTheBehavioursOwnCheck",
+     R"({ "objects": [ {"id": 1, "name": "Car", "components": [ {"type": "Recorder", "fields": {"count": -1}} ]} ] })",
+     {"\"Car\"", "Recorder", "\"count\": must not be negative"}},
     {"OverrideOfMissingObject", R"({ "objects": [ {"id": 1, "prefab": "zone.json", "overrides": {"9": {"name": "X"}}} ] })",
      {"overrides[\"9\"]", "no object with local id 9"}},
 };
