@@ -1,0 +1,27 @@
+#pragma once
+// Static queries on the scene's navmesh, in the names game classes use.
+#include "platform/core/Math.h"
+
+namespace rs {
+
+// The answer of a nearest-point query.
+struct NavMeshHit {
+    Vec3 position{0};                 // the point on the navmesh (world, m)
+    float distance = math::kInfinity; // from the queried point (m)
+    bool hit = false;
+};
+
+class NavMesh {
+public:
+    // Every area; we build one walkable area, so masks only document intent.
+    static constexpr int AllAreas = -1;
+
+    // The nearest navmesh point within `maxDistance` (m) of `point`, over all areas. False (and
+    // `hit.hit` false, `hit.position` = `point`) when there is none or the scene has no navmesh.
+    static bool SamplePosition(const Vec3& point, float maxDistance, NavMeshHit& hit, int areaMask = AllAreas);
+
+    // Builds the navmesh again from the scene's surfaces and carving obstacles as they are now.
+    static void Rebuild();
+};
+
+}  // namespace rs

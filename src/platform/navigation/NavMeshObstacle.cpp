@@ -1,0 +1,53 @@
+#include "platform/navigation/NavMeshObstacle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/navigation/NavigationSystem.h"
+
+namespace rs {
+
+RS_REGISTER_TYPE(NavMeshObstacle)
+
+namespace {
+// A long box is covered by a row of circles rather than one big one; this many at most.
+constexpr int kMaxCircles = 8;
+}  // namespace
+
+void NavMeshObstacle::Reflect(Fields& f) { f("center", center)("size", size)("carve", carve); }
+
+void NavMeshObstacle::Awake() { Engine::Current().GetSystem<NavigationSystem>().EnsureBuilt(); }
+
+void NavMeshObstacle::OnEnable() { Engine::Current().GetSystem<NavigationSystem>().AddObstacle(*this); }
+
+void NavMeshObstacle::OnDisable() {
+    if (auto* system = Engine::Current().FindSystem<NavigationSystem>()) system->RemoveObstacle(*this);
+}
+
+std::vector<NavMeshObstacle::Circle> NavMeshObstacle::FootprintCircles() const {
+    const Vec3 scale = glm::abs(transform()->lossyScale());
+    const float hx = std::abs(size.x) * scale.x * 0.5f, hz = std::abs(size.z) * scale.z * 0.5f;
+    const bool alongX = hx >= hz;
+    const float longHalf = alongX ? hx : hz, shortHalf = alongX ? hz : hx;
+    int count = 1;
+    if (shortHalf > 1e-3f) count = std::clamp(static_cast<int>(std::ceil(longHalf / shortHalf)), 1, kMaxCircles);
+    const float radius = std::max(std::hypot(longHalf / static_cast<float>(count), shortHalf), 0.05f);
+    // Centres spread along the long axis, in local units.
+    const float localHalf = std::abs(alongX ? size.x : size.z) * 0.5f;
+    std::vector<Circle> out;
+    for (int i = 0; i < count; ++i) {
+        const float offset = -localHalf + (2.0f * static_cast<float>(i) + 1.0f) * localHalf / static_cast<float>(count);
+        const Vec3 local = center + (alongX ? Vec3(offset, 0, 0) : Vec3(0, 0, offset));
+        out.push_back({transform()->TransformPoint(local), radius});
+    }
+    return out;
+}
+
+float NavMeshObstacle::WorldHeight() const {
+    return std::max(std::abs(size.y * transform()->lossyScale().y), 0.1f);
+}
+
+}  // namespace rs

@@ -1,0 +1,354 @@
+#include "platform/navigation/NavigationSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/detail/NavCrowd.h"
+#include "platform/navigation/detail/NavMeshBuilder.h"
+#include "platform/navigation/detail/NavMeshData.h"
+#include "platform/navigation/detail/NavPhysicsLink.h"
+
+namespace rs {
+namespace {
+
+// An object moved by more than this since we last wrote its position was moved by game code.
+constexpr float kMovedByGame = 1e-3f;
+// Below this horizontal speed (m/s) an agent keeps facing the way it faces.
+constexpr float kTurnSpeed = 0.1f;
+
+// Enabled, on an object whose every ancestor is active. Read from the flags rather than from
+// activeInHierarchy, which a scene that is still loading has not set yet.
+bool InActiveScene(const Behaviour& b) {
+    if (!b.enabled() || !b.gameObject()) return false;
+    for (const GameObject* g = b.gameObject(); g; g = g->parentObject())
+        if (!g->activeSelf()) return false;
+    return true;
+}
+
+std::string Where(const Behaviour& b) { return Cat(b.TypeName(), " on \"", b.gameObject()->Path(), "\""); }
+
+bool SameSettings(const detail::NavBuildSettings& a, const detail::NavBuildSettings& b) {
+    return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&
+           a.agentMaxSlope == b.agentMaxSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight;
+}
+
+// The agent's settings as the crowd takes them; the first setting out of range is reported once
+// and replaced by its default.
+detail::NavAgentParams ParamsOf(const NavMeshAgent& a, std::string& reported) {
+    detail::NavAgentParams p;
+    std::string problem;
+    auto take = [&](float value, const char* name, float fallback, bool positive) {
+        if (std::isfinite(value) && (positive ? value > 0 : value >= 0)) return value;
+        if (problem.empty()) problem = Cat(name, " must be ", positive ? "> 0" : ">= 0", " (got ", value, ")");
+        return fallback;
+    };
+    p.radius = take(a.radius, "radius", p.radius, true);
+    p.height = take(a.height, "height", p.height, true);
+    p.speed = take(a.speed, "speed", p.speed, false);
+    p.acceleration = take(a.acceleration, "acceleration", p.acceleration, false);
+    p.stoppingDistance = take(a.stoppingDistance, "stoppingDistance", p.stoppingDistance, false);
+    take(a.angularSpeed, "angularSpeed", 0, false);
+    if (!std::isfinite(a.baseOffset) && problem.empty()) problem = "baseOffset must be a number";
+    p.autoBraking = a.autoBraking;
+    if (problem != reported) {
+        if (!problem.empty()) Log::Error(Cat(Where(a), ": ", problem));
+        reported = problem;
+    }
+    return p;
+}
+
+Vec3 Up(float offset) { return Vec3(0, std::isfinite(offset) ? offset : 0.0f, 0); }
+
+float YawOf(const Transform& t) {
+    const Vec3 f = t.forward();
+    if (f.x * f.x + f.z * f.z > 1e-6f) return std::atan2(f.x, f.z) * math::kRad2Deg;
+    return t.eulerAngles().y;
+}
+
+}  // namespace
+
+NavigationSystem::NavigationSystem(Engine& engine) : EngineSystem(engine) {}
+
+NavigationSystem::~NavigationSystem() {
+    crowd_.reset();  // it refers to the mesh
+    mesh_.reset();
+}
+
+// ---- building ---------------------------------------------------------------------------------
+
+void NavigationSystem::OnSceneUnloading(Scene&) {
+    DropCrowdMembers();
+    crowd_.reset();
+    mesh_.reset();
+    built_ = false;
+}
+
+// Whichever comes first for a new scene, this or the first navigation component waking up, builds.
+void NavigationSystem::OnSceneLoaded(Scene&) { EnsureBuilt(); }
+
+void NavigationSystem::EnsureBuilt() {
+    if (!built_) Rebuild();
+}
+
+void NavigationSystem::Rebuild() {
+    detail::NavGeometry geometry;
+    detail::NavBuildSettings settings;
+    const NavMeshSurface* first = nullptr;
+    for (NavMeshSurface* s : engine().FindObjectsOfType<NavMeshSurface>(true)) {
+        if (!InActiveScene(*s)) continue;
+        Vec3 center, size;
+        std::string problem;
+        if (!s->Box(center, size, &problem)) {
+            Log::Error(Cat(Where(*s), ": ", problem));
+            continue;
+        }
+        detail::NavBuildSettings own;
+        if (!s->ToBuildSettings(own, &problem)) {
+            Log::Error(Cat(Where(*s), ": ", problem));
+            continue;
+        }
+        if (!first) {
+            first = s;
+            settings = own;
+        } else if (!SameSettings(own, settings)) {
+            Log::Warning(Cat(Where(*s), ": build settings differ from those of ", Where(*first),
+                             ", which the navmesh is built with"));
+        }
+        try {
+            geometry.AddBox(s->transform()->localToWorldMatrix(), center, size);
+        } catch (const std::exception& e) {
+            Log::Error(Cat(Where(*s), ": ", e.what()));
+        }
+    }
+    for (NavMeshObstacle* o : engine().FindObjectsOfType<NavMeshObstacle>(true)) {
+        if (!o->carve || !InActiveScene(*o)) continue;
+        if (!(o->size.x > 0 && o->size.y > 0 && o->size.z > 0)) {
+            Log::Error(Cat(Where(*o), ": size must be > 0 on every axis (got ", math::ToString(o->size), ")"));
+            continue;
+        }
+        try {
+            geometry.AddCarveBox(o->transform()->localToWorldMatrix(), o->center, o->size);
+        } catch (const std::exception& e) {
+            Log::Error(Cat(Where(*o), ": ", e.what()));
+        }
+    }
+
+    std::unique_ptr<detail::NavMeshData> fresh;
+    try {
+        fresh = detail::NavMeshBuilder::Build(geometry, settings);
+    } catch (const std::exception& e) {
+        Log::Error(Cat(first ? Where(*first) : std::string("navmesh"), ": ", e.what()));
+        fresh = detail::NavMeshBuilder::Build(detail::NavGeometry{}, settings);
+    }
+
+    // Move everyone over before the old mesh goes.
+    if (crowd_) {
+        const auto lost = crowd_->Rebind(*fresh, placementSearch);
+        auto isLost = [&](int id) { return std::find(lost.begin(), lost.end(), id) != lost.end(); };
+        for (auto& ref : agents_) {
+            NavMeshAgent* a = ref.Get();
+            if (!a || a->crowdId_ < 0 || !isLost(a->crowdId_)) continue;
+            a->crowdId_ = -1;
+            Log::Error(Cat(Where(*a), ": the rebuilt navmesh is not within reach of it"));
+        }
+        for (auto& ref : obstacles_)
+            if (NavMeshObstacle* o = ref.Get())
+                std::erase_if(o->crowdIds_, isLost);
+    } else {
+        crowd_ = std::make_unique<detail::NavCrowd>(*fresh);
+    }
+    mesh_ = std::move(fresh);
+    built_ = true;
+    ++buildCount_;
+
+    // Agents that were waiting for a navmesh.
+    for (size_t i = 0; i < agents_.size(); ++i)
+        if (NavMeshAgent* a = agents_[i].Get(); a && a->crowdId_ < 0) Place(*a);
+    for (size_t i = 0; i < obstacles_.size(); ++i)
+        if (NavMeshObstacle* o = obstacles_[i].Get(); o && o->crowdIds_.empty()) PlaceObstacle(*o);
+}
+
+void NavigationSystem::DropCrowdMembers() {
+    for (auto& ref : agents_)
+        if (NavMeshAgent* a = ref.Get()) {
+            if (crowd_ && a->crowdId_ >= 0 && crowd_->Contains(a->crowdId_)) crowd_->Remove(a->crowdId_);
+            a->crowdId_ = -1;
+        }
+    for (auto& ref : obstacles_)
+        if (NavMeshObstacle* o = ref.Get()) {
+            for (int id : o->crowdIds_)
+                if (crowd_ && crowd_->Contains(id)) crowd_->Remove(id);
+            o->crowdIds_.clear();
+        }
+}
+
+bool NavigationSystem::SamplePosition(const Vec3& point, float maxDistance, NavMeshHit& hit) {
+    EnsureBuilt();
+    hit = NavMeshHit{};
+    hit.position = point;
+    auto found = mesh_ ? mesh_->SamplePosition(point, maxDistance) : std::nullopt;
+    if (!found) return false;
+    hit.position = found->position;
+    hit.distance = glm::distance(found->position, point);
+    hit.hit = true;
+    return true;
+}
+
+// ---- agents -----------------------------------------------------------------------------------
+
+void NavigationSystem::AddAgent(NavMeshAgent& agent) {
+    if (std::none_of(agents_.begin(), agents_.end(), [&](const Ref<NavMeshAgent>& r) { return r.Get() == &agent; }))
+        agents_.emplace_back(&agent);
+    agent.system_ = this;
+    agent.crowdId_ = -1;
+    EnsureBuilt();  // an agent enabled while the scene starts up is placed on that scene's mesh
+    Place(agent);
+    if (detail::DriveBody(*agent.gameObject(), true)) agent.drivenBody_ = detail::BodyOn(*agent.gameObject());
+}
+
+void NavigationSystem::RemoveAgent(NavMeshAgent& agent) {
+    if (crowd_ && agent.crowdId_ >= 0 && crowd_->Contains(agent.crowdId_)) crowd_->Remove(agent.crowdId_);
+    agent.crowdId_ = -1;
+    if (agent.drivenBody_) detail::DriveBody(*agent.gameObject(), false);
+    agent.drivenBody_.Reset();
+    agent.system_ = nullptr;
+    std::erase_if(agents_, [&](const Ref<NavMeshAgent>& r) { return !r || r.Get() == &agent; });
+}
+
+void NavigationSystem::Place(NavMeshAgent& agent) {
+    if (!crowd_ || !mesh_ || mesh_->Empty()) {
+        Log::Error(Cat(Where(agent), ": the scene has no navmesh to place it on"));
+        return;
+    }
+    const Vec3 at = agent.transform()->position() - Up(agent.baseOffset);
+    const int id = crowd_->Add(at, ParamsOf(agent, agent.paramProblem_), placementSearch);
+    if (id == detail::NavCrowd::kNoAgent) {
+        Log::Error(Cat(Where(agent), ": no navmesh within ", placementSearch.x, " m of ", math::ToString(at)));
+        return;
+    }
+    agent.crowdId_ = id;
+    if (agent.updatePosition) {
+        agent.transform()->SetPosition(crowd_->Position(id) + Up(agent.baseOffset));
+        agent.lastWritten_ = agent.transform()->position();
+    }
+}
+
+void NavigationSystem::SyncAgent(NavMeshAgent& agent) {
+    detail::NavCrowd& crowd = *crowd_;
+    const int id = agent.crowdId_;
+    const detail::NavAgentParams params = ParamsOf(agent, agent.paramProblem_);
+    if (!(params == crowd.Params(id))) crowd.SetParams(id, params);
+
+    if (agent.updatePosition) {
+        // Game code put the object somewhere else: the agent follows, still heading where it was.
+        const Vec3 now = agent.transform()->position();
+        if (glm::distance(now, agent.lastWritten_) > kMovedByGame) {
+            const bool had = crowd.HasDestination(id);
+            const Vec3 dest = crowd.Destination(id);
+            if (crowd.Warp(id, now - Up(agent.baseOffset), placementSearch) && had) crowd.SetDestination(id, dest);
+            agent.lastWritten_ = now;
+        }
+    }
+
+    // A rigid body added while the agent runs follows it from now on.
+    Object* body = detail::BodyOn(*agent.gameObject());
+    if (body != agent.drivenBody_.Get()) {
+        if (body) detail::DriveBody(*agent.gameObject(), true);
+        agent.drivenBody_ = body;
+    }
+}
+
+void NavigationSystem::WriteBack(NavMeshAgent& agent, float dt) {
+    Transform& t = *agent.transform();
+    const detail::NavCrowd& crowd = *crowd_;
+    if (agent.updatePosition) {
+        t.SetPosition(crowd.Position(agent.crowdId_) + Up(agent.baseOffset));
+        agent.lastWritten_ = t.position();
+    }
+    if (agent.updateRotation) {
+        // Upright, turning towards the way it goes at no more than its turning speed.
+        const Vec3 v = crowd.Velocity(agent.crowdId_);
+        const float yaw = YawOf(t);
+        float next = yaw;
+        if (std::hypot(v.x, v.z) > kTurnSpeed) {
+            const float want = std::atan2(v.x, v.z) * math::kRad2Deg;
+            const float step = std::max(0.0f, std::isfinite(agent.angularSpeed) ? agent.angularSpeed : 0.0f) * dt;
+            next = yaw + std::clamp(math::DeltaAngle(yaw, want), -step, step);
+        }
+        t.SetRotation(math::Euler(0, next, 0));
+    }
+}
+
+// ---- moving obstacles -------------------------------------------------------------------------
+
+void NavigationSystem::AddObstacle(NavMeshObstacle& obstacle) {
+    if (std::none_of(obstacles_.begin(), obstacles_.end(),
+                     [&](const Ref<NavMeshObstacle>& r) { return r.Get() == &obstacle; }))
+        obstacles_.emplace_back(&obstacle);
+    obstacle.hasLast_ = false;
+    // Placed now if there is a mesh; otherwise when it is built.
+    if (crowd_) PlaceObstacle(obstacle);
+}
+
+void NavigationSystem::RemoveObstacle(NavMeshObstacle& obstacle) {
+    for (int id : obstacle.crowdIds_)
+        if (crowd_ && crowd_->Contains(id)) crowd_->Remove(id);
+    obstacle.crowdIds_.clear();
+    std::erase_if(obstacles_, [&](const Ref<NavMeshObstacle>& r) { return !r || r.Get() == &obstacle; });
+}
+
+void NavigationSystem::PlaceObstacle(NavMeshObstacle& obstacle) {
+    if (!crowd_ || obstacle.carve) return;  // carving ones are part of the mesh itself
+    const float height = obstacle.WorldHeight();
+    for (const auto& c : obstacle.FootprintCircles()) {
+        const int id = crowd_->AddObstacle(c.center, c.radius, height);
+        if (id != detail::NavCrowd::kNoAgent) obstacle.crowdIds_.push_back(id);
+    }
+    obstacle.lastCenter_ = obstacle.transform()->position();
+    obstacle.hasLast_ = true;
+}
+
+void NavigationSystem::MoveObstacle(NavMeshObstacle& obstacle, float dt) {
+    const auto circles = obstacle.carve ? std::vector<NavMeshObstacle::Circle>{} : obstacle.FootprintCircles();
+    if (circles.size() != obstacle.crowdIds_.size()) {
+        // Switched between carving and moving, or resized: place it afresh.
+        for (int id : obstacle.crowdIds_)
+            if (crowd_->Contains(id)) crowd_->Remove(id);
+        obstacle.crowdIds_.clear();
+        PlaceObstacle(obstacle);
+        return;
+    }
+    const Vec3 now = obstacle.transform()->position();
+    const Vec3 velocity = obstacle.hasLast_ && dt > 0 ? (now - obstacle.lastCenter_) / dt : Vec3(0);
+    obstacle.lastCenter_ = now;
+    obstacle.hasLast_ = true;
+    for (size_t i = 0; i < circles.size(); ++i) crowd_->MoveObstacle(obstacle.crowdIds_[i], circles[i].center, velocity);
+}
+
+// ---- the frame --------------------------------------------------------------------------------
+
+void NavigationSystem::NavigationStage(float dt) {
+    EnsureBuilt();
+    if (!crowd_) return;
+    std::erase_if(agents_, [](const Ref<NavMeshAgent>& r) { return !r; });
+    std::erase_if(obstacles_, [](const Ref<NavMeshObstacle>& r) { return !r; });
+
+    for (auto& ref : agents_)
+        if (NavMeshAgent* a = ref.Get(); a->crowdId_ >= 0) SyncAgent(*a);
+    for (auto& ref : obstacles_) MoveObstacle(*ref.Get(), dt);
+    if (!(dt > 0)) return;  // paused: nothing moves, nothing turns
+
+    crowd_->Update(dt);
+
+    for (auto& ref : agents_)
+        if (NavMeshAgent* a = ref.Get(); a->crowdId_ >= 0) WriteBack(*a, dt);
+}
+
+}  // namespace rs

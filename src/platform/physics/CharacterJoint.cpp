@@ -1,0 +1,31 @@
+#include "platform/physics/CharacterJoint.h"
+
+#include "platform/core/Reflect.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace rs {
+
+void CharacterJoint::Reflect(Fields& f) {
+    f("connectedBody", connectedBody)("anchor", anchor)("axis", axis)("swingAxis", swingAxis)("twistLimit", twistLimit)(
+        "swing1Limit", swing1Limit)("swing2Limit", swing2Limit);
+}
+
+void CharacterJoint::OnEnable() {
+    system_ = &PhysicsSystem::Current();
+    system_->Register(*this);
+}
+
+void CharacterJoint::OnDisable() {
+    if (system_) system_->Unregister(*this);
+    system_ = nullptr;
+}
+
+CharacterJoint::~CharacterJoint() {
+    if (system_) system_->Unregister(*this);
+}
+
+RS_REGISTER_TYPE(CharacterJoint)
+
+}  // namespace rs

@@ -1,0 +1,33 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsSystem.h"
+
+namespace rs {
+
+Collider::~Collider() {
+    if (system_) system_->Unregister(*this);
+}
+
+void Collider::OnEnable() {
+    system_ = &PhysicsSystem::Current();
+    system_->Register(*this);
+}
+
+void Collider::OnDisable() {
+    if (system_) system_->Unregister(*this);
+    system_ = nullptr;
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    // Walked afresh: right even between a regrouping and the next physics step.
+    return system_ ? PhysicsSystem::BodyFor(*gameObject()) : nullptr;
+}
+
+void Collider::ReportOnce(const std::string& message) const {
+    if (message == lastReport_) return;
+    lastReport_ = message;
+    Log::Error(Cat(TypeName(), " on \"", gameObject()->Path(), "\": ", message));
+}
+
+}  // namespace rs

@@ -1,0 +1,58 @@
+#pragma once
+// Base of the collider behaviours. A collider belongs to the rigid body on its own object or its
+// nearest ancestor with one (that body carries it along); with none it is static and follows its
+// transform. A trigger collider takes no part in collisions; it reports overlaps instead:
+// OnTriggerEnter / Stay / Exit go to the behaviours on both colliders' objects, each with the other
+// collider, for every overlapping pair with at least one trigger and at least one collider that
+// belongs to a body. Disabling, deactivating or destroying a collider ends its pairs without an
+// exit; enabling it again gives a fresh enter.
+#include <cstdint>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+#include "platform/physics/detail/PhysicsTypes.h"
+
+namespace rs {
+
+class PhysicsSystem;
+class Rigidbody;
+
+class Collider : public Behaviour {
+public:
+    bool isTrigger = false;
+
+    ~Collider() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // World-space box around the collider, from its transform and shape as they are now (enabled
+    // or not).
+    virtual Bounds bounds() const = 0;
+    // The body this collider belongs to now; none when static.
+    Rigidbody* attachedRigidbody() const;
+
+protected:
+    // The shape in the collider's frame, with the object's world scale applied; false when there is
+    // nothing to collide with yet (a mesh collider without triangles).
+    virtual bool MakeGeometry(const Vec3& scale, detail::ColliderGeometry& out) const = 0;
+    // Where the collider's frame sits in its object's local space.
+    virtual Vec3 FrameCenter() const { return Vec3(0); }
+    // Bumped whenever the shape fields change in a way a world scale check cannot see.
+    virtual uint64_t ShapeRevision() const = 0;
+    // Report a problem with this collider's data once, naming the object.
+    void ReportOnce(const std::string& message) const;
+
+private:
+    friend class PhysicsSystem;
+
+    PhysicsSystem* system_ = nullptr;
+    detail::PhysicsCollider* physics_ = nullptr;
+    Rigidbody* owner_ = nullptr;
+    // What the Bullet collider was last given.
+    Vec3 appliedScale_{0};
+    uint64_t appliedRevision_ = 0;
+    detail::PhysicsPose appliedPose_;
+    mutable std::string lastReport_;
+};
+
+}  // namespace rs

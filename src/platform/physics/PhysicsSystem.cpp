@@ -1,0 +1,445 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/CharacterJoint.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/detail/PhysicsWorld.h"
+
+namespace rs {
+
+namespace {
+
+using detail::PhysicsPose;
+
+PhysicsPose PoseOf(const Transform& t) { return {t.position(), t.rotation()}; }
+
+PhysicsPose Inverse(const PhysicsPose& p) {
+    const Quat q = glm::conjugate(p.rotation);
+    return {q * -p.position, q};
+}
+
+PhysicsPose operator*(const PhysicsPose& a, const PhysicsPose& b) {
+    return {a.position + a.rotation * b.position, a.rotation * b.rotation};
+}
+
+// Poses recomputed from transforms carry float noise; only a real change is worth a Bullet update
+// (which, for a compound child, recomputes the body's inertia).
+bool Near(const PhysicsPose& a, const PhysicsPose& b) {
+    const Vec3 dp = glm::abs(a.position - b.position);
+    if (std::max({dp.x, dp.y, dp.z}) > 1e-5f) return false;
+    const Vec4 qa(a.rotation.x, a.rotation.y, a.rotation.z, a.rotation.w);
+    const Vec4 qb(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w);
+    const Vec4 d = glm::min(glm::abs(qa - qb), glm::abs(qa + qb));  // q and −q are one rotation
+    return std::max({d.x, d.y, d.z, d.w}) <= 2e-6f;
+}
+
+int Depth(const GameObject& g) {
+    int depth = 0;
+    for (const GameObject* o = g.parentObject(); o; o = o->parentObject()) ++depth;
+    return depth;
+}
+
+// The collider's frame relative to its body (or in the world when static), from the transforms.
+PhysicsPose ColliderPose(const Transform& t, const Vec3& center, const Rigidbody* owner) {
+    // On the body's own object the offset is just the scaled centre; worked out through the world
+    // matrices it would pick up float noise every time the body moves.
+    if (owner && owner->transform() == &t) return {center * t.lossyScale(), Quat(1, 0, 0, 0)};
+    const PhysicsPose frame{t.TransformPoint(center), t.rotation()};
+    return owner ? Inverse(PoseOf(*owner->transform())) * frame : frame;
+}
+
+float LimitRadians(float degrees) { return std::clamp(degrees, 0.0f, 180.0f) * math::kDeg2Rad; }
+
+}  // namespace
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), world_(std::make_unique<detail::PhysicsWorld>()) {}
+
+PhysicsSystem::~PhysicsSystem() {
+    // The engine destroys objects before systems, so this finds nothing registered; clear anyway so
+    // a straggler cannot reach a dead world.
+    for (Rigidbody* rb : bodies_) {
+        rb->body_ = nullptr;
+        rb->system_ = nullptr;
+    }
+    for (Collider* c : colliders_) {
+        c->physics_ = nullptr;
+        c->system_ = nullptr;
+        c->owner_ = nullptr;
+    }
+    for (CharacterJoint* j : joints_) {
+        j->joint_ = nullptr;
+        j->system_ = nullptr;
+    }
+}
+
+PhysicsSystem& PhysicsSystem::Current() { return Engine::Current().GetSystem<PhysicsSystem>(); }
+
+Vec3 PhysicsSystem::gravity() const { return world_->Gravity(); }
+void PhysicsSystem::SetGravity(const Vec3& g) { world_->SetGravity(g); }
+
+// ---- registration ----------------------------------------------------------------------------
+
+void PhysicsSystem::Register(Rigidbody& rb) {
+    if (rb.body_) return;
+    detail::BodyDesc d;
+    d.kind = rb.EffectiveKinematic() ? detail::PhysicsBodyKind::Kinematic : detail::PhysicsBodyKind::Dynamic;
+    d.pose = PoseOf(*rb.transform());
+    d.userData = &rb;
+    rb.body_ = world_->CreateBody(d);
+    // Everything else comes from the fields, as on any later change.
+    rb.appliedMass_ = rb.appliedDrag_ = rb.appliedAngularDrag_ = -1;
+    rb.appliedConstraints_ = RigidbodyConstraints::None;
+    rb.reportedBadMass_ = false;
+    rb.PushSettings();
+    rb.syncedVersion_ = rb.transform()->worldVersion();
+    rb.movePosition_.reset();
+    rb.moveRotation_.reset();
+    rb.writeAfterStep_ = false;
+    rb.wasAwake_ = true;
+    bodies_.push_back(&rb);
+    membershipDirty_ = true;
+}
+
+void PhysicsSystem::Unregister(Rigidbody& rb) {
+    std::erase(bodies_, &rb);
+    if (!rb.body_) return;
+    DropJointsOf(rb);
+    std::vector<Collider*> carried;
+    for (Collider* c : colliders_)
+        if (c->owner_ == &rb) carried.push_back(c);
+    // Its colliders stay where they are, static until the regrouping before the next step or query
+    // hands them to the body above (if any).
+    world_->DestroyBody(rb.body_);
+    rb.body_ = nullptr;
+    for (Collider* c : carried) {
+        c->owner_ = nullptr;
+        if (c->physics_) c->appliedPose_ = c->physics_->Pose();
+    }
+    membershipDirty_ = true;
+}
+
+void PhysicsSystem::Register(Collider& c) {
+    if (std::find(colliders_.begin(), colliders_.end(), &c) != colliders_.end()) return;
+    colliders_.push_back(&c);
+    c.owner_ = BodyFor(*c.gameObject());
+    c.physics_ = nullptr;
+    c.appliedRevision_ = 0;
+    SyncCollider(c);
+}
+
+void PhysicsSystem::Unregister(Collider& c) {
+    std::erase(colliders_, &c);
+    if (c.physics_) world_->DestroyCollider(c.physics_);  // ends its pairs with no exit
+    c.physics_ = nullptr;
+    c.owner_ = nullptr;
+}
+
+void PhysicsSystem::Register(CharacterJoint& j) {
+    if (std::find(joints_.begin(), joints_.end(), &j) != joints_.end()) return;
+    joints_.push_back(&j);
+    j.reportedNoBody_ = false;
+}
+
+void PhysicsSystem::Unregister(CharacterJoint& j) {
+    std::erase(joints_, &j);
+    if (j.joint_) world_->DestroyJoint(j.joint_);
+    j.joint_ = nullptr;
+    j.builtBody_ = j.builtConnected_ = nullptr;
+}
+
+void PhysicsSystem::DropJointsOf(const Rigidbody& rb) {
+    for (CharacterJoint* j : joints_) {
+        if (j->joint_ && (j->builtBody_ == rb.body_ || j->builtConnected_ == rb.body_)) {
+            world_->DestroyJoint(j->joint_);
+            j->joint_ = nullptr;
+            j->builtBody_ = j->builtConnected_ = nullptr;
+        }
+    }
+}
+
+void PhysicsSystem::OnParentChanged(GameObject&) { membershipDirty_ = true; }
+
+Rigidbody* PhysicsSystem::BodyFor(const GameObject& g) {
+    for (const GameObject* o = &g; o; o = o->parentObject())
+        for (const auto& comp : o->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->body_) return rb;
+    return nullptr;
+}
+
+// ---- keeping Bullet in line with the scene -------------------------------------------------------
+
+void PhysicsSystem::ResolveMembership() {
+    membershipDirty_ = false;
+    for (Rigidbody* rb : bodies_) rb->depth_ = Depth(*rb->gameObject());
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
+    for (Collider* c : colliders_) {
+        Rigidbody* want = BodyFor(*c->gameObject());
+        if (want == c->owner_) continue;
+        c->owner_ = want;
+        if (!c->physics_) continue;
+        const PhysicsPose pose = ColliderPose(*c->transform(), c->FrameCenter(), want);
+        c->physics_->Attach(want ? want->body_ : nullptr, pose);
+        c->appliedPose_ = pose;
+    }
+}
+
+void PhysicsSystem::SyncTransforms() {
+    if (membershipDirty_) ResolveMembership();
+    for (Rigidbody* rb : bodies_) SyncBody(*rb);
+    for (Collider* c : colliders_) SyncCollider(*c);
+    for (CharacterJoint* j : joints_) SyncJoint(*j);
+}
+
+void PhysicsSystem::SyncBody(Rigidbody& rb) {
+    rb.PushSettings();
+    detail::PhysicsBody& b = *rb.body_;
+    Transform& t = *rb.transform();
+    const bool kinematic = b.Kind() == detail::PhysicsBodyKind::Kinematic;
+    if (rb.movePosition_ || rb.moveRotation_) {
+        const PhysicsPose base = PoseOf(t);
+        const PhysicsPose target{rb.movePosition_.value_or(base.position), rb.moveRotation_.value_or(base.rotation)};
+        rb.movePosition_.reset();
+        rb.moveRotation_.reset();
+        if (kinematic) {
+            b.MoveKinematic(target);
+            rb.writeAfterStep_ = true;
+        } else {
+            b.Teleport(target);
+        }
+        rb.syncedVersion_ = t.worldVersion();
+        return;
+    }
+    if (t.worldVersion() == rb.syncedVersion_) return;
+    rb.syncedVersion_ = t.worldVersion();
+    const PhysicsPose pose = PoseOf(t);
+    if (kinematic) {
+        b.MoveKinematic(pose);
+    } else if (!Near(pose, b.Pose())) {
+        b.Teleport(pose);  // game code moved it
+    }
+}
+
+void PhysicsSystem::SyncCollider(Collider& c) {
+    Transform& t = *c.transform();
+    const Vec3 scale = t.lossyScale();
+    const uint64_t revision = c.ShapeRevision();
+    const bool reshape = revision != c.appliedRevision_ || scale != c.appliedScale_;
+    if (!reshape && !c.physics_) return;  // nothing to collide with yet
+
+    const PhysicsPose pose = ColliderPose(t, c.FrameCenter(), c.owner_);
+    if (reshape) {
+        c.appliedRevision_ = revision;
+        c.appliedScale_ = scale;
+        detail::ColliderGeometry geometry;
+        if (!c.MakeGeometry(scale, geometry)) {
+            if (c.physics_) world_->DestroyCollider(c.physics_);
+            c.physics_ = nullptr;
+            return;
+        }
+        if (!c.physics_) {
+            detail::ColliderDesc d;
+            d.geometry = std::move(geometry);
+            d.isTrigger = c.isTrigger;
+            d.body = c.owner_ ? c.owner_->body_ : nullptr;
+            d.pose = pose;
+            d.userData = &c;
+            c.physics_ = world_->CreateCollider(d);
+            c.appliedPose_ = pose;
+            return;
+        }
+        c.physics_->SetGeometry(geometry);
+    }
+    if (c.physics_->IsTrigger() != c.isTrigger) c.physics_->SetTrigger(c.isTrigger);
+    if (!Near(pose, c.appliedPose_)) {
+        c.physics_->SetPose(pose);
+        c.appliedPose_ = pose;
+    }
+}
+
+void PhysicsSystem::SyncJoint(CharacterJoint& j) {
+    Rigidbody* own = nullptr;
+    for (const auto& comp : j.gameObject()->components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->body_) {
+            own = rb;
+            break;
+        }
+    detail::PhysicsBody* body = own ? own->body_ : nullptr;
+    Rigidbody* other = j.connectedBody.Get();
+    detail::PhysicsBody* connected = other ? other->body_ : nullptr;
+    if (connected == body) connected = nullptr;  // joined to itself: to the world instead
+
+    const float limits[3] = {j.twistLimit, j.swing1Limit, j.swing2Limit};
+    const bool same = body == j.builtBody_ && connected == j.builtConnected_ && j.anchor == j.builtAnchor_ &&
+                      j.axis == j.builtAxis_ && j.swingAxis == j.builtSwingAxis_ &&
+                      std::equal(limits, limits + 3, j.builtLimits_);
+    if (j.joint_ && same) return;
+    if (j.joint_) {
+        world_->DestroyJoint(j.joint_);
+        j.joint_ = nullptr;
+    }
+    j.builtBody_ = body;
+    j.builtConnected_ = connected;
+    j.builtAnchor_ = j.anchor;
+    j.builtAxis_ = j.axis;
+    j.builtSwingAxis_ = j.swingAxis;
+    std::copy(limits, limits + 3, j.builtLimits_);
+    if (!body) {
+        if (!j.reportedNoBody_)
+            Log::Error(Cat("CharacterJoint on \"", j.gameObject()->Path(),
+                           "\": needs a Rigidbody in the world on the same object; not joined"));
+        j.reportedNoBody_ = true;
+        return;
+    }
+    j.reportedNoBody_ = false;
+    for (float l : limits)
+        if (!(l >= 0.0f && l <= 180.0f))
+            Log::Error(
+                Cat("CharacterJoint on \"", j.gameObject()->Path(), "\": limit ", l, "° is outside 0..180; clamped"));
+
+    // Joint frame: +x along the twist axis, +z along the first swing axis (Bullet's swing 1).
+    Vec3 x = math::Normalized(j.axis);
+    if (x == Vec3(0)) x = Vec3(1, 0, 0);
+    Vec3 z = j.swingAxis - glm::dot(j.swingAxis, x) * x;
+    if (glm::length(z) < 1e-4f) z = std::abs(x.y) < 0.9f ? glm::cross(x, Vec3(0, 1, 0)) : glm::cross(x, Vec3(1, 0, 0));
+    z = glm::normalize(z);
+    const Vec3 y = glm::cross(z, x);
+    const Quat local = glm::quat_cast(Mat3(x, y, z));
+
+    Transform& t = *j.transform();
+    const PhysicsPose world{t.TransformPoint(j.anchor), t.rotation() * local};
+    detail::JointDesc d;
+    d.body = body;
+    d.frameInBody = Inverse(body->Pose()) * world;
+    d.connected = connected;
+    d.frameInConnected = connected ? Inverse(connected->Pose()) * world : world;
+    d.twist = LimitRadians(j.twistLimit);
+    d.swing1 = LimitRadians(j.swing1Limit);
+    d.swing2 = LimitRadians(j.swing2Limit);
+    j.joint_ = world_->CreateJoint(d);
+}
+
+// ---- the physics step ------------------------------------------------------------------------------
+
+void PhysicsSystem::FixedStep(float dt) {
+    SyncTransforms();
+    world_->Step(dt);
+    WriteBack();
+    DispatchTriggers();
+}
+
+void PhysicsSystem::WriteBack() {
+    for (Rigidbody* rb : bodies_) {  // parents first, so a child's pose is not moved after it is set
+        detail::PhysicsBody& b = *rb->body_;
+        Transform& t = *rb->transform();
+        bool write = false;
+        if (b.Kind() == detail::PhysicsBodyKind::Dynamic) {
+            const bool awake = !b.IsSleeping();
+            write = awake || rb->wasAwake_;
+            rb->wasAwake_ = awake;
+        } else {
+            write = rb->writeAfterStep_;
+            rb->writeAfterStep_ = false;
+        }
+        if (!write) continue;
+        const PhysicsPose p = b.Pose();
+        t.SetPositionAndRotation(p.position, p.rotation);
+        rb->syncedVersion_ = t.worldVersion();
+    }
+}
+
+void PhysicsSystem::DispatchTriggers() {
+    const std::vector<detail::TriggerEvent> events = world_->Events();
+    for (const detail::TriggerEvent& e : events) {
+        // A hook may disable, deactivate or destroy either collider: its pairs end there, silently.
+        auto alive = [&] { return world_->ColliderBySerial(e.a) && world_->ColliderBySerial(e.b); };
+        if (!alive()) continue;
+        auto* a = static_cast<Collider*>(world_->ColliderBySerial(e.a)->userData);
+        auto* b = static_cast<Collider*>(world_->ColliderBySerial(e.b)->userData);
+        const char* hook = e.phase == detail::TriggerPhase::Enter  ? "OnTriggerEnter"
+                           : e.phase == detail::TriggerPhase::Stay ? "OnTriggerStay"
+                                                                   : "OnTriggerExit";
+        for (auto [self, other] : {std::pair{a, b}, std::pair{b, a}}) {
+            if (!alive()) break;
+            // Handles, taken before any hook runs: a hook may add or destroy behaviours.
+            std::vector<Ref<Behaviour>>& targets = targets_;
+            targets.clear();
+            for (const auto& comp : self->gameObject()->components()) targets.emplace_back(comp.get());
+            for (const Ref<Behaviour>& ref : targets) {
+                if (!alive()) break;
+                Behaviour* beh = ref.Get();
+                if (!beh || !beh->isActiveAndEnabled()) continue;
+                engine().SafeCall(*beh, hook, [&] {
+                    switch (e.phase) {
+                        case detail::TriggerPhase::Enter:
+                            beh->OnTriggerEnter(other);
+                            break;
+                        case detail::TriggerPhase::Stay:
+                            beh->OnTriggerStay(other);
+                            break;
+                        case detail::TriggerPhase::Exit:
+                            beh->OnTriggerExit(other);
+                            break;
+                    }
+                });
+            }
+        }
+    }
+}
+
+// ---- queries and the pointer ------------------------------------------------------------------------
+
+std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Ray& ray, float maxDistance, bool hitTriggers) {
+    SyncTransforms();
+    std::vector<RaycastHit> out;
+    for (const detail::PhysicsRayHit& h : world_->RaycastAll(ray.origin, ray.direction, maxDistance, hitTriggers))
+        out.push_back({static_cast<Collider*>(h.collider->userData), h.point, h.normal, h.distance});
+    return out;
+}
+
+void PhysicsSystem::SendPointer(GameObject& g, bool down) {
+    std::vector<Ref<Behaviour>> targets;
+    for (const auto& comp : g.components()) targets.emplace_back(comp.get());
+    for (const Ref<Behaviour>& ref : targets) {
+        Behaviour* beh = ref.Get();
+        if (!beh || !beh->isActiveAndEnabled()) continue;
+        if (down)
+            engine().SafeCall(*beh, "OnPointerDown", [&] { beh->OnPointerDown(); });
+        else
+            engine().SafeCall(*beh, "OnPointerUp", [&] { beh->OnPointerUp(); });
+    }
+}
+
+void PhysicsSystem::PointerStage() {
+    InputState& in = engine().input();
+    const uint64_t frame = engine().time().frameCount;
+    auto release = [&] {
+        Ref<GameObject> held = pressed_;
+        pressed_.Reset();
+        if (GameObject* g = held.Get()) SendPointer(*g, false);
+    };
+    // A press from an earlier frame is released first, so a release and a new press in one frame
+    // reach their own objects.
+    if (in.pointerUp() && pressed_.WasSet() && pressFrame_ < frame) release();
+    if (in.pointerDown()) {
+        if (pressed_.WasSet()) release();
+        if (Camera* cam = Camera::main()) {
+            const Ray ray = cam->ScreenPointToRay(Vec3(in.pointerPosition(), 0.0f));
+            const std::vector<RaycastHit> hits = RaycastAll(ray, cam->farClipPlane, queriesHitTriggers);
+            if (!hits.empty()) {
+                pressed_ = hits.front().collider->gameObject();
+                pressFrame_ = frame;
+                SendPointer(*pressed_.Get(), true);
+            }
+        }
+    }
+    if (in.pointerUp() && !in.pointerHeld() && pressed_.WasSet()) release();
+}
+
+}  // namespace rs

@@ -1,0 +1,86 @@
+#pragma once
+// The physics service in the frame loop. At each physics step (after the FixedUpdate hooks) it
+// brings the simulation in line with what game code did (body and collider settings, moved
+// transforms, regrouped colliders), runs exactly one simulation step, writes dynamic bodies' poses
+// to their transforms and then calls the trigger hooks. In the pointer stage it turns a press on a
+// collider into OnPointerDown on that collider's object and that press's release into OnPointerUp.
+//
+// Components register themselves while enabled on active objects; game code uses the components
+// and the Physics facade rather than this class.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/System.h"
+#include "platform/physics/Physics.h"
+
+namespace rs {
+
+namespace detail {
+class PhysicsWorld;
+}
+class Behaviour;
+class CharacterJoint;
+class Collider;
+class GameObject;
+class Rigidbody;
+
+class PhysicsSystem final : public EngineSystem {
+public:
+    explicit PhysicsSystem(Engine& engine);
+    ~PhysicsSystem() override;
+
+    // The physics system of the running engine, made on first use.
+    static PhysicsSystem& Current();
+
+    void FixedStep(float dt) override;
+    void PointerStage() override;
+    void OnParentChanged(GameObject& g) override;
+
+    Vec3 gravity() const;
+    void SetGravity(const Vec3& g);
+    bool queriesHitTriggers = true;
+
+    void SyncTransforms();
+    std::vector<RaycastHit> RaycastAll(const Ray& ray, float maxDistance, bool hitTriggers);
+
+    // The object a pointer press is being held on, if any.
+    GameObject* pressedObject() const { return pressed_.Get(); }
+
+    detail::PhysicsWorld& world() { return *world_; }
+
+    // From the components' OnEnable / OnDisable.
+    void Register(Rigidbody& body);
+    void Unregister(Rigidbody& body);
+    void Register(Collider& collider);
+    void Unregister(Collider& collider);
+    void Register(CharacterJoint& joint);
+    void Unregister(CharacterJoint& joint);
+
+    // The body a collider on `g` would belong to now: the first one in the world on `g` or its
+    // nearest ancestor.
+    static Rigidbody* BodyFor(const GameObject& g);
+
+private:
+    void ResolveMembership();
+    void SyncBody(Rigidbody& rb);
+    void SyncCollider(Collider& c);
+    void SyncJoint(CharacterJoint& j);
+    void DropJointsOf(const Rigidbody& rb);
+    void WriteBack();
+    void DispatchTriggers();
+    void SendPointer(GameObject& g, bool down);
+
+    std::unique_ptr<detail::PhysicsWorld> world_;
+    std::vector<Rigidbody*> bodies_;  // parents before children once membership is resolved
+    std::vector<Collider*> colliders_;
+    std::vector<CharacterJoint*> joints_;
+    bool membershipDirty_ = false;
+    std::vector<Ref<Behaviour>> targets_;  // scratch for the trigger hooks
+    Ref<GameObject> pressed_;
+    uint64_t pressFrame_ = 0;
+};
+
+}  // namespace rs

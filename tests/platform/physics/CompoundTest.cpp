@@ -1,0 +1,110 @@
+// Compound bodies: colliders belong to the nearest body up the hierarchy, and regroup in the same
+// frame when a body goes or an object moves to another parent.
+#include "PhysicsFixture.h"
+
+namespace rs::testing {
+namespace {
+
+using CompoundTest = PhysicsScene;
+
+TEST_F(CompoundTest, ChildCollidersAreOneSolidBody) {
+    Physics::SetGravity({0, -10, 0});
+    Floor();
+    // A bar with two feet on child objects; the bar object itself has no collider.
+    GameObject* bar = Object("Bar", {0, 2, 0});
+    Rigidbody* rb = Body(bar);
+    for (float x : {-1.0f, 1.0f}) {
+        GameObject* foot = Object("Foot", {0, 0, 0}, bar);
+        foot->transform()->SetLocalPosition({x, 0, 0});
+        Box(foot, Vec3(0.5f));
+    }
+    for (int i = 0; i < 200 && !rb->IsSleeping(); ++i) Step();
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_NEAR(bar->transform()->position().y, 0.25f, 0.02f);
+    EXPECT_NEAR(math::Angle(bar->transform()->rotation(), math::Identity()), 0.0f, 1.0f);
+    EXPECT_NEAR(bar->transform()->GetChild(1)->position().x, 1.0f, 0.02f);
+}
+
+TEST_F(CompoundTest, CarCollidersMoveToTheHookWhenTheCarLosesItsBodyAndFollowReparenting) {
+    Physics::SetGravity({0, -10, 0});
+    GameObject* hook = Object("Hook", {0, 3, 0});
+    Box(hook, Vec3(0.4f));
+    Rigidbody* hookRb = Body(hook, /*kinematic=*/true);
+    GameObject* car = Object("Car", {0, 0, 0}, hook);
+    car->transform()->SetLocalPosition({0, -1, 0});
+    BoxCollider* chassis = Box(car, {2, 0.5f, 1});
+    Rigidbody* carRb = Body(car, /*kinematic=*/false, /*gravity=*/false);
+    GameObject* shell = Object("Shell", {0, 0, 0}, car);
+    shell->transform()->SetLocalPosition({1.5f, 0, 0});
+    BoxCollider* shellBox = Box(shell, Vec3(0.4f), /*trigger=*/true);
+    GameObject* zone = Object("Zone", {1.5f, 2, 0});
+    Box(zone, Vec3(0.6f), /*trigger=*/true);
+    auto* zoneLog = zone->AddComponent<HookLog>();
+
+    Step();
+    EXPECT_EQ(zoneLog->enters, 1);
+    EXPECT_EQ(shellBox->attachedRigidbody(), carRb);
+
+    // The towed car's body is removed (at the end of the frame): its colliders join the hook.
+    engine.Destroy(carRb);
+    Step();
+    EXPECT_EQ(chassis->attachedRigidbody(), hookRb);
+    EXPECT_EQ(shellBox->attachedRigidbody(), hookRb);
+    Step(2);
+    EXPECT_EQ(zoneLog->exits, 0) << "regrouping is not leaving";
+    EXPECT_EQ(zoneLog->stays, 4);
+
+    // They travel with the hook: the shell leaves the zone, the chassis is where the hook took it.
+    hook->transform()->SetPosition({5, 3, 0});
+    Step();
+    EXPECT_EQ(zoneLog->exits, 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray{{5, 10, 0.3f}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.collider, chassis);
+    EXPECT_NEAR(hit.point.y, 2.25f, 1e-3f);
+    EXPECT_EQ(hit.rigidbody(), hookRb);
+
+    // Handed over to a lift in the same frame: no step between the move and the query.
+    GameObject* lift = Object("Lift", {10, 1, 0});
+    Rigidbody* liftRb = Body(lift, /*kinematic=*/true);
+    car->transform()->SetParent(lift->transform(), /*worldPositionStays=*/false);
+    EXPECT_EQ(chassis->attachedRigidbody(), liftRb);
+    ASSERT_TRUE(Physics::Raycast(Ray{{10, 10, 0.3f}, {0, -1, 0}}, hit));
+    EXPECT_EQ(hit.collider, chassis);
+    EXPECT_EQ(hit.rigidbody(), liftRb);
+    EXPECT_NEAR(hit.point.y, 0.25f, 1e-3f);
+
+    // Back at the root it is static; a new body of its own makes it fall.
+    car->transform()->SetParent(nullptr);
+    EXPECT_EQ(chassis->attachedRigidbody(), nullptr);
+    Step(5);
+    EXPECT_NEAR(car->transform()->position().y, 0.0f, 1e-5f);
+    Rigidbody* fresh = car->AddComponent<Rigidbody>();
+    EXPECT_EQ(shellBox->attachedRigidbody(), fresh);
+    Step(5);
+    EXPECT_LT(car->transform()->position().y, -0.05f);
+    EXPECT_LT(shell->transform()->position().y, -0.05f);
+}
+
+TEST_F(CompoundTest, NestedBodiesEachKeepTheirOwnColliders) {
+    Physics::SetGravity({0, -10, 0});
+    GameObject* truck = Object("Truck", {0, 5, 0});
+    Box(truck, Vec3(1));
+    Rigidbody* truckRb = Body(truck, /*kinematic=*/true);
+    GameObject* hook = Object("Hook", {0, 0, 0}, truck);
+    hook->transform()->SetLocalPosition({0, -2, 0});
+    BoxCollider* hookBox = Box(hook, Vec3(0.3f));
+    Rigidbody* hookRb = Body(hook);
+    GameObject* tip = Object("Tip", {0, 0, 0}, hook);
+    BoxCollider* tipBox = Box(tip, Vec3(0.1f), true);
+    EXPECT_EQ(hookBox->attachedRigidbody(), hookRb);
+    EXPECT_EQ(tipBox->attachedRigidbody(), hookRb);
+    EXPECT_EQ(truck->GetComponent<BoxCollider>()->attachedRigidbody(), truckRb);
+    Step(10);
+    // The hook's own body falls away from the kinematic truck that holds it in the hierarchy.
+    EXPECT_LT(hook->transform()->position().y, 3.0f);
+    EXPECT_EQ(truck->transform()->position().y, 5.0f);
+}
+
+}  // namespace
+}  // namespace rs::testing
