@@ -39,7 +39,10 @@ const char* KeyName(Key key) {
 
 void InputState::PointerPress(Vec2 p) {
     pointerPosition_ = p;
-    if (!pointerHeld_) pointerDown_ = true;
+    if (!pointerHeld_) {
+        pointerDown_ = true;
+        pointerOverUi_ = false;  // the UI decides afresh for each press
+    }
     pointerHeld_ = true;
 }
 void InputState::PointerMove(Vec2 p) { pointerPosition_ = p; }

@@ -37,12 +37,16 @@ public:
     // instead of touches; cleared with nullopt.
     void SetJoystickOverride(std::optional<Vec2> axes) { joystickOverride_ = axes; }
     void EndFrame();  // clears the per-frame flags
+    // The UI marks a press that landed on a widget; world input (picking, joystick drags, swipes)
+    // leaves such a press alone. Holds until the next press.
+    void SetPointerOverUi(bool over) { pointerOverUi_ = over; }
 
     // Game side.
     bool pointerDown() const { return pointerDown_; }  // pressed this frame
     bool pointerHeld() const { return pointerHeld_; }
     bool pointerUp() const { return pointerUp_; }      // released this frame
     Vec2 pointerPosition() const { return pointerPosition_; }  // pixels, origin bottom-left
+    bool pointerOverUi() const { return pointerOverUi_; }
     bool GetKey(Key k) const { return held_[Index(k)]; }
     bool GetKeyDown(Key k) const { return down_[Index(k)]; }
     bool GetKeyUp(Key k) const { return up_[Index(k)]; }
@@ -50,7 +54,7 @@ public:
 
 private:
     static size_t Index(Key k) { return static_cast<size_t>(k); }
-    bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false;
+    bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false, pointerOverUi_ = false;
     Vec2 pointerPosition_{0};
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
     std::optional<Vec2> joystickOverride_;
