@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,8 @@
 #include "InputScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/StateDump.h"
 #include "platform/services/Analytics.h"
@@ -57,6 +60,8 @@ const char* RunUsage() {
            "  --assets DIR          folder holding scenes/ and prefabs/\n"
            "  --input-script FILE   scripted input, JSON lines\n"
            "  --dump-state FILE     write the state of every object at exit\n"
+           "  --screenshot FILE     write a frame as a PNG (headless too)\n"
+           "  --at-frame N          the frame --screenshot writes (default 1)\n"
            "  --help                this text\n";
 }
 
@@ -116,6 +121,18 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
             auto v = value("a file");
             if (!v) return std::nullopt;
             o.inputScript = *v;
+        } else if (a == "--screenshot") {
+            auto v = value("a PNG file");
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else if (a == "--at-frame") {
+            auto v = value("a frame number");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, n) || n < 1 || n != static_cast<double>(static_cast<uint64_t>(n))) {
+                error = "--at-frame needs a whole number from 1, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.atFrame = static_cast<uint64_t>(n);
         } else if (a == "--dump-state") {
             auto v = value("a file");
             if (!v) return std::nullopt;
@@ -142,8 +159,8 @@ int Run(const RunOptions& options) {
         std::cout << "No display found: running headless for " << *frames << " frames." << std::endl;
         headless = true;
     }
-    // The window backend is not wired into the runner yet; every run is headless for now.
-    headless = true;
+    // A screenshot run ends with its frame unless told to go on.
+    if (!options.screenshot.empty() && !frames) frames = options.atFrame;
 
     std::optional<InputScript> script;
     if (!options.inputScript.empty()) {
@@ -191,11 +208,37 @@ int Run(const RunOptions& options) {
         return 1;
     }
 
+    RenderSystem* render = nullptr;
+    if (!headless || !options.screenshot.empty()) render = &engine.GetSystem<RenderSystem>();
+    if (!headless) {
+        std::string error;
+        if (!render->OpenWindow({}, &error)) {
+            if (!frames) frames = 600;
+            std::cout << "Cannot open a window (" << error << "): running headless for " << *frames << " frames."
+                      << std::endl;
+            headless = true;
+        }
+    }
+    Window* window = render ? render->window() : nullptr;
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
     uint64_t frame = 0;
     while (!g_stop && !engine.quitRequested && (!frames || frame < *frames)) {
         ++frame;
+        if (window) window->PollEvents(engine);
         if (script) script->Feed(frame, engine.input());
-        engine.Step(options.dt);
+        if (render && !options.screenshot.empty() && frame == options.atFrame) render->RequestScreenshot(options.screenshot);
+        float dt = options.dt;
+        if (window) {
+            // Windowed runs follow the real clock (the engine cuts long stalls itself).
+            auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            if (frame == 1) dt = options.dt;
+        }
+        engine.Step(dt);
+        if (window) window->PaceFrame(Application::targetFrameRate());
     }
     engine.NotifyQuit();
 

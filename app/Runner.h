@@ -18,6 +18,8 @@ struct RunOptions {
     std::string assetsDir;            // empty: the built-in assets folder
     std::string inputScript;
     std::string dumpState;
+    std::string screenshot;           // write frame `atFrame` to this PNG
+    uint64_t atFrame = 1;
     bool help = false;
 };
 

@@ -48,18 +48,32 @@ void CheckKeys(const Json& o, std::initializer_list<const char*> allowed, const 
     }
 }
 
-// Maps the ids written in one file to scene ids.
+// Ids, derived ones included, stay within 1..2^53 - 1: exact in any JSON reader of a state dump, and
+// far enough from the int64 limit that deriving (× 1000) and numbering new objects cannot overflow.
+constexpr int64_t kMaxId = (int64_t{1} << 53) - 1;
+
+// Maps the ids written in one file to scene ids; none when the result would leave the id range.
 struct Scope {
     bool prefab = false;
     int64_t instanceId = 0;
     std::optional<int64_t> rootLocal;
     std::string file;
-    int64_t Map(int64_t local) const {
-        if (!prefab) return local;
-        if (rootLocal && local == *rootLocal) return instanceId;
-        return instanceId * 1000 + local;
+    std::optional<int64_t> Map(int64_t local) const {
+        int64_t id = local;
+        if (prefab && rootLocal && local == *rootLocal)
+            id = instanceId;
+        else if (prefab && (__builtin_mul_overflow(instanceId, int64_t{1000}, &id) || __builtin_add_overflow(id, local, &id)))
+            return std::nullopt;
+        if (id <= 0 || id > kMaxId) return std::nullopt;
+        return id;
     }
 };
+
+std::string IdRange() { return "from 1 to " + std::to_string(kMaxId); }
+
+// Far deeper than any scene needs; a hostile file nested deeper would overflow the stack of the
+// recursive build (and of every walk of the hierarchy after it).
+constexpr int kMaxDepth = 100;
 
 struct Pending {
     Object* target = nullptr;  // a Behaviour or an Asset
@@ -93,11 +107,18 @@ public:
         }
         for (GameObject* g : autoId_) g->SetId(scene_.NextId());
         ApplyFields();
-        for (auto& a : scene_.assets()) a->OnLoaded();
+        for (auto& a : scene_.assets()) {
+            try {
+                a->OnLoaded();
+            } catch (const std::exception& e) {
+                throw SceneError(source + ": asset \"" + a->assetId() + "\" (" + a->TypeName() + "): " + e.what());
+            }
+        }
     }
 
     GameObject* ResolveObject(int64_t id) override {
-        auto it = byId_.find(scope_->Map(id));
+        std::optional<int64_t> mapped = scope_->Map(id);
+        auto it = mapped ? byId_.find(*mapped) : byId_.end();
         return it == byId_.end() ? nullptr : it->second;
     }
     Asset* ResolveAsset(const std::string& id) override {
@@ -207,6 +228,13 @@ private:
     GameObject* BuildObject(const Json& o, GameObject* parent, bool asTemplate, const Scope& scope,
                             const std::string& parentPath, std::optional<int64_t> forcedId, const std::string& at) {
         if (!o.is_object()) throw SceneError(at + ": expected an object");
+        if (depth_ >= kMaxDepth)
+            throw SceneError(at + ": objects nested more than " + std::to_string(kMaxDepth) + " levels deep");
+        struct Nesting {
+            int& depth;
+            explicit Nesting(int& d) : depth(d) { ++depth; }
+            ~Nesting() { --depth; }
+        } nesting(depth_);
         if (o.contains("prefab")) return BuildInstance(o, parent, asTemplate, scope, parentPath, at);
         CheckKeys(o, {"id", "name", "tag", "layer", "active", "transform", "components", "children"}, at);
         std::string name = "GameObject";
@@ -217,11 +245,15 @@ private:
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         int64_t id = 0;
         if (o.contains("id")) {
-            if (!o["id"].is_number_integer() || o["id"].get<int64_t>() <= 0)
-                throw SceneError(ObjectWhere(scope, path, 0) + ": \"id\" must be a positive whole number");
+            if (!o["id"].is_number_integer() || o["id"].get<int64_t>() <= 0 || o["id"].get<int64_t>() > kMaxId)
+                throw SceneError(ObjectWhere(scope, path, 0) + ": \"id\" must be a whole number " + IdRange());
             if (scope.prefab && o["id"].get<int64_t>() >= 1000 && !(scope.rootLocal && *scope.rootLocal == o["id"].get<int64_t>()))
                 throw SceneError(ObjectWhere(scope, path, 0) + ": ids inside a prefab must be below 1000");
-            id = scope.Map(o["id"].get<int64_t>());
+            std::optional<int64_t> mapped = scope.Map(o["id"].get<int64_t>());
+            if (!mapped)
+                throw SceneError(ObjectWhere(scope, path, 0) + ": id " + std::to_string(o["id"].get<int64_t>()) +
+                                 " of this prefab instance would be beyond the largest id (ids run " + IdRange() + ")");
+            id = *mapped;
         }
         if (forcedId) id = *forcedId;
         std::string where = ObjectWhere(scope, path, id);
@@ -262,15 +294,23 @@ private:
         CheckKeys(o, {"id", "prefab", "name", "tag", "layer", "active", "transform", "overrides", "components", "children"}, at);
         if (!o["prefab"].is_string()) throw SceneError(at + ": \"prefab\" must be a file name");
         std::string prefabName = o["prefab"].get<std::string>();
-        if (!o.contains("id") || !o["id"].is_number_integer() || o["id"].get<int64_t>() <= 0)
-            throw SceneError(at + ": an instance of prefab \"" + prefabName + "\" needs a positive whole \"id\"");
+        if (!o.contains("id") || !o["id"].is_number_integer() || o["id"].get<int64_t>() <= 0 || o["id"].get<int64_t>() > kMaxId)
+            throw SceneError(at + ": an instance of prefab \"" + prefabName + "\" needs a whole \"id\" " + IdRange());
         if (std::find(prefabStack_.begin(), prefabStack_.end(), prefabName) != prefabStack_.end())
             throw SceneError(at + ": prefab \"" + prefabName + "\" contains itself");
         if (prefabStack_.size() >= 8) throw SceneError(at + ": prefabs nested too deep");
         const Json& doc = LoadPrefab(prefabName, at);
         Scope inner;
         inner.prefab = true;
-        inner.instanceId = outer.Map(o["id"].get<int64_t>());
+        std::optional<int64_t> instanceId = outer.Map(o["id"].get<int64_t>());
+        if (!instanceId)
+            throw SceneError(at + ": the id of this instance of prefab \"" + prefabName +
+                             "\" would be beyond the largest id (ids run " + IdRange() + ")");
+        // Its inner objects get instance id × 1000 + local id: that must stay in range too.
+        if (*instanceId > kMaxId / 1000)
+            throw SceneError(at + ": an instance of prefab \"" + prefabName + "\" needs an id up to " +
+                             std::to_string(kMaxId / 1000) + ", so that the ids of its objects stay in range");
+        inner.instanceId = *instanceId;
         inner.file = (options_.prefabDir / prefabName).string();
         const Json& root = doc["root"];
         if (root.contains("id") && root["id"].is_number_integer()) inner.rootLocal = root["id"].get<int64_t>();
@@ -314,7 +354,8 @@ private:
             } catch (const std::exception&) {
                 throw SceneError(ow + ": the key must be a local id of the prefab");
             }
-            auto found = byId_.find(inner.Map(local));
+            std::optional<int64_t> mapped = inner.Map(local);
+            auto found = mapped ? byId_.find(*mapped) : byId_.end();
             if (found == byId_.end()) throw SceneError(ow + ": the prefab has no object with local id " + it.key());
             GameObject* g = found->second;
             const Json& o = it.value();
@@ -386,6 +427,7 @@ private:
     std::map<std::string, Json> prefabs_;
     std::vector<std::string> prefabStack_;
     const Scope* scope_ = nullptr;
+    int depth_ = 0;  // of the object being built, prefab roots and their children included
 };
 
 }  // namespace

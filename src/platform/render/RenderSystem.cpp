@@ -1,0 +1,248 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/render/detail/EglOffscreenSurface.h"
+#include "platform/render/detail/PngWriter.h"
+#include "platform/render/detail/SceneRenderer.h"
+
+namespace rs {
+
+RenderSystem::RenderSystem(Engine& engine) : EngineSystem(engine) {}
+
+RenderSystem::~RenderSystem() { CloseOutput(); }
+
+detail::RenderSurface* RenderSystem::surface() const {
+    if (window_) return &window_->surface();
+    return offscreen_.get();
+}
+
+bool RenderSystem::hasOutput() const { return surface() != nullptr; }
+
+const char* RenderSystem::outputDescription() const {
+    detail::RenderSurface* s = surface();
+    return s ? s->Describe() : "no output";
+}
+
+void RenderSystem::CloseOutput() {
+    // GL objects go first, while their context is still current.
+    if (renderer_) {
+        if (detail::RenderSurface* s = surface()) s->MakeCurrent();
+        renderer_.reset();
+    }
+    window_.reset();
+    offscreen_.reset();
+}
+
+bool RenderSystem::OpenWindow(const WindowSettings& settings, std::string* error) {
+    CloseOutput();
+    try {
+        window_ = std::make_unique<Window>(settings);
+        const detail::RenderTarget t = window_->surface().Target();
+        engine().SetScreenSize(t.width, t.height);
+        EnsureRenderer();
+    } catch (const std::exception& e) {
+        CloseOutput();
+        if (error) *error = e.what();
+        return false;
+    }
+    return true;
+}
+
+bool RenderSystem::OpenOffscreen(int width, int height, std::string* error) {
+    CloseOutput();
+    try {
+        offscreen_ = std::make_unique<detail::EglOffscreenSurface>(width, height);
+        engine().SetScreenSize(width, height);
+        EnsureRenderer();
+    } catch (const std::exception& e) {
+        CloseOutput();
+        if (error) *error = e.what();
+        return false;
+    }
+    return true;
+}
+
+void RenderSystem::EnsureRenderer() {
+    if (!renderer_) renderer_ = std::make_unique<detail::SceneRenderer>();
+}
+
+int RenderSystem::AddWorldHook(WorldHook hook, int order) {
+    hooks_.push_back({nextHookId_, order, std::move(hook), nullptr});
+    std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) { return a.order < b.order; });
+    return nextHookId_++;
+}
+
+int RenderSystem::AddOverlayHook(OverlayHook hook, int order) {
+    hooks_.push_back({nextHookId_, order, nullptr, std::move(hook)});
+    std::stable_sort(hooks_.begin(), hooks_.end(), [](const Hook& a, const Hook& b) { return a.order < b.order; });
+    return nextHookId_++;
+}
+
+void RenderSystem::RemoveHook(int id) {
+    hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](const Hook& h) { return h.id == id; }),
+                 hooks_.end());
+}
+
+void RenderSystem::BuildList(RenderList& list) {
+    list.Clear();
+    const int w = std::max(engine().screenWidth(), 1), h = std::max(engine().screenHeight(), 1);
+    list.camera = RenderCamera{};
+    list.camera.aspect = static_cast<float>(w) / static_cast<float>(h);
+    if (Camera* cam = Camera::main()) {
+        list.camera.position = cam->transform()->position();
+        list.camera.rotation = cam->transform()->rotation();
+        list.camera.fieldOfView = cam->fieldOfView;
+        list.camera.aspect = cam->aspect();
+        list.camera.nearClip = cam->nearClipPlane;
+        list.camera.farClip = cam->farClipPlane;
+        list.camera.orthographic = cam->orthographic;
+        list.camera.orthographicSize = cam->orthographicSize;
+        list.camera.background = cam->backgroundColor;
+    }
+    list.hasLight = false;
+    if (Light* l = Light::Main()) {
+        list.hasLight = true;
+        list.light.direction = l->transform()->forward();
+        list.light.color = l->color;
+        list.light.intensity = l->intensity;
+        list.light.shadows = l->shadows;
+        list.light.shadowStrength = l->shadowStrength;
+    }
+    list.environment = RenderSettings::Current() ? RenderSettings::Current()->environment : RenderEnvironment{};
+
+    for (MeshRenderer* r : MeshRenderer::Enabled()) {
+        if (!r->isActiveAndEnabled()) continue;
+        const MeshFilter* f = r->GetComponent<MeshFilter>();
+        const Mesh* mesh = f ? f->drawnMesh() : nullptr;
+        if (!mesh) continue;
+        const Mat4& m = r->transform()->localToWorldMatrix();
+        const size_t slots = std::max<size_t>(r->slotCount(), 1);
+        for (int s = 0; s < mesh->subMeshCount(); ++s) {
+            MeshDraw d;
+            d.mesh = mesh;
+            d.subMesh = s;
+            d.material = r->drawnMaterial(std::min(static_cast<size_t>(s), slots - 1));
+            d.localToWorld = m;
+            d.castShadows = r->castShadows;
+            d.receiveShadows = r->receiveShadows;
+            list.meshes.push_back(d);
+        }
+    }
+    for (TextMesh* t : TextMesh::Enabled()) {
+        if (!t->isActiveAndEnabled() || t->text.empty()) continue;
+        TextDraw d;
+        d.text = t->text;
+        d.font = t->font;
+        d.localToWorld = t->transform()->localToWorldMatrix();
+        d.size = t->fontSize;
+        d.color = t->color;
+        d.align = t->alignment;
+        d.anchor = t->anchor;
+        d.mode = t->billboard;
+        d.fog = t->fog;
+        d.sortOffset = t->sortOffset;
+        list.texts.push_back(std::move(d));
+    }
+    for (SpriteRenderer* s : SpriteRenderer::Enabled()) {
+        if (!s->isActiveAndEnabled()) continue;
+        SpriteDraw d;
+        d.texture = s->sprite.Get();
+        d.localToWorld = s->transform()->localToWorldMatrix();
+        d.size = s->size;
+        d.pivot = s->pivot;
+        d.uv = Rect(s->uvRect.x, s->uvRect.y, s->uvRect.z, s->uvRect.w);
+        d.color = s->color;
+        d.mode = s->billboard;
+        d.blend = s->blend;
+        d.fog = s->fog;
+        d.sortOffset = s->sortOffset;
+        list.sprites.push_back(d);
+    }
+    for (Hook& hook : hooks_)
+        if (hook.world) hook.world(list);
+}
+
+bool RenderSystem::DrawFrame(std::string* error) {
+    detail::RenderSurface* s = surface();
+    if (!s) {
+        if (error) *error = "no render output is open";
+        return false;
+    }
+    s->MakeCurrent();
+    if (offscreen_) {
+        offscreen_->Resize(std::max(engine().screenWidth(), 1), std::max(engine().screenHeight(), 1));
+    }
+    EnsureRenderer();
+    const detail::RenderTarget target = s->Target();
+    BuildList(list_);
+    renderer_->Render(list_, target);
+    overlay_.Begin(Vec2(static_cast<float>(target.width), static_cast<float>(target.height)));
+    for (Hook& h : hooks_)
+        if (h.overlay) h.overlay(overlay_);
+    renderer_->RenderOverlay(overlay_, target);
+    ++framesRendered_;
+    return true;
+}
+
+bool RenderSystem::Capture(const std::string& path, std::string* error) {
+    try {
+        const detail::RenderTarget target = surface()->Target();
+        detail::WritePngRGB(path, target.width, target.height, detail::ReadPixelsRGB(target));
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    return true;
+}
+
+void RenderSystem::RenderStage() {
+    if (!pendingShots_.empty() && !hasOutput()) {
+        std::string err;
+        if (!OpenOffscreen(std::max(engine().screenWidth(), 1), std::max(engine().screenHeight(), 1), &err)) {
+            for (const std::string& p : pendingShots_) Log::Error("screenshot " + p + ": " + err);
+            pendingShots_.clear();
+            return;
+        }
+    }
+    if (!hasOutput()) return;
+    std::string err;
+    try {
+        if (!DrawFrame(&err)) return;
+    } catch (const std::exception& e) {
+        Log::Error(std::string("render: ") + e.what());
+        return;
+    }
+    for (const std::string& p : pendingShots_)
+        if (!Capture(p, &err)) Log::Error("screenshot: " + err);
+    pendingShots_.clear();
+    surface()->Present();
+}
+
+void RenderSystem::RequestScreenshot(std::string path) { pendingShots_.push_back(std::move(path)); }
+
+bool RenderSystem::WriteScreenshot(const std::string& path, std::string* error) {
+    if (!hasOutput() &&
+        !OpenOffscreen(std::max(engine().screenWidth(), 1), std::max(engine().screenHeight(), 1), error))
+        return false;
+    try {
+        if (!DrawFrame(error)) return false;
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        return false;
+    }
+    return Capture(path, error);
+}
+
+int RenderSystem::lastDrawCalls() const { return renderer_ ? renderer_->stats().drawCalls : 0; }
+
+}  // namespace rs

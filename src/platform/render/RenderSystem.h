@@ -1,0 +1,100 @@
+#pragma once
+// The engine's render stage: draws the scene from the main camera into the current output (the
+// game window, or an offscreen framebuffer for headless runs and screenshots), then the 2D
+// overlay, then presents. With no output open the stage does nothing, so headless runs that
+// need no pictures pay nothing for rendering.
+//
+//   auto& render = engine.GetSystem<RenderSystem>();
+//   render.OpenWindow();                      // or OpenOffscreen(540, 960)
+//   render.AddOverlayHook([](Batch2D& b) { b.DrawText("$5", {20, 20}, 32, Color::White()); });
+//   render.AddWorldHook([](RenderList& l) { l.billboards.push_back(...); });   // particles
+//   render.RequestScreenshot("shot.png");     // written by the next render stage
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/System.h"
+#include "platform/render/Batch2D.h"
+#include "platform/render/RenderList.h"
+#include "platform/render/Window.h"
+
+namespace rs {
+
+class Camera;
+
+namespace detail {
+class EglOffscreenSurface;
+class SceneRenderer;
+struct RenderStats;
+}  // namespace detail
+
+class RenderSystem : public EngineSystem {
+public:
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
+
+    // Late in the stage, so systems that draw through hooks have had their turn.
+    int order() const override { return 100; }
+    void RenderStage() override;
+
+    // --- Output ---
+    // Opens the game window (replacing any output). Returns false with `error` set when no
+    // window can be opened.
+    bool OpenWindow(const WindowSettings& settings = {}, std::string* error = nullptr);
+    // An offscreen framebuffer of width × height pixels (headless); also sets the engine's
+    // screen size, so the camera and the UI see the same pixels.
+    bool OpenOffscreen(int width, int height, std::string* error = nullptr);
+    void CloseOutput();
+    bool hasOutput() const;
+    Window* window() const { return window_.get(); }
+    const char* outputDescription() const;
+
+    // --- Screenshots ---
+    // The next render stage writes its frame to `path` (RGB PNG) before presenting. Opens an
+    // offscreen output of the engine's screen size first if there is no output.
+    void RequestScreenshot(std::string path);
+    // Draws the current state now (without stepping the engine) and writes it. Returns false
+    // with `error` set when there is no output to be had or the file cannot be written.
+    bool WriteScreenshot(const std::string& path, std::string* error = nullptr);
+
+    // --- Hooks ---
+    // World hooks add to the frame's draw lists (particle billboards, debug shapes); overlay
+    // hooks draw screen-space 2D (the UI canvas). Lower `order` first. Returns an id for RemoveHook.
+    using WorldHook = std::function<void(RenderList&)>;
+    using OverlayHook = std::function<void(Batch2D&)>;
+    int AddWorldHook(WorldHook hook, int order = 0);
+    int AddOverlayHook(OverlayHook hook, int order = 0);
+    void RemoveHook(int id);
+
+    // Fills `list` from the scene as the next frame would draw it (camera, light, settings,
+    // renderers, world hooks). For tests and tools.
+    void BuildList(RenderList& list);
+    // The last frame's counters; zeros before the first frame.
+    int lastDrawCalls() const;
+    int framesRendered() const { return framesRendered_; }
+
+private:
+    struct Hook {
+        int id;
+        int order;
+        WorldHook world;
+        OverlayHook overlay;
+    };
+    detail::RenderSurface* surface() const;
+    void EnsureRenderer();
+    bool DrawFrame(std::string* error);
+    bool Capture(const std::string& path, std::string* error);
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<detail::EglOffscreenSurface> offscreen_;
+    std::unique_ptr<detail::SceneRenderer> renderer_;
+    std::vector<Hook> hooks_;
+    int nextHookId_ = 1;
+    RenderList list_;
+    Batch2D overlay_;
+    std::vector<std::string> pendingShots_;
+    int framesRendered_ = 0;
+};
+
+}  // namespace rs

@@ -1,0 +1,55 @@
+#pragma once
+// The game window as a platform backend: draws through the renderer and feeds the engine.
+//   - mouse (left button) and touch (first finger) drive the one pointer, in drawable pixels
+//     with the origin at the bottom-left and +y up;
+//   - keys go to the input state; F11 or Alt+Enter toggles fullscreen;
+//   - focus loss or minimising raises the application-pause hook (and regaining it, the resume);
+//   - closing the window sets the engine's quit request (the runner then runs the quit hook);
+//   - a resize updates the engine's screen size.
+#include <cstdint>
+#include <memory>
+
+#include "platform/render/detail/SdlWindowSurface.h"
+
+union SDL_Event;
+
+namespace rs {
+
+class Engine;
+using detail::WindowSettings;
+
+class Window {
+public:
+    // Throws std::runtime_error when no window can be opened (e.g. there is no display).
+    explicit Window(const WindowSettings& settings = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Handles every pending event. Call once per frame, before Engine::Step.
+    void PollEvents(Engine& engine);
+    // Handles one event (PollEvents' work; exposed so tests can push synthetic events).
+    void HandleEvent(const SDL_Event& e, Engine& engine);
+    // Sleeps what is left of a frame at `framesPerSecond` since the previous call (nothing for
+    // a rate <= 0).
+    void PaceFrame(int framesPerSecond);
+
+    void SetFullscreen(bool on) { surface_->SetFullscreen(on); }
+    void ToggleFullscreen() { surface_->ToggleFullscreen(); }
+    bool fullscreen() const { return surface_->fullscreen(); }
+    bool paused() const { return paused_; }
+
+    detail::SdlWindowSurface& surface() { return *surface_; }
+
+private:
+    Vec2 ToScreen(float windowX, float windowY) const;
+    void SetPaused(Engine& engine, bool paused);
+
+    std::unique_ptr<detail::SdlWindowSurface> surface_;
+    bool paused_ = false;
+    bool mouseDown_ = false;
+    int64_t finger_ = -1;  // the touch that is the pointer, or −1
+    uint64_t lastFrame_ = 0;
+};
+
+}  // namespace rs

@@ -1,0 +1,688 @@
+#include "platform/render/detail/SceneRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/detail/Shaders.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace rs::detail {
+
+namespace {
+
+// llvmpipe keeps a couple of small blocks for good when it first compiles its draw code (inside
+// the driver, not ours); the leak checker is told to look away during a renderer's first frames.
+struct DriverLeaksIgnored {
+#if defined(__SANITIZE_ADDRESS__)
+    explicit DriverLeaksIgnored(bool on) : on_(on) {
+        if (on_) __lsan_disable();
+    }
+    ~DriverLeaksIgnored() {
+        if (on_) __lsan_enable();
+    }
+    bool on_;
+#else
+    explicit DriverLeaksIgnored(bool) {}
+#endif
+};
+
+struct QuadVertex {
+    Vec3 p;
+    Vec2 t;
+    uint32_t c;
+    float fog;
+};
+static_assert(sizeof(QuadVertex) == 28);
+
+uint32_t Pack(Color c) {
+    auto b = [](float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+Vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+
+using Planes = std::array<Vec4, 6>;
+
+Planes FrustumPlanes(const Mat4& m) {
+    auto row = [&](int i) { return Vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    Planes p = {row(3) + row(0), row(3) - row(0), row(3) + row(1), row(3) - row(1), row(3) + row(2), row(3) - row(2)};
+    for (Vec4& q : p) q /= glm::length(Vec3(q));
+    return p;
+}
+
+bool SphereVisible(const Planes& planes, Vec3 c, float r) {
+    for (const Vec4& q : planes)
+        if (glm::dot(Vec3(q), c) + q.w < -r) return false;
+    return true;
+}
+
+float MaxScale(const Mat4& m) {
+    return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
+}
+
+}  // namespace
+
+struct SceneRenderer::Prepared {
+    enum class Kind : uint8_t { Mesh, Quads } kind = Kind::Mesh;
+    const MeshDraw* draw = nullptr;
+    const GpuMesh* gpu = nullptr;
+    Vec3 center{0};
+    float radius = 0;
+    bool visible = true;
+    bool transparent = false;
+    float depth = 0;  // along the camera's forward
+    int sortOffset = 0;
+    // Quads: a range of the frame's quad buffer.
+    const Texture* texture = nullptr;
+    Texture* atlas = nullptr;
+    BlendMode blend = BlendMode::Alpha;
+    uint32_t firstVertex = 0, vertexCount = 0;
+    size_t single = 0;  // transparent meshes: their group in singleGroups_
+};
+
+namespace {
+// Per-instance data of a mesh draw (see the lit vertex shader).
+struct Instance {
+    Mat4 model;
+    Vec4 color;
+    Vec4 st;        // xy scale, zw offset
+    Vec4 emission;  // rgb, w = receives shadows
+};
+static_assert(sizeof(Instance) == 112);
+
+const Material& MaterialOf(const MeshDraw& d) {
+    static const Material kDefault;
+    return d.material ? *d.material : kDefault;
+}
+
+Instance MakeInstance(const MeshDraw& d, bool transparent) {
+    const Material& m = MaterialOf(d);
+    const Color c = m.color(), e = m.GetColor("_EmissionColor");
+    return {d.localToWorld, Vec4(c.r, c.g, c.b, transparent ? c.a : 1.0f),
+            Vec4(m.mainTextureScale(), m.mainTextureOffset()), Vec4(e.r, e.g, e.b, d.receiveShadows ? 1.0f : 0.0f)};
+}
+}  // namespace
+
+SceneRenderer::SceneRenderer() {
+    if (!gl::Loaded()) throw std::runtime_error("SceneRenderer: no OpenGL functions loaded (create a context first)");
+    lit_ = std::make_unique<GlProgram>("lit", shaders::kLitVertex, shaders::kLitFragment);
+    shadow_ = std::make_unique<GlProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
+    sky_ = std::make_unique<GlProgram>("sky", shaders::kSkyVertex, shaders::kSkyFragment);
+    quads_ = std::make_unique<GlProgram>("world quads", shaders::kWorldQuadVertex, shaders::kWorldQuadFragment);
+    batch_ = std::make_unique<GlProgram>("batch2d", shaders::kBatch2DVertex, shaders::kBatch2DFragment);
+
+    lit_->Use();
+    lit_->Set("uBaseMap", 0);
+    lit_->Set("uShadowMap", 1);
+    quads_->Use();
+    quads_->Set("uTexture", 0);
+    batch_->Use();
+    batch_->Set("uTexture", 0);
+    batch_->Set("uAtlas", 1);
+
+    gl::GenVertexArrays(1, &emptyVao_);
+    gl::GenBuffers(1, &instanceVbo_);
+
+    gl::GenVertexArrays(1, &quadVao_);
+    gl::GenBuffers(1, &quadVbo_);
+    gl::BindVertexArray(quadVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    const GLsizei qs = sizeof(QuadVertex);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, qs, reinterpret_cast<void*>(offsetof(QuadVertex, p)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, qs, reinterpret_cast<void*>(offsetof(QuadVertex, t)));
+    gl::EnableVertexAttribArray(3);
+    gl::VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, qs, reinterpret_cast<void*>(offsetof(QuadVertex, c)));
+    gl::EnableVertexAttribArray(4);
+    gl::VertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, qs, reinterpret_cast<void*>(offsetof(QuadVertex, fog)));
+
+    gl::GenVertexArrays(1, &batchVao_);
+    gl::GenBuffers(1, &batchVbo_);
+    gl::GenBuffers(1, &batchIbo_);
+    gl::BindVertexArray(batchVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, batchIbo_);
+    using V = Batch2D::Vertex;
+    const GLsizei bs = sizeof(V);
+    gl::EnableVertexAttribArray(0);
+    gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, bs, reinterpret_cast<void*>(offsetof(V, position)));
+    gl::EnableVertexAttribArray(2);
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, bs, reinterpret_cast<void*>(offsetof(V, uv)));
+    gl::EnableVertexAttribArray(3);
+    gl::VertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, bs, reinterpret_cast<void*>(offsetof(V, color)));
+    gl::EnableVertexAttribArray(4);
+    gl::VertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, bs, reinterpret_cast<void*>(offsetof(V, kind)));
+    gl::EnableVertexAttribArray(5);
+    gl::VertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, bs, reinterpret_cast<void*>(offsetof(V, shape)));
+    gl::BindVertexArray(0);
+
+    PrepareShadowMap(2048);
+    gl::CheckError("SceneRenderer setup");
+}
+
+SceneRenderer::~SceneRenderer() {
+    gl::DeleteFramebuffers(1, &shadowFbo_);
+    gl::DeleteTextures(1, &shadowTex_);
+    gl::DeleteVertexArrays(1, &emptyVao_);
+    gl::DeleteBuffers(1, &instanceVbo_);
+    gl::DeleteVertexArrays(1, &quadVao_);
+    gl::DeleteBuffers(1, &quadVbo_);
+    gl::DeleteVertexArrays(1, &batchVao_);
+    gl::DeleteBuffers(1, &batchVbo_);
+    gl::DeleteBuffers(1, &batchIbo_);
+}
+
+void SceneRenderer::PrepareShadowMap(int size) {
+    size = std::clamp(size, 256, 8192);
+    if (size == shadowSize_) return;
+    if (!shadowTex_) gl::GenTextures(1, &shadowTex_);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                   nullptr);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    if (!shadowFbo_) gl::GenFramebuffers(1, &shadowFbo_);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    gl::DrawBuffer(GL_NONE);
+    gl::ReadBuffer(GL_NONE);
+    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        throw std::runtime_error("SceneRenderer: the shadow-map framebuffer is incomplete");
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    shadowSize_ = size;
+}
+
+void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
+    if (target.width <= 0 || target.height <= 0)
+        throw std::invalid_argument("SceneRenderer::Render: target size " + std::to_string(target.width) + "x" +
+                                    std::to_string(target.height));
+    stats_ = {};
+    [[maybe_unused]] const DriverLeaksIgnored quiet(framesDrawn_++ < 2);
+    cache_.CollectReleased();
+
+    const RenderCamera& cam = list.camera;
+    const Mat4 view = cam.ViewMatrix();
+    const Mat4 proj = cam.ProjectionMatrix();
+    viewProj_ = proj * view;
+    cameraPos_ = cam.position;
+    cameraForward_ = cam.rotation * Vec3(0, 0, 1);
+    const Planes planes = FrustumPlanes(viewProj_);
+
+    std::vector<Prepared> items;
+    items.reserve(list.meshes.size());
+    for (const MeshDraw& d : list.meshes) {
+        if (!d.mesh || d.subMesh < 0 || d.subMesh >= d.mesh->subMeshCount()) continue;
+        if (d.mesh->GetTriangles(d.subMesh).empty()) continue;
+        Prepared p;
+        p.draw = &d;
+        const Bounds& b = d.mesh->bounds();
+        p.center = Vec3(d.localToWorld * Vec4(b.center, 1));
+        p.radius = glm::length(b.extents) * MaxScale(d.localToWorld);
+        p.visible = SphereVisible(planes, p.center, p.radius);
+        p.transparent = d.material && d.material->IsTransparent();
+        p.depth = glm::dot(p.center - cameraPos_, cameraForward_);
+        p.sortOffset = d.material ? d.material->renderQueueOffset : 0;
+        stats_.culled += !p.visible;
+        if (p.visible || d.castShadows) p.gpu = &cache_.Get(*d.mesh);
+        items.push_back(p);
+    }
+
+    const bool shadowsOn = list.hasLight && list.light.shadows && list.light.shadowStrength > 0;
+    lightViewProj_ = Mat4(1);
+    if (shadowsOn) FitShadow(list);
+
+    // Group the draws. Every instance of the frame goes into one buffer, uploaded once.
+    std::vector<Instance> instances;
+    shadowGroups_.clear();
+    opaqueGroups_.clear();
+    singleGroups_.clear();
+    auto mirroredOf = [](const MeshDraw& d) { return glm::determinant(Mat3(d.localToWorld)) < 0; };
+    if (shadowsOn) {
+        const Planes lightPlanes = FrustumPlanes(lightViewProj_);
+        using Key = std::tuple<const GpuMesh*, int, bool, bool>;
+        std::map<Key, std::vector<const Prepared*>> byMesh;
+        for (const Prepared& p : items)
+            if (p.draw->castShadows && !p.transparent && p.gpu && SphereVisible(lightPlanes, p.center, p.radius))
+                byMesh[{p.gpu, p.draw->subMesh, MaterialOf(*p.draw).cull == CullMode::Back, mirroredOf(*p.draw)}]
+                    .push_back(&p);
+        for (auto& [key, members] : byMesh) {
+            Group g;
+            std::tie(g.gpu, g.subMesh, g.cullBack, g.mirrored) = key;
+            g.first = static_cast<uint32_t>(instances.size());
+            for (const Prepared* p : members) instances.push_back(MakeInstance(*p->draw, false));
+            g.count = static_cast<uint32_t>(members.size());
+            shadowGroups_.push_back(g);
+            stats_.shadowCasters += static_cast<int>(g.count);
+        }
+    }
+    {
+        using Key = std::tuple<const GpuMesh*, int, GLuint, bool, bool, bool>;
+        std::map<Key, std::vector<const Prepared*>> byState;
+        for (const Prepared& p : items) {
+            if (!p.visible || p.transparent) continue;
+            const Material& m = MaterialOf(*p.draw);
+            byState[{p.gpu, p.draw->subMesh, cache_.Get(m.mainTexture()), m.shader == MaterialShader::Lit,
+                     m.cull == CullMode::Back, mirroredOf(*p.draw)}]
+                .push_back(&p);
+        }
+        for (auto& [key, members] : byState) {
+            // Nearest first inside a group, and groups by their nearest member, so the depth
+            // test rejects hidden pixels before they are shaded.
+            std::sort(members.begin(), members.end(),
+                      [](const Prepared* x, const Prepared* y) { return x->depth < y->depth; });
+            Group g;
+            std::tie(g.gpu, g.subMesh, g.texture, g.lit, g.cullBack, g.mirrored) = key;
+            g.first = static_cast<uint32_t>(instances.size());
+            for (const Prepared* p : members) instances.push_back(MakeInstance(*p->draw, false));
+            g.count = static_cast<uint32_t>(members.size());
+            g.depth = members.front()->depth;
+            opaqueGroups_.push_back(g);
+            stats_.opaqueDrawn += static_cast<int>(g.count);
+        }
+        std::sort(opaqueGroups_.begin(), opaqueGroups_.end(),
+                  [](const Group& x, const Group& y) { return x.depth < y.depth; });
+    }
+    for (Prepared& p : items) {
+        if (!p.visible || !p.transparent) continue;
+        const Material& m = MaterialOf(*p.draw);
+        Group g;
+        g.gpu = p.gpu;
+        g.subMesh = p.draw->subMesh;
+        g.texture = cache_.Get(m.mainTexture());
+        g.lit = m.shader == MaterialShader::Lit;
+        g.cullBack = m.cull == CullMode::Back;
+        g.mirrored = mirroredOf(*p.draw);
+        g.first = static_cast<uint32_t>(instances.size());
+        g.count = 1;
+        instances.push_back(MakeInstance(*p.draw, true));
+        p.single = singleGroups_.size();
+        singleGroups_.push_back(g);
+    }
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                   instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
+
+    if (shadowsOn) ShadowPass();
+
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    gl::Viewport(0, 0, target.width, target.height);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl::DepthMask(GL_TRUE);
+    gl::ClearColor(cam.background.r, cam.background.g, cam.background.b, 1);
+    gl::ClearDepth(1.0);
+    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::Disable(GL_BLEND);
+    gl::FrontFace(GL_CW);
+    gl::CullFace(GL_BACK);
+
+    SetFrameUniforms(list, shadowsOn);
+    lit_->Use();
+    for (const Group& g : opaqueGroups_) DrawGroup(g, true);
+
+    if (list.environment.sky) DrawSky(list);
+    TransparentPass(list, items);
+
+    gl::BindVertexArray(0);
+    gl::CheckError("SceneRenderer::Render");
+}
+
+void SceneRenderer::FitShadow(const RenderList& list) {
+    const RenderEnvironment& env = list.environment;
+    const RenderCamera& cam = list.camera;
+    PrepareShadowMap(env.shadowMapSize);
+
+    // Fit a sphere round the part of the view that receives shadows; its size depends only on
+    // the lens, so the shadow-map texel size stays fixed as the camera moves.
+    const float dist = std::min(cam.farClip, std::max(env.shadowDistance, cam.nearClip + 0.01f));
+    const float ty = std::tan(glm::radians(cam.fieldOfView) * 0.5f), tx = ty * cam.aspect;
+    Vec3 corners[8];
+    int k = 0;
+    for (float z : {cam.nearClip, dist})
+        for (float sx : {-1.0f, 1.0f})
+            for (float sy : {-1.0f, 1.0f}) {
+                const Vec2 half = cam.orthographic ? Vec2(cam.orthographicSize * cam.aspect, cam.orthographicSize)
+                                                   : Vec2(tx * z, ty * z);
+                corners[k++] = cam.position + cam.rotation * Vec3(sx * half.x, sy * half.y, z);
+            }
+    // The slice's bounding sphere centre lies on the view axis.
+    const float zn = cam.nearClip, zf = dist;
+    const float t2 = tx * tx + ty * ty;
+    float zc = cam.orthographic ? 0.5f * (zn + zf) : 0.5f * (zn + zf) * (1 + t2);
+    zc = std::min(zc, zf);
+    Vec3 center = cam.position + cameraForward_ * zc;
+    float radius = 0;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - center));
+    radius = std::ceil(radius * 4.0f) / 4.0f;
+
+    const Vec3 dir = glm::normalize(list.light.direction);
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    const Mat4 orient = glm::lookAtLH(Vec3(0), dir, up);
+    const float texel = 2 * radius / static_cast<float>(shadowSize_);
+    // Snap the centre to whole texels in the light's view so edges do not crawl.
+    Vec3 lc = Vec3(orient * Vec4(center, 1));
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    center = Vec3(glm::inverse(orient) * Vec4(lc, 1));
+    // Casters up to this far behind the sphere (towards the light) still cast into it.
+    const float back = radius + 100.0f;
+    const Mat4 lightView = glm::lookAtLH(center - dir * back, center, up);
+    const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, back + radius);
+    lightViewProj_ = lightProj * lightView;
+    shadowTexelWorld_ = texel;
+
+}
+
+void SceneRenderer::ShadowPass() {
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    gl::Viewport(0, 0, shadowSize_, shadowSize_);
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::DepthMask(GL_TRUE);
+    gl::ClearDepth(1.0);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LESS);
+    gl::Disable(GL_BLEND);
+    // Faces towards the light cast, as the camera sees them: half the triangles never reach the
+    // rasteriser, and an open plane facing the sun still casts. Double-sided materials cast
+    // from both sides.
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(1.5f, 2.0f);
+    shadow_->Use();
+    shadow_->Set("uLightViewProj", lightViewProj_);
+    for (const Group& g : shadowGroups_) DrawGroup(g, false);
+    gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::Enable(GL_CULL_FACE);
+}
+
+void SceneRenderer::SetFrameUniforms(const RenderList& list, bool shadowsOn) {
+    const RenderEnvironment& env = list.environment;
+    const Vec3 fog(env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f), env.fog ? 1.0f : 0.0f);
+    lit_->Use();
+    lit_->Set("uViewProj", viewProj_);
+    lit_->Set("uLightViewProj", lightViewProj_);
+    lit_->Set("uNormalOffset", shadowsOn ? shadowTexelWorld_ * 1.5f : 0.0f);
+    lit_->Set("uLightDir", glm::normalize(list.light.direction));
+    lit_->Set("uLightColor", list.hasLight ? Rgb(list.light.color) * list.light.intensity : Vec3(0));
+    lit_->Set("uAmbientSky", Rgb(env.ambientSky));
+    lit_->Set("uAmbientGround", Rgb(env.ambientGround));
+    shadowsOn_ = shadowsOn;
+    lit_->Set("uShadowOn", shadowsOn ? 1.0f : 0.0f);
+    lit_->Set("uShadowStrength", std::clamp(list.light.shadowStrength, 0.0f, 1.0f));
+    lit_->Set("uShadowTexel", Vec2(std::max(env.shadowSoftness, 0.0f) / static_cast<float>(shadowSize_)));
+    lit_->Set("uCameraPos", cameraPos_);
+    lit_->Set("uFogColor", Rgb(env.fogColor));
+    lit_->Set("uFog", fog);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    quads_->Use();
+    quads_->Set("uViewProj", viewProj_);
+    quads_->Set("uCameraPos", cameraPos_);
+    quads_->Set("uFogColor", Rgb(env.fogColor));
+    quads_->Set("uFog", fog);
+}
+
+void SceneRenderer::DrawGroup(const Group& g, bool withMaterial) {
+    gl::BindVertexArray(g.gpu->vao);
+    // The instance attributes live in the VAO too; point them at this group's range.
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    const GLsizei stride = sizeof(Instance);
+    const uintptr_t base = static_cast<uintptr_t>(g.first) * sizeof(Instance);
+    for (GLuint k = 0; k < 7; ++k) {
+        const GLuint loc = 6 + k;
+        gl::EnableVertexAttribArray(loc);
+        gl::VertexAttribDivisor(loc, 1);
+        gl::VertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + k * sizeof(Vec4)));
+    }
+    if (withMaterial) {
+        lit_->Set("uLit", g.lit ? 1.0f : 0.0f);
+        gl::BindTexture(GL_TEXTURE_2D, g.texture);
+    }
+    if (!g.cullBack) gl::Disable(GL_CULL_FACE);
+    else {
+        gl::Enable(GL_CULL_FACE);
+        // A mirroring transform turns the winding over.
+        gl::FrontFace(g.mirrored ? GL_CCW : GL_CW);
+    }
+    const auto& r = g.gpu->subMeshes[static_cast<size_t>(g.subMesh)];
+    gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(r.count), GL_UNSIGNED_INT,
+                              reinterpret_cast<void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)),
+                              static_cast<GLsizei>(g.count));
+    ++stats_.drawCalls;
+    if (g.mirrored) gl::FrontFace(GL_CW);
+}
+
+void SceneRenderer::DrawSky(const RenderList& list) {
+    const RenderEnvironment& env = list.environment;
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_FALSE);
+    gl::Disable(GL_CULL_FACE);
+    sky_->Use();
+    sky_->Set("uInvViewProj", glm::inverse(viewProj_));
+    sky_->Set("uCameraPos", cameraPos_);
+    sky_->Set("uTop", Rgb(env.skyTop));
+    sky_->Set("uHorizon", Rgb(env.skyHorizon));
+    sky_->Set("uGround", Rgb(env.skyGround));
+    gl::BindVertexArray(emptyVao_);
+    gl::DrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    gl::DepthMask(GL_TRUE);
+    gl::DepthFunc(GL_LESS);
+    gl::Enable(GL_CULL_FACE);
+}
+
+void SceneRenderer::TransparentPass(const RenderList& list, std::vector<Prepared>& items) {
+    const RenderCamera& cam = list.camera;
+    const Vec3 camRight = cam.rotation * Vec3(1, 0, 0);
+    const Vec3 camUp = cam.rotation * Vec3(0, 1, 0);
+    Vec3 flatRight = Vec3(camRight.x, 0, camRight.z);
+    flatRight = glm::length(flatRight) > 1e-5f ? glm::normalize(flatRight) : Vec3(1, 0, 0);
+
+    std::vector<QuadVertex> verts;
+    std::vector<Prepared> quadItems;
+    // Axes a quad of this mode spans in the world, with the object's scale.
+    auto axes = [&](BillboardMode mode, const Mat4& m, Vec3& ax, Vec3& ay) {
+        switch (mode) {
+            case BillboardMode::None:
+                ax = Vec3(m[0]);
+                ay = Vec3(m[1]);
+                break;
+            case BillboardMode::Spherical:
+                ax = camRight * glm::length(Vec3(m[0]));
+                ay = camUp * glm::length(Vec3(m[1]));
+                break;
+            case BillboardMode::Upright:
+                ax = flatRight * glm::length(Vec3(m[0]));
+                ay = Vec3(0, 1, 0) * glm::length(Vec3(m[1]));
+                break;
+        }
+    };
+    auto pushQuad = [&](Vec3 o, Vec3 ax, Vec3 ay, Vec2 mn, Vec2 mx, Vec2 uvMin, Vec2 uvMax, uint32_t col, float fog) {
+        // Two triangles, corners bottom-left, top-left, top-right, bottom-right.
+        const QuadVertex a{o + ax * mn.x + ay * mn.y, uvMin, col, fog};
+        const QuadVertex b{o + ax * mn.x + ay * mx.y, {uvMin.x, uvMax.y}, col, fog};
+        const QuadVertex c{o + ax * mx.x + ay * mx.y, uvMax, col, fog};
+        const QuadVertex d{o + ax * mx.x + ay * mn.y, {uvMax.x, uvMin.y}, col, fog};
+        verts.insert(verts.end(), {a, b, c, a, c, d});
+    };
+    auto begin = [&](const Texture* tex, Texture* atlas, BlendMode blend, Vec3 center, int offset) {
+        Prepared p;
+        p.kind = Prepared::Kind::Quads;
+        p.texture = tex;
+        p.atlas = atlas;
+        p.blend = blend;
+        p.center = center;
+        p.depth = glm::dot(center - cameraPos_, cameraForward_);
+        p.sortOffset = offset;
+        p.firstVertex = static_cast<uint32_t>(verts.size());
+        return p;
+    };
+    auto end = [&](Prepared& p) {
+        p.vertexCount = static_cast<uint32_t>(verts.size()) - p.firstVertex;
+        if (p.vertexCount) quadItems.push_back(p);
+    };
+
+    for (const SpriteDraw& s : list.sprites) {
+        const Vec3 o(s.localToWorld[3]);
+        Vec3 ax, ay;
+        axes(s.mode, s.localToWorld, ax, ay);
+        Prepared p = begin(s.texture, nullptr, s.blend, o, s.sortOffset);
+        const Vec2 mn = -s.pivot * s.size, mx = (Vec2(1) - s.pivot) * s.size;
+        pushQuad(o, ax, ay, mn, mx, s.uv.min(), s.uv.max(), Pack(s.color), s.fog ? 1.0f : 0.0f);
+        end(p);
+    }
+    std::vector<Font::Quad> glyphs;
+    for (const TextDraw& t : list.texts) {
+        Font* font = t.font ? t.font : &Font::Default();
+        glyphs.clear();
+        font->Layout(t.text, Vec2(0), t.size, t.align, t.anchor, glyphs);
+        const Vec3 o(t.localToWorld[3]);
+        Vec3 ax, ay;
+        axes(t.mode, t.localToWorld, ax, ay);
+        Prepared p = begin(nullptr, &font->atlas(), BlendMode::Alpha, o, t.sortOffset);
+        const uint32_t col = Pack(t.color);
+        for (const Font::Quad& q : glyphs) pushQuad(o, ax, ay, q.min, q.max, q.uvMin, q.uvMax, col, t.fog ? 1.0f : 0.0f);
+        end(p);
+    }
+    for (const BillboardBatch& bb : list.billboards) {
+        if (bb.items.empty()) continue;
+        const Vec3 c = bb.hasSortCenter ? bb.sortCenter : bb.items.front().position;
+        Prepared p = begin(bb.texture, nullptr, bb.blend, c, bb.sortOffset);
+        const Mat4 unit(1);
+        Vec3 ax, ay;
+        axes(bb.mode == BillboardMode::None ? BillboardMode::Spherical : bb.mode, unit, ax, ay);
+        for (const Billboard& b : bb.items) {
+            const float a = glm::radians(b.rotation), ca = std::cos(a), sa = std::sin(a);
+            const Vec3 rx = ax * ca + ay * sa, ry = ay * ca - ax * sa;
+            pushQuad(b.position, rx, ry, -b.size * 0.5f, b.size * 0.5f, b.uv.min(), b.uv.max(), Pack(b.color), 1.0f);
+        }
+        end(p);
+    }
+
+    std::vector<Prepared*> order;
+    for (Prepared& p : items)
+        if (p.visible && p.transparent) order.push_back(&p);
+    for (Prepared& p : quadItems) order.push_back(&p);
+    if (order.empty()) return;
+    // Queue first, then far to near; ties keep submission order.
+    std::stable_sort(order.begin(), order.end(), [](const Prepared* a, const Prepared* b) {
+        if (a->sortOffset != b->sortOffset) return a->sortOffset < b->sortOffset;
+        return a->depth > b->depth;
+    });
+
+    if (!verts.empty()) {
+        gl::BindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+        gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(QuadVertex)), verts.data(),
+                       GL_STREAM_DRAW);
+    }
+    gl::Enable(GL_BLEND);
+    gl::DepthMask(GL_FALSE);
+    enum class Bound { None, Lit, Quads } bound = Bound::None;
+    for (size_t i = 0; i < order.size(); ++i) {
+        Prepared& p = *order[i];
+        if (p.kind == Prepared::Kind::Mesh) {
+            if (bound != Bound::Lit) {
+                lit_->Use();
+                gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                bound = Bound::Lit;
+            }
+            DrawGroup(singleGroups_[p.single], true);
+            ++stats_.transparentDrawn;
+            continue;
+        }
+        if (bound != Bound::Quads) {
+            quads_->Use();
+            gl::Disable(GL_CULL_FACE);
+            gl::BindVertexArray(quadVao_);
+            bound = Bound::Quads;
+        }
+        // Merge the following quad items that share texture and blend into one draw.
+        uint32_t count = p.vertexCount;
+        size_t j = i + 1;
+        while (j < order.size() && order[j]->kind == Prepared::Kind::Quads && order[j]->texture == p.texture &&
+               order[j]->atlas == p.atlas && order[j]->blend == p.blend &&
+               order[j]->firstVertex == p.firstVertex + count) {
+            count += order[j]->vertexCount;
+            ++j;
+        }
+        stats_.transparentDrawn += static_cast<int>(j - i);
+        i = j - 1;
+        if (p.blend == BlendMode::Additive) gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        else gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        quads_->Set("uAdditive", p.blend == BlendMode::Additive ? 1.0f : 0.0f);
+        quads_->Set("uDistanceField", p.atlas ? 1.0f : 0.0f);
+        gl::BindTexture(GL_TEXTURE_2D, p.atlas ? cache_.Get(p.atlas) : cache_.Get(p.texture));
+        gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(p.firstVertex), static_cast<GLsizei>(count));
+        ++stats_.drawCalls;
+    }
+    gl::Enable(GL_CULL_FACE);
+    gl::DepthMask(GL_TRUE);
+    gl::Disable(GL_BLEND);
+}
+
+void SceneRenderer::RenderOverlay(const Batch2D& batch, const RenderTarget& target) {
+    if (batch.empty()) return;
+    cache_.CollectReleased();
+    gl::BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    gl::Viewport(0, 0, target.width, target.height);
+    gl::Disable(GL_DEPTH_TEST);
+    // Quads laid out by hand may wind either way.
+    gl::Disable(GL_CULL_FACE);
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    batch_->Use();
+    Vec2 screen = batch.screenSize();
+    if (screen.x <= 0 || screen.y <= 0) screen = Vec2(target.width, target.height);
+    batch_->Set("uScreen", screen);
+    const Vec2 toPixels = Vec2(target.width, target.height) / screen;
+    gl::BindVertexArray(batchVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, batchVbo_);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertices().size() * sizeof(Batch2D::Vertex)),
+                   batch.vertices().data(), GL_STREAM_DRAW);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indices().size() * sizeof(uint32_t)),
+                   batch.indices().data(), GL_STREAM_DRAW);
+    for (const Batch2D::Command& c : batch.commands()) {
+        if (!c.indexCount) continue;
+        if (c.clipped) {
+            gl::Enable(GL_SCISSOR_TEST);
+            const Vec2 mn = glm::floor(c.clip.min() * toPixels), mx = glm::ceil(c.clip.max() * toPixels);
+            gl::Scissor(static_cast<GLint>(mn.x), static_cast<GLint>(mn.y), static_cast<GLsizei>(std::max(mx.x - mn.x, 0.0f)),
+                        static_cast<GLsizei>(std::max(mx.y - mn.y, 0.0f)));
+        } else {
+            gl::Disable(GL_SCISSOR_TEST);
+        }
+        gl::ActiveTexture(GL_TEXTURE1);
+        gl::BindTexture(GL_TEXTURE_2D, c.atlas ? cache_.Get(c.atlas) : cache_.White());
+        gl::ActiveTexture(GL_TEXTURE0);
+        gl::BindTexture(GL_TEXTURE_2D, cache_.Get(c.texture));
+        gl::DrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                         reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+        ++stats_.drawCalls;
+    }
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::Enable(GL_CULL_FACE);
+    gl::BindVertexArray(0);
+    gl::CheckError("SceneRenderer::RenderOverlay");
+}
+
+}  // namespace rs::detail

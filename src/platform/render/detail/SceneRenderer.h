@@ -1,0 +1,87 @@
+#pragma once
+// Draws a RenderList into a framebuffer: shadow map, opaque pass (front to back), sky, then the
+// sorted transparent pass (blended meshes, sprites, billboards, world text), and on request a
+// Batch2D over the top. Needs a current OpenGL 3.3 core context with the functions loaded; every
+// GL object it makes is freed with it (with the context still current).
+#include <memory>
+#include <vector>
+
+#include "platform/render/Batch2D.h"
+#include "platform/render/RenderList.h"
+#include "platform/render/detail/Gl.h"
+#include "platform/render/detail/GlProgram.h"
+#include "platform/render/detail/GpuCache.h"
+
+namespace rs::detail {
+
+struct RenderTarget {
+    GLuint framebuffer = 0;  // 0: the window's back buffer
+    int width = 0;           // pixels
+    int height = 0;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int shadowCasters = 0;
+    int opaqueDrawn = 0;
+    int transparentDrawn = 0;
+    int culled = 0;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears the target and draws the 3D scene.
+    void Render(const RenderList& list, const RenderTarget& target);
+    // Draws the 2D batch over whatever the target holds (no clear).
+    void RenderOverlay(const Batch2D& batch, const RenderTarget& target);
+
+    const RenderStats& stats() const { return stats_; }
+    GpuCache& cache() { return cache_; }
+    // World → shadow-map clip space of the last frame (identity when no shadows were drawn).
+    const Mat4& lightViewProjection() const { return lightViewProj_; }
+
+private:
+    struct Prepared;
+    // Draws of one mesh part that share every GPU state, made in one instanced call.
+    struct Group {
+        const GpuMesh* gpu = nullptr;
+        int subMesh = 0;
+        GLuint texture = 0;
+        bool lit = true;
+        bool cullBack = true;
+        bool mirrored = false;
+        uint32_t first = 0, count = 0;  // range of the frame's instance buffer
+        float depth = 0;                // nearest member, along the view
+    };
+    void PrepareShadowMap(int size);
+    void FitShadow(const RenderList& list);
+    void ShadowPass();
+    void DrawGroup(const Group& g, bool withMaterial);
+    void SetFrameUniforms(const RenderList& list, bool shadowsOn);
+    void DrawSky(const RenderList& list);
+    void TransparentPass(const RenderList& list, std::vector<Prepared>& items);
+
+    GpuCache cache_;
+    std::unique_ptr<GlProgram> lit_, shadow_, sky_, quads_, batch_;
+    GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    GLuint emptyVao_ = 0;
+    GLuint quadVao_ = 0, quadVbo_ = 0;
+    GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
+    GLuint instanceVbo_ = 0;
+    std::vector<Group> shadowGroups_, opaqueGroups_, singleGroups_;
+    Mat4 lightViewProj_{1};
+    float shadowTexelWorld_ = 0;
+    bool shadowsOn_ = false;
+    Mat4 viewProj_{1};
+    Vec3 cameraPos_{0}, cameraForward_{0, 0, 1};
+    RenderStats stats_;
+    int framesDrawn_ = 0;
+};
+
+}  // namespace rs::detail

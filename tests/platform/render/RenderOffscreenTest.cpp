@@ -1,0 +1,277 @@
+// Real frames from the real renderer, drawn headless (EGL surfaceless into a framebuffer) and
+// checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/render/Batch2D.h"
+#include "platform/render/ProceduralMesh.h"
+#include "platform/render/RenderList.h"
+#include "platform/render/detail/EglOffscreenSurface.h"
+#include "platform/render/detail/PngWriter.h"
+#include "platform/render/detail/SceneRenderer.h"
+
+namespace rs {
+namespace {
+
+constexpr int kW = 160, kH = 240;
+
+struct Pixel {
+    int r, g, b;
+    int Sum() const { return r + g + b; }
+};
+
+class Offscreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        try {
+            surface_ = std::make_unique<detail::EglOffscreenSurface>(kW, kH);
+            renderer_ = std::make_unique<detail::SceneRenderer>();
+        } catch (const std::exception& e) {
+            skipReason_ = e.what();
+            renderer_.reset();
+            surface_.reset();
+        }
+    }
+    static void TearDownTestSuite() {
+        renderer_.reset();
+        surface_.reset();
+    }
+    void SetUp() override {
+        if (!surface_) GTEST_SKIP() << "no OpenGL at all on this machine: " << skipReason_;
+        surface_->Resize(kW, kH);
+        list_ = RenderList{};
+        list_.camera.aspect = static_cast<float>(kW) / kH;
+        list_.camera.fieldOfView = 50;
+        LookAt({0, 7, -9}, {0, 0, 0});
+        list_.environment.fog = false;
+    }
+
+    void LookAt(Vec3 eye, Vec3 target) {
+        list_.camera.position = eye;
+        list_.camera.rotation = glm::quatLookAtLH(glm::normalize(target - eye), Vec3(0, 1, 0));
+    }
+    // Pixel position (origin bottom-left) of a world point.
+    Vec2 ToScreen(Vec3 world) const {
+        Vec4 c = list_.camera.ProjectionMatrix() * list_.camera.ViewMatrix() * Vec4(world, 1);
+        Vec2 ndc = Vec2(c) / c.w;
+        return (ndc * 0.5f + 0.5f) * Vec2(kW, kH);
+    }
+    void Render(const Batch2D* overlay = nullptr) {
+        renderer_->Render(list_, surface_->Target());
+        if (overlay) renderer_->RenderOverlay(*overlay, surface_->Target());
+        pixels_ = detail::ReadPixelsRGB(surface_->Target());
+        // RS_RENDER_TEST_SHOTS=DIR keeps each frame as a picture, to look at what a test saw.
+        if (const char* dir = std::getenv("RS_RENDER_TEST_SHOTS")) {
+            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+            detail::WritePngRGB(std::string(dir) + "/" + info->name() + "_" + std::to_string(shot_++) + ".png", kW,
+                                kH, pixels_);
+        }
+    }
+    // Pixel at screen position (origin bottom-left).
+    Pixel At(Vec2 screen) const {
+        int x = std::clamp(static_cast<int>(screen.x), 0, kW - 1);
+        int y = std::clamp(static_cast<int>(screen.y), 0, kH - 1);
+        const uint8_t* p = &pixels_[(static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 3];
+        return {p[0], p[1], p[2]};
+    }
+    void AddMesh(const Mesh* mesh, const Material* mat, Mat4 m) {
+        MeshDraw d;
+        d.mesh = mesh;
+        d.material = mat;
+        d.localToWorld = m;
+        list_.meshes.push_back(d);
+    }
+
+    static std::unique_ptr<detail::EglOffscreenSurface> surface_;
+    static std::unique_ptr<detail::SceneRenderer> renderer_;
+    static std::string skipReason_;
+    RenderList list_;
+    std::vector<uint8_t> pixels_;
+    int shot_ = 0;
+};
+std::unique_ptr<detail::EglOffscreenSurface> Offscreen::surface_;
+std::unique_ptr<detail::SceneRenderer> Offscreen::renderer_;
+std::string Offscreen::skipReason_;
+
+TEST_F(Offscreen, RedBoxOnGreyFloorIsRedAndCastsAShadow) {
+    auto floor = ProceduralMesh::Plane(30, 30);
+    auto box = ProceduralMesh::Box();
+    Material grey(MaterialShader::Lit, Color(0.6f, 0.6f, 0.6f, 1));
+    Material red(MaterialShader::Lit, Color(0.9f, 0.1f, 0.1f, 1));
+    AddMesh(floor.get(), &grey, Mat4(1));
+    const Vec3 boxCentre(0, 1, 0);
+    AddMesh(box.get(), &red, glm::scale(glm::translate(Mat4(1), boxCentre), Vec3(2)));
+    list_.hasLight = true;
+    list_.light.direction = glm::normalize(Vec3(1, -1, 0.5f));
+    list_.light.shadowStrength = 0.8f;
+    Render();
+
+    const Pixel onBox = At(ToScreen(boxCentre + Vec3(0, 1, 0)));  // middle of the top face
+    EXPECT_GT(onBox.r, 120);
+    EXPECT_GT(onBox.r, onBox.g * 2);
+    EXPECT_GT(onBox.r, onBox.b * 2);
+
+    // Follow the light from the box's centre down to the floor: inside its shadow. Mirror that
+    // point across the box for a lit patch of floor at a similar distance.
+    const Vec3 d = list_.light.direction;
+    const Vec3 shadowed = boxCentre + d * (boxCentre.y / -d.y) + Vec3(d.x, 0, d.z) * 0.6f;
+    const Vec3 lit(-shadowed.x, 0, -shadowed.z);
+    const Pixel inShadow = At(ToScreen(shadowed));
+    const Pixel inLight = At(ToScreen(lit));
+    EXPECT_LT(inShadow.Sum() + 60, inLight.Sum()) << "shadow " << inShadow.Sum() << " lit " << inLight.Sum();
+    // The floor stays grey where lit, and the shadow takes the (bluish) ambient, not the box's red.
+    EXPECT_NEAR(inLight.r, inLight.g, 12);
+    EXPECT_LE(inShadow.r, inShadow.b);
+    EXPECT_GT(renderer_->stats().shadowCasters, 0);
+
+    // Without the light's shadows the same floor point is as bright as the lit one.
+    list_.light.shadows = false;
+    Render();
+    EXPECT_NEAR(At(ToScreen(shadowed)).Sum(), At(ToScreen(lit)).Sum(), 12);
+}
+
+TEST_F(Offscreen, TransparentsBlendFarToNearWhateverTheSubmissionOrder) {
+    list_.environment.sky = false;
+    list_.camera.background = Color::Black();
+    LookAt({0, 0, -10}, {0, 0, 0});
+    auto quad = ProceduralMesh::Quad(4, 4);
+    Material nearBlue(MaterialShader::Unlit, Color(0, 0, 1, 0.5f));
+    Material farRed(MaterialShader::Unlit, Color(1, 0, 0, 0.5f));
+    // Near one first: a renderer that did not sort would draw red over blue.
+    AddMesh(quad.get(), &nearBlue, glm::translate(Mat4(1), Vec3(0, 0, -1)));
+    AddMesh(quad.get(), &farRed, glm::translate(Mat4(1), Vec3(0, 0, 1)));
+    Render();
+    const Pixel c = At({kW / 2.0f, kH / 2.0f});
+    // Red at half over black, then blue at half over that: (0.25, 0, 0.5).
+    EXPECT_NEAR(c.r, 64, 6);
+    EXPECT_NEAR(c.b, 128, 6);
+    EXPECT_LT(c.g, 6);
+}
+
+TEST_F(Offscreen, MainTextureOffsetShiftsTheImage) {
+    list_.environment.sky = false;
+    LookAt({0, 0, -10}, {0, 0, 0});
+    auto quad = ProceduralMesh::Quad(6, 6);
+    // Left half black, right half white.
+    auto tex = Texture::Palette({Color::Black(), Color::White()});
+    tex->wrapMode = WrapMode::Repeat;
+    Material mat(MaterialShader::Unlit);
+    mat.SetTexture("_BaseMap", tex.get());
+    AddMesh(quad.get(), &mat, Mat4(1));
+    const Vec2 left = ToScreen({-1.5f, 0, 0}), right = ToScreen({1.5f, 0, 0});
+    Render();
+    EXPECT_LT(At(left).Sum(), 30);
+    EXPECT_GT(At(right).Sum(), 700);
+    mat.SetMainTextureOffset({0.5f, 0});
+    Render();
+    EXPECT_GT(At(left).Sum(), 700);
+    EXPECT_LT(At(right).Sum(), 30);
+}
+
+TEST_F(Offscreen, SpritesBillboardsAndWorldTextLandWhereProjected) {
+    list_.environment.sky = false;
+    list_.camera.background = Color::Black();
+    LookAt({0, 2, -10}, {0, 0, 0});
+    SpriteDraw s;
+    s.color = Color(0, 1, 0, 1);
+    s.mode = BillboardMode::Spherical;
+    s.localToWorld = glm::translate(Mat4(1), Vec3(-2, 0, 0));
+    list_.sprites.push_back(s);
+    BillboardBatch bb;
+    bb.items.push_back({Vec3(2, 0, 0), Vec2(1), 0, Color(1, 0, 1, 1)});
+    list_.billboards.push_back(bb);
+    TextDraw t;
+    t.text = "$$$";
+    t.size = 1.2f;
+    t.color = Color(1, 1, 0, 1);
+    t.localToWorld = glm::translate(Mat4(1), Vec3(0, 2.5f, 0));
+    list_.texts.push_back(t);
+    Render();
+    const Pixel sprite = At(ToScreen({-2, 0, 0}));
+    EXPECT_GT(sprite.g, 200);
+    EXPECT_LT(sprite.r + sprite.b, 20);
+    const Pixel board = At(ToScreen({2, 0, 0}));
+    EXPECT_GT(board.r, 200);
+    EXPECT_GT(board.b, 200);
+    // Some yellow text pixels round the label's anchor, none far away from it.
+    int yellow = 0;
+    const Vec2 c = ToScreen({0, 2.5f, 0});
+    for (int y = -12; y <= 12; ++y)
+        for (int x = -30; x <= 30; ++x) {
+            Pixel p = At(c + Vec2(x, y));
+            yellow += p.r > 150 && p.g > 150 && p.b < 60;
+        }
+    EXPECT_GT(yellow, 30);
+    EXPECT_EQ(At({5, 5}).Sum(), 0);
+}
+
+TEST_F(Offscreen, OverlayUsesBottomLeftPixelsAndDrawsCrispText) {
+    list_.environment.sky = false;
+    list_.camera.background = Color::Black();
+    Batch2D b;
+    b.Begin({kW, kH});
+    b.DrawRect({0, 0, 20, 10}, Color(1, 0, 0, 1));                 // bottom-left corner
+    b.DrawRect({kW - 20.0f, kH - 10.0f, 20, 10}, Color(0, 0, 1, 1));  // top-right corner
+    b.DrawFillRadial({40, 100, 60, 60}, 0.25f, Color(0, 1, 0, 1));  // top-right quarter
+    b.DrawText("$0", {80, 20}, 48, Color::White(), TextAlign::Center, TextAnchor::Bottom);
+    Render(&b);
+    EXPECT_GT(At({5, 5}).r, 250);
+    EXPECT_EQ(At({5, 5}).b, 0);
+    EXPECT_GT(At({kW - 5.0f, kH - 5.0f}).b, 250);
+    EXPECT_GT(At({85, 145}).g, 250);  // inside the filled quarter
+    EXPECT_EQ(At({55, 145}).g, 0);    // the quarter left of the centre stays empty
+    EXPECT_EQ(At({85, 115}).g, 0);    // and the one below it
+    // Text: mostly fully on or fully off, with a thin edge between. Blurry text would have
+    // many half-tone pixels.
+    int on = 0, edge = 0;
+    for (int y = 20; y < 70; ++y)
+        for (int x = 40; x < 120; ++x) {
+            int v = At({static_cast<float>(x), static_cast<float>(y)}).g;
+            on += v > 230;
+            edge += v > 25 && v <= 230;
+        }
+    EXPECT_GT(on, 200);
+    EXPECT_LT(edge, on);
+}
+
+TEST_F(Offscreen, ScreenshotIsAnRgbPngOfTheFrame) {
+    Render();
+    const auto path = std::filesystem::temp_directory_path() / ("rs_render_shot_" + std::to_string(::getpid()) + ".png");
+    detail::WritePngRGB(path.string(), kW, kH, pixels_);
+    std::ifstream in(path, std::ios::binary);
+    std::vector<unsigned char> head(26);
+    in.read(reinterpret_cast<char*>(head.data()), 26);
+    ASSERT_TRUE(in);
+    const unsigned char sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_TRUE(std::equal(sig, sig + 8, head.begin()));
+    auto be32 = [&](int o) { return (head[o] << 24) | (head[o + 1] << 16) | (head[o + 2] << 8) | head[o + 3]; };
+    EXPECT_EQ(be32(16), kW);
+    EXPECT_EQ(be32(20), kH);
+    EXPECT_EQ(head[24], 8);  // bits per channel
+    EXPECT_EQ(head[25], 2);  // colour type 2: RGB, no alpha
+    std::filesystem::remove(path);
+    EXPECT_THROW(detail::WritePngRGB("/nonexistent-dir/x.png", kW, kH, pixels_), std::runtime_error);
+    EXPECT_THROW(detail::WritePngRGB("x.png", kW + 1, kH, pixels_), std::runtime_error);
+}
+
+TEST_F(Offscreen, DestroyedMeshesFreeTheirGpuCopies) {
+    auto box = ProceduralMesh::Box();
+    AddMesh(box.get(), nullptr, Mat4(1));
+    Render();
+    const size_t withBox = renderer_->cache().meshCount();
+    list_.meshes.clear();
+    box.reset();
+    Render();
+    EXPECT_EQ(renderer_->cache().meshCount(), withBox - 1);
+}
+
+}  // namespace
+}  // namespace rs

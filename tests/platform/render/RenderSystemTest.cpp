@@ -1,0 +1,278 @@
+// The render system drawing real scenes through its components, writing screenshots, and the
+// window backend turning window events into the engine's input and application hooks.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/core/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralMesh.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/TextMesh.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace rs {
+namespace {
+
+constexpr int kW = 120, kH = 200;
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    // Pixel at screen position (origin bottom-left).
+    std::array<int, 3> At(Vec3 screen) const {
+        int x = std::clamp(static_cast<int>(screen.x), 0, w - 1), y = std::clamp(static_cast<int>(screen.y), 0, h - 1);
+        const uint8_t* p = &rgb[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+Image ReadPng(const std::filesystem::path& path) {
+    Image img;
+    int n = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &img.w, &img.h, &n, 3);
+    if (!data) return img;
+    img.rgb.assign(data, data + img.w * img.h * 3);
+    stbi_image_free(data);
+    return img;
+}
+
+class RenderScene : public ::testing::Test {
+protected:
+    RenderScene() : engine(EngineConfig{1, kW, kH}), render(engine.GetSystem<RenderSystem>()) {}
+    void SetUp() override {
+        std::string err;
+        if (!render.OpenOffscreen(kW, kH, &err)) GTEST_SKIP() << "no OpenGL at all on this machine: " << err;
+        GameObject* c = engine.CreateGameObject("Main Camera");
+        c->SetTag("MainCamera");
+        cam = c->AddComponent<Camera>();
+        c->transform()->SetPosition({0, 0, -10});
+        GameObject* sun = engine.CreateGameObject("Sun");
+        sun->AddComponent<Light>();
+        sun->transform()->SetEulerAngles({50, 30, 0});
+        dir = std::filesystem::temp_directory_path() / ("rs_render_sys_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    MeshRenderer* AddBox(const char* name, Vec3 at, Material* mat) {
+        GameObject* g = engine.CreateGameObject(name);
+        g->transform()->SetPosition(at);
+        g->AddComponent<MeshFilter>()->sharedMesh = box.get();
+        auto* r = g->AddComponent<MeshRenderer>();
+        r->SetSharedMaterial(mat);
+        return r;
+    }
+    Image Shot(const char* name) {
+        const auto path = dir / name;
+        render.RequestScreenshot(path.string());
+        engine.Step(1.0f / 60);
+        return ReadPng(path);
+    }
+
+    Engine engine;
+    RenderSystem& render;
+    Camera* cam = nullptr;
+    std::unique_ptr<Mesh> box = ProceduralMesh::Box(Vec3(2));
+    std::filesystem::path dir;
+};
+
+TEST_F(RenderScene, ScreenshotOfAFrameShowsTheSceneThroughTheMainCamera) {
+    Material red(MaterialShader::Unlit, Color(1, 0, 0, 1));
+    AddBox("Box", {2, 1, 0}, &red);
+    const Image img = Shot("frame.png");
+    ASSERT_EQ(img.w, kW);
+    ASSERT_EQ(img.h, kH);
+    const auto onBox = img.At(cam->WorldToScreenPoint({2, 1, -1}));
+    EXPECT_GT(onBox[0], 240);
+    EXPECT_LT(onBox[1], 15);
+    const auto beside = img.At(cam->WorldToScreenPoint({-2, -1, 0}));
+    EXPECT_LT(beside[0], 240) << "the sky, not the box";
+    EXPECT_EQ(render.framesRendered(), 1);
+}
+
+TEST_F(RenderScene, EachRendererGetsItsOwnMaterialInstanceOnRequest) {
+    Material shared(MaterialShader::Unlit, Color(1, 0, 0, 1));
+    MeshRenderer* a = AddBox("A", {-2, 0, 0}, &shared);
+    MeshRenderer* b = AddBox("B", {2, 0, 0}, &shared);
+    b->material()->SetColor("_BaseColor", Color(0, 0, 1, 1));
+    EXPECT_NE(b->material(), &shared);
+    EXPECT_EQ(b->material(), b->materials()[0]) << "the instance is made once";
+    EXPECT_EQ(shared.color(), Color(1, 0, 0, 1));
+    const Image img = Shot("instances.png");
+    const auto pa = img.At(cam->WorldToScreenPoint({-2, 0, -1})), pb = img.At(cam->WorldToScreenPoint({2, 0, -1}));
+    EXPECT_GT(pa[0], 240);
+    EXPECT_LT(pa[2], 15);
+    EXPECT_GT(pb[2], 240);
+    EXPECT_LT(pb[0], 15);
+    (void)a;
+}
+
+TEST_F(RenderScene, HooksDrawIntoTheFrameAndInactiveObjectsDoNot) {
+    Material red(MaterialShader::Unlit, Color(1, 0, 0, 1));
+    MeshRenderer* r = AddBox("Box", {0, 0, 0}, &red);
+    r->gameObject()->SetActive(false);
+    const int id = render.AddOverlayHook([](Batch2D& b) { b.DrawRect({0, 0, 10, 10}, Color(0, 1, 0, 1)); });
+    render.AddWorldHook([](RenderList& l) {
+        BillboardBatch bb;
+        bb.items.push_back({Vec3(0, 3, 0), Vec2(1), 0, Color(1, 1, 0, 1)});
+        l.billboards.push_back(bb);
+    });
+    Image img = Shot("hooks.png");
+    EXPECT_GT(img.At({3, 3, 0})[1], 240);
+    EXPECT_LT(img.At({3, 3, 0})[0], 15);
+    const auto centre = img.At(cam->WorldToScreenPoint({0, 0, -1}));
+    EXPECT_LT(centre[0], 240) << "an inactive object was drawn";
+    const auto board = img.At(cam->WorldToScreenPoint({0, 3, 0}));
+    EXPECT_GT(board[0], 240);
+    EXPECT_GT(board[1], 240);
+    render.RemoveHook(id);
+    img = Shot("nohook.png");
+    EXPECT_LT(img.At({3, 3, 0})[1] - img.At({3, 3, 0})[0], 100);
+}
+
+TEST_F(RenderScene, WriteScreenshotReportsWhatWentWrong) {
+    std::string err;
+    EXPECT_TRUE(render.WriteScreenshot((dir / "now.png").string(), &err)) << err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "now.png"));
+    EXPECT_FALSE(render.WriteScreenshot("/nonexistent-folder/x.png", &err));
+    EXPECT_NE(err.find("/nonexistent-folder/x.png"), std::string::npos) << err;
+}
+
+// The window backend needs a window; SDL's offscreen video driver gives one without a display.
+class WindowEvents : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
+    void SetUp() override {
+        std::string err;
+        if (!render.OpenWindow({"test", 100, 200, false, false}, &err))
+            GTEST_SKIP() << "no window can be opened here: " << err;
+        window = render.window();
+    }
+    Engine engine{EngineConfig{1, 540, 960}};
+    RenderSystem& render = engine.GetSystem<RenderSystem>();
+    Window* window = nullptr;
+};
+
+struct PauseWatcher : Behaviour {
+    std::vector<bool> calls;
+    void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+};
+
+TEST_F(WindowEvents, MouseAndTouchAreOnePointerWithTheOriginBottomLeft) {
+    EXPECT_EQ(engine.screenWidth(), 100);
+    EXPECT_EQ(engine.screenHeight(), 200);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 30;  // window rows count down from the top
+    window->HandleEvent(e, engine);
+    InputState& in = engine.input();
+    EXPECT_TRUE(in.pointerDown());
+    EXPECT_TRUE(in.pointerHeld());
+    EXPECT_EQ(in.pointerPosition(), Vec2(10, 170));
+    // A touch while the mouse holds the pointer is ignored.
+    e = SDL_Event{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.5f;
+    window->HandleEvent(e, engine);
+    EXPECT_EQ(in.pointerPosition(), Vec2(10, 170));
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 20;
+    e.button.y = 200;
+    window->HandleEvent(e, engine);
+    EXPECT_TRUE(in.pointerUp());
+    EXPECT_EQ(in.pointerPosition(), Vec2(20, 0));
+    in.EndFrame();
+
+    // A finger: 0..1 over the window, y down.
+    e = SDL_Event{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = 0.25f;
+    e.tfinger.y = 0.75f;
+    window->HandleEvent(e, engine);
+    EXPECT_TRUE(in.pointerDown());
+    EXPECT_EQ(in.pointerPosition(), Vec2(25, 50));
+    e.type = SDL_FINGERMOTION;
+    e.tfinger.fingerId = 4;  // a second finger does not move the pointer
+    e.tfinger.x = 0.9f;
+    window->HandleEvent(e, engine);
+    EXPECT_EQ(in.pointerPosition(), Vec2(25, 50));
+    e.type = SDL_FINGERUP;
+    e.tfinger.fingerId = 3;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.0f;
+    window->HandleEvent(e, engine);
+    EXPECT_TRUE(in.pointerUp());
+    EXPECT_FALSE(in.pointerHeld());
+    EXPECT_EQ(in.pointerPosition(), Vec2(50, 200));
+}
+
+TEST_F(WindowEvents, KeysFocusAndCloseReachTheEngine) {
+    auto* watcher = engine.CreateGameObject("W")->AddComponent<PauseWatcher>();
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_h;
+    window->HandleEvent(e, engine);
+    EXPECT_TRUE(engine.input().GetKeyDown(Key::H));
+    e.type = SDL_KEYUP;
+    window->HandleEvent(e, engine);
+    EXPECT_FALSE(engine.input().GetKey(Key::H));
+
+    e = SDL_Event{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = window->surface().windowId();
+    for (auto ev : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}) {
+        e.window.event = static_cast<Uint8>(ev);
+        window->HandleEvent(e, engine);
+    }
+    EXPECT_EQ(watcher->calls, (std::vector<bool>{true, false})) << "a second pause while paused is not repeated";
+
+    EXPECT_FALSE(engine.quitRequested);
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    window->HandleEvent(e, engine);
+    EXPECT_TRUE(engine.quitRequested);
+}
+
+TEST_F(WindowEvents, WindowFramesRenderAndCanBeCaptured) {
+    GameObject* c = engine.CreateGameObject("Main Camera");
+    c->AddComponent<Camera>()->backgroundColor = Color(0, 1, 0, 1);
+    const auto path = std::filesystem::temp_directory_path() / ("rs_window_shot_" + std::to_string(::getpid()) + ".png");
+    render.RequestScreenshot(path.string());
+    window->PollEvents(engine);
+    engine.Step(1.0f / 60);
+    const Image img = ReadPng(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(img.w, 100);
+    EXPECT_GT(img.At({50, 100, 0})[2], 100) << "the sky gradient is drawn";
+    EXPECT_EQ(render.framesRendered(), 1);
+}
+
+}  // namespace
+}  // namespace rs
