@@ -620,3 +620,11 @@ void Destroy(Object* target, float delay) { Engine::Current().Destroy(target, de
 void DontDestroyOnLoad(GameObject* g) { Engine::Current().DontDestroyOnLoad(g); }
 
 }  // namespace rs
+
+namespace rs {
+Asset* Scene::FindAsset(const std::string& id) const {
+    for (auto& a : assets_)
+        if (a->assetId() == id) return a.get();
+    return nullptr;
+}
+}  // namespace rs
