@@ -429,7 +429,8 @@ void PhysicsSystem::PointerStage() {
     if (in.pointerUp() && pressed_.WasSet() && pressFrame_ < frame) release();
     if (in.pointerDown()) {
         if (pressed_.WasSet()) release();
-        if (Camera* cam = Camera::main()) {
+        // A press that landed on a widget is the UI's; the world behind it never sees it.
+        if (Camera* cam = in.pointerOverUi() ? nullptr : Camera::main()) {
             const Ray ray = cam->ScreenPointToRay(Vec3(in.pointerPosition(), 0.0f));
             const std::vector<RaycastHit> hits = RaycastAll(ray, cam->farClipPlane, queriesHitTriggers);
             if (!hits.empty()) {

@@ -1,0 +1,119 @@
+#pragma once
+// The UI in the frame loop. In the pointer stage (frame step 2, before the physics system's
+// pointer hooks) it lays out every active canvas at the current screen size and hands the frame's
+// pointer press, drags and release to the widgets; in the render stage it lays out again (game code
+// may have changed the UI in between) and records every canvas into the renderer's 2D overlay.
+// Headless runs without a renderer skip only the drawing.
+//
+// Widgets take the pointer before the world does: a press that lands on a screen-space raycast
+// target (other than a joystick area) is the UI's, and stays so until its release. Ui::IsPointerOverUi()
+// answers that for the physics pointer stage and for game input (joysticks, drags) — see Ui.h.
+//
+// Draw order: world canvases (far to near), then screen canvases by sortingOrder, then scene
+// order; inside a canvas, hierarchy order. The system is made by the first canvas that is enabled.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/core/System.h"
+#include "platform/render/Batch2D.h"
+#include "platform/render/Rect.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/PointerEvent.h"
+#include "platform/ui/detail/UiFrame.h"
+
+namespace rs {
+
+class Button;
+class GameObject;
+class Graphic;
+class Texture;
+
+class UiSystem final : public EngineSystem {
+public:
+    explicit UiSystem(Engine& engine);
+    ~UiSystem() override;
+
+    // The UI of the running engine, if any canvas ever made one.
+    static UiSystem* Current();
+
+    // Before the physics system (order 0), so its pointer stage can ask whether the UI took a press.
+    int order() const override { return -50; }
+    void PointerStage() override;
+    void RenderStage() override;
+    void OnSceneUnloading(Scene&) override;
+
+    // Lays out every active canvas at the engine's screen size. Runs in both stages; call it after
+    // changing the UI to read rects or hit-test at once.
+    void Layout();
+    // Records every canvas into `batch` (laying out first). The renderer's overlay hook calls it;
+    // tests call it to inspect what would be drawn.
+    void Draw(Batch2D& batch);
+
+    // The top-most raycast target of a screen canvas at a screen point, as of the last layout.
+    Graphic* RaycastAt(Vec2 screen) const;
+    // Whether the current press (held, or released this frame) was taken by a widget that keeps it
+    // from the world; with no press going on, whether the pointer is over such a widget now.
+    bool pointerOverUi() const;
+    // Whether a point would be taken by the UI.
+    bool IsOverUi(Vec2 screen) const;
+    // The raycast target the current press hit, if any.
+    GameObject* pressedObject() const { return pressHit_.Get(); }
+
+    // Number of the last layout pass (grows by one per pass).
+    uint64_t layoutPass() const { return pass_; }
+    // UI objects laid out by the last pass, in draw order.
+    size_t nodeCount() const { return nodes_.size(); }
+
+    // A white ring on transparent (outer radius at the texture's edge, inner at 1 − thickness),
+    // made once per thickness step and kept for the system's life.
+    const Texture& RingTexture(float thickness);
+
+    // From Canvas::OnEnable / OnDisable.
+    void Register(Canvas& c);
+    void Unregister(Canvas& c);
+
+private:
+    struct Node {
+        Ref<GameObject> object;
+        detail::UiFrame frame;
+        Rect screen;        // pixels
+        bool clipped;
+        Rect clip;          // pixels
+        bool interactive;   // on a screen canvas
+        uint32_t firstGraphic, graphicCount;  // in graphics_, component order
+    };
+    struct RootCanvas {
+        Canvas* canvas;
+        detail::UiFrame frame;
+        float depth;
+    };
+    void Walk(GameObject& g, const detail::UiFrame& frame, bool clipped, const Rect& clip, bool interactive);
+    void Press(Vec2 pos);
+    void Drag(Vec2 pos);
+    void Release(Vec2 pos);
+    PointerEvent MakeEvent(Vec2 pos, GameObject* target) const;
+    void EnsureOverlayHook();
+
+    std::vector<Ref<Canvas>> canvases_;
+    std::vector<Node> nodes_;
+    std::vector<Ref<Graphic>> graphics_;
+    std::vector<Ref<Button>> buttons_;
+    uint64_t pass_ = 0;
+
+    bool pressActive_ = false;
+    bool pressTaken_ = false;
+    uint64_t pressFrame_ = 0;
+    uint64_t releaseFrame_ = 0;
+    bool released_ = false;
+    Vec2 pressPos_{0}, lastPos_{0};
+    Ref<GameObject> pressHit_, downTarget_, upTarget_, clickTarget_, dragTarget_;
+
+    std::unordered_map<int, std::unique_ptr<Texture>> rings_;
+    std::shared_ptr<UiSystem*> self_;  // the overlay hook holds a weak copy: it may outlive us
+    bool hooked_ = false;
+};
+
+}  // namespace rs

@@ -1,0 +1,190 @@
+// A real frame of a HUD drawn by the renderer offscreen (EGL, no window): the panel, the fill bar,
+// the button and its label, a world label with a meter and the joystick land where the layout put
+// them. Skipped where there is no OpenGL at all. RS_UI_SHOT=FILE keeps the frame as a picture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "UiFixture.h"
+#include "platform/core/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralMesh.h"
+#include "platform/render/RenderSystem.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wshadow"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace rs::testing {
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    // 0..1 per channel at a screen point (origin bottom-left).
+    Vec3 At(Vec2 p) const {
+        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
+        const uint8_t* px = &rgb[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
+        return Vec3(px[0], px[1], px[2]) / 255.0f;
+    }
+    // The brightest pixel (sum of channels) inside a rect.
+    float Brightest(const Rect& r) const {
+        float best = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+                const Vec3 c = At({x + 0.5f, y + 0.5f});
+                best = std::max(best, c.x + c.y + c.z);
+            }
+        return best;
+    }
+};
+
+Picture ReadPng(const std::filesystem::path& path) {
+    Picture p;
+    int n = 0;
+    unsigned char* data = stbi_load(path.string().c_str(), &p.w, &p.h, &n, 3);
+    if (!data) return p;
+    p.rgb.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 3);
+    stbi_image_free(data);
+    return p;
+}
+
+void ExpectColour(const Picture& pic, Vec2 at, Color want, const char* what) {
+    const Vec3 got = pic.At(at);
+    SCOPED_TRACE(what);
+    EXPECT_NEAR(got.x, want.r, 0.06f);
+    EXPECT_NEAR(got.y, want.g, 0.06f);
+    EXPECT_NEAR(got.z, want.b, 0.06f);
+}
+
+class UiFrame : public UiScene {
+protected:
+    UiFrame() : UiScene(540, 960), render(engine.GetSystem<RenderSystem>()) {}
+    void SetUp() override {
+        std::string err;
+        if (!render.OpenOffscreen(540, 960, &err)) GTEST_SKIP() << "no OpenGL at all on this machine: " << err;
+    }
+
+    // A little garage yard behind the HUD.
+    void BuildWorld() {
+        GameObject* cam = engine.CreateGameObject("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->AddComponent<Camera>();
+        cam->transform()->SetPosition({0, 9, -12});
+        cam->transform()->SetEulerAngles({35, 0, 0});
+        GameObject* sun = engine.CreateGameObject("Sun");
+        sun->AddComponent<Light>();
+        sun->transform()->SetEulerAngles({50, 30, 0});
+        auto add = [&](const char* name, std::unique_ptr<Mesh> mesh, Material* mat, Vec3 at) {
+            GameObject* g = engine.CreateGameObject(name);
+            g->transform()->SetPosition(at);
+            g->AddComponent<MeshFilter>()->SetOwnedMesh(std::move(mesh));
+            g->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+            return g;
+        };
+        add("Ground", ProceduralMesh::Plane(60, 60), &ground, {0, 0, 0});
+        add("Car", ProceduralMesh::RoundedBox({2, 1.2f, 3.6f}, 0.3f), &car, {0, 0.6f, 2});
+    }
+
+    RenderSystem& render;
+    Material ground{MaterialShader::Lit, Color(0.55f, 0.62f, 0.5f, 1)};
+    Material car{MaterialShader::Lit, Color(0.95f, 0.45f, 0.2f, 1)};
+};
+
+TEST_F(UiFrame, PanelTextFillButtonMeterAndJoystickAppearWhereTheyAreLaidOut) {
+    BuildWorld();
+    GameObject* hud = MakeCanvas("HUD")->gameObject();
+    const Color panelColour(0.12f, 0.16f, 0.26f, 1), fillColour(0.98f, 0.78f, 0.18f, 1), track(0.3f, 0.34f, 0.45f, 1);
+    const Color green(0.2f, 0.72f, 0.35f, 1);
+
+    Image* top = MakeImage("TopBar", hud, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-32, 150}}, panelColour);
+    top->cornerRadius = 24;
+    Text* level = MakeUi("Level", top->gameObject(), {{0, 1}, {0, 1}, {0, 1}, {24, -14}, {200, 56}})->AddComponent<Text>();
+    level->text = "LEVEL 3";
+    level->fontSize = 40;
+    level->bold = true;
+    level->alignment = TextAlignment::MiddleLeft;
+    Text* money = MakeUi("Money", top->gameObject(), {{1, 1}, {1, 1}, {1, 1}, {-24, -14}, {220, 56}})->AddComponent<Text>();
+    money->text = "$1.90k";
+    money->fontSize = 44;
+    money->bold = true;
+    money->color = fillColour;
+    money->alignment = TextAlignment::MiddleRight;
+    Image* bar = MakeImage("XpTrack", top->gameObject(), {{0, 0}, {1, 0}, {0.5f, 0}, {0, 22}, {-48, 36}}, track);
+    bar->cornerRadius = 18;
+    Image* fill = MakeImage("XpFill", bar->gameObject(), Stretch(), fillColour);
+    fill->cornerRadius = 18;
+    fill->type = ImageType::Filled;
+    fill->fillAmount = 0.6f;
+
+    Image* play = MakeImage("Play", hud, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {260, 96}}, green);
+    play->cornerRadius = 48;
+    play->gameObject()->AddComponent<Button>();
+    Text* caption = MakeUi("Caption", play->gameObject(), Stretch())->AddComponent<Text>();
+    caption->text = "PLAY";
+    caption->fontSize = 48;
+    caption->bold = true;
+    caption->shadowColor = Color(0, 0, 0, 0.35f);
+
+    // A zone label with a meter, floating over the car.
+    GameObject* label = engine.CreateGameObject("ZoneLabel");
+    label->transform()->SetPosition({0, 2.4f, 2});
+    auto* world = label->AddComponent<Canvas>();
+    world->renderMode = CanvasRenderMode::WorldSpace;
+    world->worldSize = {300, 120};
+    Text* criteria = MakeUi("Criteria", label, Stretch())->AddComponent<Text>();
+    criteria->text = "WHEELS $250";
+    criteria->fontSize = 60;
+    criteria->bold = true;
+    criteria->shadowColor = Color(0, 0, 0, 0.5f);
+    auto* meter = MakeUi("Meter", label, {{0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {0, 10}, {150, 150}})
+                      ->AddComponent<RadialSegmentedMeter>();
+    meter->removedSegments = 0.4f;
+
+    auto* stick = MakeUi("Stick", hud, Stretch())->AddComponent<Joystick>();
+    stick->gameObject()->transform()->SetSiblingIndex(0);  // behind the HUD widgets
+    Press({160, 330});
+    MoveTo({215, 365});
+
+    const auto dir = std::filesystem::temp_directory_path() / ("rs_ui_frame_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto path = dir / "hud.png";
+    render.RequestScreenshot(path.string());
+    Frames();
+    const Picture pic = ReadPng(path);
+    if (const char* keep = std::getenv("RS_UI_SHOT")) std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(pic.w, 540);
+    ASSERT_EQ(pic.h, 960);
+
+    const Rect topRect = RectOf(top->gameObject()), barRect = RectOf(bar->gameObject());
+    ExpectColour(pic, {topRect.x + topRect.width * 0.5f, topRect.y + topRect.height - 10}, panelColour, "panel");
+    ExpectColour(pic, {barRect.x + barRect.width * 0.3f, barRect.center().y}, fillColour, "filled part");
+    ExpectColour(pic, {barRect.x + barRect.width * 0.9f, barRect.center().y}, track, "unfilled part");
+    const Rect playRect = RectOf(play->gameObject());
+    ExpectColour(pic, {playRect.x + 40, playRect.center().y}, green, "button beside its caption");
+    EXPECT_GT(pic.Brightest(RectOf(caption->gameObject())), 2.7f) << "white caption on the button";
+    EXPECT_GT(pic.Brightest(RectOf(level->gameObject())), 2.7f) << "white level label on the panel";
+    const Vec2 knob = stick->BaseCenter() + stick->KnobOffset();
+    EXPECT_GT(pic.At(knob).x + pic.At(knob).y + pic.At(knob).z, 2.6f) << "the knob, held at the drag";
+    const Rect meterRect = RectOf(meter->gameObject());
+    const Vec3 ring = pic.At({meterRect.center().x + meterRect.width * 0.43f, meterRect.center().y + 3});
+    EXPECT_GT(ring.y, ring.x + 0.2f) << "the green of the meter's shown arc, right of its centre";
+}
+
+}  // namespace
+}  // namespace rs::testing
