@@ -9,6 +9,7 @@
 #include "InputScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/scene/SceneManager.h"
@@ -220,6 +221,8 @@ int Run(const RunOptions& options) {
         }
     }
     Window* window = render ? render->window() : nullptr;
+    // Sound only with a window; headless runs mix silently (and deterministically).
+    if (window) engine.GetSystem<AudioSystem>().OpenDevice();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

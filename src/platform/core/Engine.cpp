@@ -39,6 +39,7 @@ Engine::~Engine() {
         while (!list->empty()) DestroyNow(list->back().get());
     scene_->templates_.clear();
     routines_->StopAll();
+    stages_.clear();
     while (!systems_.empty()) systems_.pop_back();
     systemsByType_.clear();
     scene_.reset();
@@ -55,6 +56,15 @@ void Engine::AddSystem(std::unique_ptr<EngineSystem> s, std::type_index t) {
     systems_.push_back(std::move(s));
     std::stable_sort(systems_.begin(), systems_.end(),
                      [](const auto& a, const auto& b) { return a->order() < b->order(); });
+    stagesDirty_ = true;
+}
+
+void Engine::RefreshStages() {
+    // A system made in the middle of a stage joins from the next frame, so no stage runs one twice.
+    if (!stagesDirty_) return;
+    stages_.clear();
+    for (auto& s : systems_) stages_.push_back(s.get());
+    stagesDirty_ = false;
 }
 
 void Engine::ReportHookError(Behaviour& b, const char* hook, const char* what) {
@@ -535,6 +545,7 @@ void Engine::NotifyQuit() {
 
 void Engine::Step(float realDeltaTime) {
     g_current = this;
+    RefreshStages();
     TimeState& t = time_;
     ++t.frameCount;
     realDeltaTime = std::max(0.0f, realDeltaTime);
@@ -554,12 +565,12 @@ void Engine::Step(float realDeltaTime) {
         for (size_t i = 0; i < n; ++i)
             if (Behaviour* b = live_[i]; b && b->started_ && b->isActiveAndEnabled())
                 SafeCall(*b, "FixedUpdate", [&] { b->FixedUpdate(); });
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(static_cast<float>(fdt));
+        for (EngineSystem* s : stages_) s->FixedStep(static_cast<float>(fdt));
         t.inFixedStep = false;
     }
 
     // 2. pointer hooks
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PointerStage();
+    for (EngineSystem* s : stages_) s->PointerStage();
 
     // 3. first-frame hooks, then every-frame hooks
     {
@@ -577,11 +588,11 @@ void Engine::Step(float realDeltaTime) {
     }
 
     // 4. navigation
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->NavigationStage(t.deltaTime);
+    for (EngineSystem* s : stages_) s->NavigationStage(t.deltaTime);
     // 5. routines
     routines_->ResumeTimed();
     // 6. animation and particles
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->AnimationStage(t.deltaTime);
+    for (EngineSystem* s : stages_) s->AnimationStage(t.deltaTime);
     // 7. after-every-frame hooks
     {
         size_t n = live_.size();
@@ -590,7 +601,7 @@ void Engine::Step(float realDeltaTime) {
                 SafeCall(*b, "LateUpdate", [&] { b->LateUpdate(); });
     }
     // 8. render
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->RenderStage();
+    for (EngineSystem* s : stages_) s->RenderStage();
     // 9. end of frame
     routines_->ResumeEndOfFrame();
     // 10. destruction, then a requested scene load

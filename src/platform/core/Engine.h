@@ -199,6 +199,7 @@ public:
 
 private:
     void AddSystem(std::unique_ptr<EngineSystem> s, std::type_index t);
+    void RefreshStages();
     void ReportHookError(Behaviour& b, const char* hook, const char* what);
     void Awaken(Behaviour& b);
     void Enable(Behaviour& b);
@@ -244,6 +245,8 @@ private:
     SceneLoadHandler sceneLoadHandler_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
+    std::vector<EngineSystem*> stages_;  // the systems this frame's stages run, in order
+    bool stagesDirty_ = false;
     std::vector<std::function<void()>> quitCallbacks_;
     uint64_t hierarchyVersion_ = 0;
     Engine* previous_ = nullptr;

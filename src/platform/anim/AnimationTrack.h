@@ -1,0 +1,73 @@
+#pragma once
+// One keyframed track of an animation state: a property of the animated object (or of a child
+// named by a path) and its keys in seconds.
+//
+// In scene files:
+//   { "path": "Platform", "property": "localPosition.y", "interpolation": "Linear",
+//     "keys": [[0, 0], [1.5, 2.4]] }
+// Each key is [time, value...] with as many values as the property has: 3 for "localPosition",
+// "localEulerAngles" (degrees) and "localScale", 1 for a single axis, 4 for "color" (r, g, b, a
+// in 0..1; a key may also be [time, "#rrggbbaa"]), 1 for "color.a" and "active" (> 0.5 is active).
+// "path" is empty for the animator's own object. Keys must be in ascending time.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Reflect.h"
+
+namespace rs {
+
+enum class AnimatedProperty : uint8_t {
+    LocalPosition, LocalPositionX, LocalPositionY, LocalPositionZ,
+    LocalEulerAngles, LocalEulerAnglesX, LocalEulerAnglesY, LocalEulerAnglesZ,
+    LocalScale, LocalScaleX, LocalScaleY, LocalScaleZ,
+    Color, ColorA,
+    Active,
+};
+
+// Between keys: straight lines, held values, or an ease in and out.
+enum class KeyInterpolation : uint8_t { Linear, Step, Smooth };
+
+}  // namespace rs
+
+RS_ENUM_NAMES(rs::AnimatedProperty, "localPosition", "localPosition.x", "localPosition.y", "localPosition.z",
+              "localEulerAngles", "localEulerAngles.x", "localEulerAngles.y", "localEulerAngles.z",
+              "localScale", "localScale.x", "localScale.y", "localScale.z", "color", "color.a", "active")
+RS_ENUM_NAMES(rs::KeyInterpolation, "Linear", "Step", "Smooth")
+
+namespace rs {
+
+// The animated values of one object, as channels: 0-2 local position, 3-5 local Euler angles,
+// 6-8 local scale, 9-12 colour, 13 active.
+constexpr int kAnimChannelCount = 14;
+struct PropertyChannels {
+    int first;  // first channel
+    int count;  // number of values
+};
+PropertyChannels ChannelsOf(AnimatedProperty p);
+
+struct Keyframe {
+    float time = 0;                  // seconds from the state's start [Limit: >= 0]
+    std::array<float, 4> value{};    // the first ChannelsOf(property).count entries are used
+};
+
+struct AnimationTrack {
+    std::string path;  // child path from the animated object ("" for the object itself)
+    AnimatedProperty property = AnimatedProperty::LocalPosition;
+    KeyInterpolation interpolation = KeyInterpolation::Linear;
+    std::vector<Keyframe> keys;  // ascending time, at least one
+
+    // Writes the track's values at `time` (seconds; clamped to the keys) into `out`, starting at
+    // out[0].
+    void Evaluate(float time, float* out) const;
+    float endTime() const { return keys.empty() ? 0 : keys.back().time; }
+};
+
+template <>
+struct FieldTraits<AnimationTrack> : PlainCopy<AnimationTrack> {
+    static void Load(AnimationTrack& f, const Json& v, LoadContext& ctx);
+    static Json Save(const AnimationTrack& f);
+};
+
+}  // namespace rs
