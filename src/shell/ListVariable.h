@@ -1,0 +1,14 @@
+#pragma once
+// A list of scene objects shared by reference. The handles are weak: a destroyed entry reads as none.
+#include <vector>
+
+#include "platform/core/Asset.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+
+class ListVariable : public rs::Asset {
+public:
+    std::vector<rs::Ref<rs::GameObject>> Notes;
+
+    void Reflect(rs::Fields& f) override;
+};

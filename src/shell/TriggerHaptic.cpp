@@ -1,0 +1,5 @@
+#include "shell/TriggerHaptic.h"
+
+#include "platform/core/TypeRegistry.h"
+
+RS_REGISTER_TYPE(TriggerHaptic)
