@@ -1,0 +1,149 @@
+#include "CollectionPoint.h"
+
+#include <cmath>
+
+#include "economy/SequenceManager.h"
+#include "economy/Collectible.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/services/Clock.h"
+#include "platform/services/PreferenceStore.h"
+#include "service/Vexa_GameController.h"
+#include "service/Vexa_PlayerServiceController.h"
+#include "service/Vexa_TowableObject.h"
+#include "shell/UIController.h"
+
+using namespace rs;
+
+RS_REGISTER_TYPE(CollectionPoint)
+RS_REGISTER_METHOD(CollectionPoint, Collect)
+
+void CollectionPoint::Reflect(Fields& f) {
+    f("spawnPoint", spawnPoint)("yOffset", yOffset)("zOffset", zOffset)("xOffset", xOffset)("maxOffsetX", maxOffsetX)(
+        "currentY", currentY)("currentZ", currentZ)("currentX", currentX)("hasItemsSpawned", hasItemsSpawned)(
+        "spawnedItemCount", spawnedItemCount)("timeIntervalForSpawn", timeIntervalForSpawn)(
+        "lastPlayTimeKey", lastPlayTimeKey)("OnCollected", OnCollected);
+}
+
+void CollectionPoint::Start() { LoadLastPlayTime(); }
+
+void CollectionPoint::Update() {
+    if (Input::GetKey(Key::B)) GenerateCollectible();
+}
+
+void CollectionPoint::OnTriggerEnter(Collider* other) {
+    if (!other) return;
+    GameObject* g = other->gameObject();
+    if (Vexa_TowableObject* car = g->GetComponent<Vexa_TowableObject>(); car && car->isStaffTaskCompleted && !car->hasPaid) {
+        GenerateCollectible();
+        car->PayAtCounter();
+    } else if (g->GetComponent<Vexa_PlayerServiceController>() && hasItemsSpawned) {
+        collectMoney = StartRoutine(CollectItems());
+    }
+}
+
+void CollectionPoint::OnTriggerExit(Collider* other) {
+    if (!other || !other->gameObject()->GetComponent<Vexa_PlayerServiceController>()) return;
+    if (hasItemsSpawned && collectMoney) collectMoney.Stop();
+}
+
+void CollectionPoint::OnApplicationPause(bool paused) {
+    if (paused) SaveLastPlayTime();
+}
+void CollectionPoint::OnApplicationQuit() { SaveLastPlayTime(); }
+
+void CollectionPoint::GenerateCollectible(int /*repairValue*/) { AddStackItem(true); }
+
+bool CollectionPoint::AddStackItem(bool reportStep) {
+    if (spawnedItemCount > kMaxItems - 1) return false;
+    Vexa_GameController* dispatcher = Vexa_GameController::Instance.Get();
+    GameObject* point = spawnPoint.Get();
+    if (!dispatcher || !point || !dispatcher->collectibleMoneyTemplate) return false;
+    Vec3 offset(currentX, yOffset * static_cast<float>(currentY), zOffset * static_cast<float>(currentZ));
+    offsetStack.push_back(offset);
+    GameObject* item = Instantiate(dispatcher->collectibleMoneyTemplate.Get(), point->transform()->position() + offset,
+                                   math::Identity(), point->transform());
+    if (auto* c = item->GetComponent<Collider>()) c->SetEnabled(false);
+    if (auto* c = item->GetComponent<Collectible>()) c->SetEnabled(false);
+    item->transform()->SetLocalScale(Vec3(1.25f));
+    UpdateOffsets();
+    hasItemsSpawned = true;
+    ++spawnedItemCount;
+    if (reportStep)
+        if (SequenceManager* seq = SequenceManager::Instance.Get()) seq->CompleteSequenceStep(1);
+    return true;
+}
+
+void CollectionPoint::UpdateOffsets() {
+    if (++currentY < 3) return;
+    currentY = 0;
+    if (--currentZ > -3) return;
+    currentZ = 0;
+    float x = currentX - xOffset;
+    currentX = x > maxOffsetX ? 0 : x;
+}
+
+void CollectionPoint::ResetOffsets() {
+    currentY = currentZ = 0;
+    currentX = 0;
+    offsetStack.clear();
+}
+
+void CollectionPoint::Collect() {
+    if (spawnedItemCount > 0) {
+        if (GameObject* point = spawnPoint.Get(); point && point->transform()->childCount() > 0) {
+            // Off the stack at once: destruction waits for the frame's end, and the next item
+            // may be collected before then (at the end of this same frame).
+            GameObject* top = point->transform()->GetChild(point->transform()->childCount() - 1)->gameObject();
+            top->transform()->SetParent(nullptr, true);
+            Destroy(top);
+        }
+        --spawnedItemCount;
+        OnCollected.Invoke();
+        if (spawnedItemCount == 0) {
+            hasItemsSpawned = false;
+            ResetOffsets();
+        }
+        if (!offsetStack.empty()) {
+            Vec3 o = offsetStack.back();
+            offsetStack.pop_back();
+            currentX = o.x;
+            currentY = static_cast<int>(std::trunc(o.y / yOffset));
+            currentZ = static_cast<int>(std::trunc(o.z / zOffset));
+        }
+    }
+    if (SequenceManager* seq = SequenceManager::Instance.Get()) seq->CompleteSequenceStep(2);
+}
+
+Routine CollectionPoint::CollectItems() {
+    for (;;) {
+        if (spawnedItemCount <= 0) co_return;
+        Collect();
+        co_await WaitEndOfFrame{};
+    }
+}
+
+void CollectionPoint::SaveLastPlayTime() {
+    PlayerPrefs::SetString(lastPlayTimeKey, DateTime::UtcNow().ToString());
+    PlayerPrefs::Save();
+}
+
+void CollectionPoint::LoadLastPlayTime() {
+    creditedOnStart_ = 0;
+    auto last = DateTime::Parse(PlayerPrefs::GetString(lastPlayTimeKey, ""));
+    if (last && timeIntervalForSpawn > 0) {
+        const int64_t away = DateTime::UtcNow().ToUnixSeconds() - last->ToUnixSeconds();
+        // A stored time in the future (a clock set back) credits nothing.
+        const int64_t items = away > 0 ? static_cast<int64_t>(static_cast<double>(away) / timeIntervalForSpawn) : 0;
+        const int64_t room = kMaxItems - spawnedItemCount;
+        // Credited items are no sale at the counter: they do not count as a paying car.
+        for (int64_t i = 0; i < std::min(items, room) && AddStackItem(false); ++i) ++creditedOnStart_;
+    }
+    SaveLastPlayTime();
+    if (creditedOnStart_ > 0)
+        if (UIController* ui = UIController::Instance.Get())
+            ui->ShowWelcomeBack(creditedOnStart_ * Vexa_PlayerServiceController::incomeRate);
+}

@@ -1,0 +1,125 @@
+#include "SequenceManager.h"
+
+#include <algorithm>
+
+#include "behaviours/view/CameraControllerRig.h"
+#include "economy/Player_Stats.h"
+#include "platform/core/Camera.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/services/Analytics.h"
+#include "platform/services/PreferenceStore.h"
+
+using namespace rs;
+
+RS_REGISTER_TYPE(SequenceManager)
+RS_REGISTER_METHOD(SequenceManager, CompleteSequenceStep)
+RS_REGISTER_METHOD(SequenceManager, MoveToNextStep)
+
+Ref<SequenceManager> SequenceManager::Instance;
+
+namespace {
+int Income() { return Player_Stats::Instance ? Player_Stats::Instance->income : 0; }
+}  // namespace
+
+void SequenceManager::Reflect(Fields& f) {
+    f("sequenceSteps", sequenceSteps)("currentStepIndex", currentStepIndex)("currentStepKey", currentStepKey)(
+        "isRoutineRunning", isRoutineRunning);
+}
+
+void SequenceManager::Awake() { Instance = this; }
+
+void SequenceManager::OnEnable() {
+    if (Player_Stats* stats = Player_Stats::Instance.Get())
+        stats->OnStatsLoaded.AddListener(this, &SequenceManager::Initialize);
+}
+
+void SequenceManager::ReportStart(int step) { Analytics::LevelStart(step, 1, Income(), "Level", "Level"); }
+
+void SequenceManager::Initialize() {
+    currentStepIndex = PlayerPrefs::GetInt(currentStepKey, 0);
+    ReportStart(currentStepIndex);
+    UpdateVisibility();
+}
+
+void SequenceManager::UpdateVisibility() {
+    for (const SequenceStep& step : sequenceSteps)
+        for (const Ref<GameObject>& o : step.objects)
+            if (GameObject* g = o.Get()) g->SetActive(currentStepIndex >= step.index);
+}
+
+void SequenceManager::CompleteSequenceStep(int i) {
+    if (i != currentStepIndex) return;
+    Analytics::LevelComplete(i, 1, Income(), "Level", "Level");
+    MoveToNextStep();
+}
+
+void SequenceManager::MoveToNextStep() {
+    if (currentStepIndex >= static_cast<int>(sequenceSteps.size()) - 1) return;
+    ++currentStepIndex;
+    UpdateVisibility();
+    PlayerPrefs::SetInt(currentStepKey, currentStepIndex);
+    PlayerPrefs::Save();
+    QueueHighlight();
+    ReportStart(currentStepIndex);
+}
+
+void SequenceManager::AddObjectToStep(GameObject* obj, int stepIndex) {
+    auto it = std::find_if(sequenceSteps.begin(), sequenceSteps.end(),
+                           [&](const SequenceStep& s) { return s.index == stepIndex; });
+    if (it == sequenceSteps.end()) {
+        sequenceSteps.push_back({stepIndex, {}});
+        it = sequenceSteps.end() - 1;
+    }
+    if (std::none_of(it->objects.begin(), it->objects.end(), [&](const Ref<GameObject>& o) { return o.Get() == obj; }))
+        it->objects.push_back(obj);
+}
+
+void SequenceManager::RemoveObjectFromStep(GameObject* obj, int stepIndex) {
+    auto it = std::find_if(sequenceSteps.begin(), sequenceSteps.end(),
+                           [&](const SequenceStep& s) { return s.index == stepIndex; });
+    if (it == sequenceSteps.end()) return;
+    it->objects.erase(std::remove_if(it->objects.begin(), it->objects.end(),
+                                     [&](const Ref<GameObject>& o) { return o.Get() == obj; }),
+                      it->objects.end());
+}
+
+void SequenceManager::QueueHighlight() {
+    routineQueue_.push_back(_CameraHighlight());
+    if (!isRoutineRunning) StartNextRoutine();
+}
+
+void SequenceManager::StartNextRoutine() {
+    if (routineQueue_.empty() || isRoutineRunning) return;
+    Routine next = std::move(routineQueue_.front());
+    routineQueue_.pop_front();
+    isRoutineRunning = true;
+    StartRoutine(std::move(next));
+}
+
+Routine SequenceManager::_CameraHighlight() {
+    Camera* cam = Camera::main();
+    CameraControllerRig* rig = cam ? cam->GetComponentInParent<CameraControllerRig>() : nullptr;
+    if (!rig) {
+        Log::Error("Reference object not assigned.");
+        isRoutineRunning = false;
+        co_return;
+    }
+    Ref<CameraControllerRig> rigRef = rig;
+    float savedDamp = rig->dampTime;
+    CameraControllerRig::TargetSource savedTargets = rig->targetSource();
+    rig->dampTime = 1.0f;
+    // The step's own list, read each step, so objects added to it meanwhile are framed too.
+    const size_t position = static_cast<size_t>(std::max(currentStepIndex, 0));
+    Ref<SequenceManager> self = this;
+    rig->SetTargetSource([self, position]() -> const std::vector<Ref<GameObject>>* {
+        SequenceManager* m = self.Get();
+        return m && position < m->sequenceSteps.size() ? &m->sequenceSteps[position].objects : nullptr;
+    });
+    co_await WaitForSeconds(2.0f);
+    if (rigRef) rigRef->SetTargetSource(savedTargets);
+    co_await WaitForSeconds(1.5f);
+    if (rigRef) rigRef->dampTime = savedDamp;
+    isRoutineRunning = false;
+    StartNextRoutine();
+}

@@ -1,0 +1,19 @@
+#pragma once
+// Marks one lift model of a repair bay (one per upgrade level): the platform that carries the car
+// and the animator that plays the lift's "Lift_Up" and "Lift_Idle" states. Data only.
+#include <string>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/core/Reflect.h"
+
+class Service_Lift : public rs::Behaviour {
+public:
+    rs::Ref<rs::GameObject> liftHolder;  // scene data; a docking car becomes its child
+    rs::Ref<rs::Animator> anim;          // scene data
+
+    void Reflect(rs::Fields& f) override;
+    std::string ValidateFields() const override;
+};

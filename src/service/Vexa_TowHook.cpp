@@ -1,0 +1,174 @@
+#include "service/Vexa_TowHook.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Event.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "service/Service_Type.h"
+#include "service/Vexa_PlayerServiceController.h"
+#include "service/Vexa_RepairStation.h"
+#include "service/Vexa_TowableObject.h"
+#include "service/detail/ServicePeers.h"
+
+using namespace rs;
+
+namespace {
+// Phase 2 turns the car to face away from the truck at a rate that grows with the angle left.
+constexpr float kMinRotationSpeed = 0.5f;
+constexpr float kMaxRotationSpeed = 5.0f;
+constexpr float kReferenceAngle = 180.0f;  // degrees
+const Vec3 kTowedLocalPosition{0.1f, -0.4f, 0};
+const Vec3 kTowedLocalEuler{20, 90, 0};
+}  // namespace
+
+void Vexa_TowHook::Reflect(Fields& f) {
+    f("attachableHook", attachableHook)("attachableMidPoint", attachableMidPoint)("alarmLight", alarmLight);
+}
+
+std::string Vexa_TowHook::ValidateFields() const {
+    if (!attachableHook) return "field \"attachableHook\": not set (the hook body that holds the car)";
+    if (!attachableMidPoint) return "field \"attachableMidPoint\": not set (where the car is lifted to)";
+    return {};
+}
+
+void Vexa_TowHook::Start() {
+    if (attachableHook) originalLocalPos = attachableHook->transform()->localPosition();
+}
+
+void Vexa_TowHook::OnTriggerEnter(Collider* other) {
+    if (isHooked || IsAttaching() || !other) return;
+    Vexa_TowableObject* car = other->gameObject()->GetComponent<Vexa_TowableObject>();
+    if (!car || car->isHooked) return;
+    car->isHooked = true;
+    attaching_ = car->gameObject();
+    attachRoutine_ = StartRoutine(_AttachToObject(car->gameObject()));
+    if (ParticleSystem* light = alarmLight.Get()) light->Play();
+    if (Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance)
+        carrier->onHook.Invoke(car->type);
+    currentState = States::Towing;
+}
+
+void Vexa_TowHook::SetHookKinematic(bool kinematic) const {
+    if (Rigidbody* body = attachableHook ? attachableHook->GetComponent<Rigidbody>() : nullptr)
+        body->isKinematic = kinematic;
+}
+
+Routine Vexa_TowHook::_AttachToObject(Ref<GameObject> go) {
+    Transform* hook = attachableHook ? attachableHook->transform() : nullptr;
+    Vexa_TowableObject* car = go ? go->GetComponent<Vexa_TowableObject>() : nullptr;
+    if (!hook || !car) co_return;
+
+    // Phase 1: the hook body flies to the car's target point, following it if it moves.
+    SetHookKinematic(true);
+    float t = 0;
+    Vec3 start = hook->position();
+    Vec3 phase2Start = start;
+    while (t < 1) {
+        t += 2 * Time::deltaTime();
+        const Vec3 target = car->targetPoint ? car->targetPoint->transform()->position() : go->transform()->position();
+        hook->SetPosition(math::Lerp(start, target, t));
+        phase2Start = hook->position();
+        co_await WaitFrame{};
+        if (!go) {
+            AbandonGrab();
+            co_return;
+        }
+    }
+
+    isHooked = true;
+    attachedObject = go;
+    Transform* carT = go->transform();
+    carT->SetParent(hook, true);
+    t = 0;
+    const Vec3 carLocalStart = carT->localPosition();
+    car->GetHooked();
+    const Vec3 offset = carT->position() - hook->position();
+
+    // Phase 2: the car is lifted to the hanging point and turns to face away from the truck.
+    Vec3 phase3HookStart = hook->localPosition();
+    while (t < 1) {
+        t += Time::deltaTime();
+        hook->SetPosition(math::Lerp(phase2Start, attachableMidPoint ? attachableMidPoint->transform()->position()
+                                                                     : phase2Start,
+                                     t));
+        carT->SetPosition(hook->position() + offset);
+        const Quat target = math::LookRotation(-transform()->forward());
+        const float rate = math::Clamp(math::Angle(target, carT->rotation()) / kReferenceAngle, kMinRotationSpeed,
+                                       kMaxRotationSpeed);
+        carT->SetRotation(math::Slerp(carT->rotation(), target, rate * Time::deltaTime()));
+        phase3HookStart = hook->localPosition();
+        co_await WaitFrame{};
+        if (!go) {
+            AbandonGrab();
+            co_return;
+        }
+    }
+
+    // Towed, the car is carried by the hierarchy alone.
+    t = 0;
+    if (Rigidbody* body = car->GetRB()) Destroy(body);
+    const Quat carRotationStart = carT->localRotation();
+    const Quat carRotationEnd = math::Euler(kTowedLocalEuler);
+
+    // Phase 3: hook body back to rest, car into the towing pose.
+    while (t < 1) {
+        t += 2 * Time::deltaTime();
+        hook->SetLocalPosition(math::Lerp(phase3HookStart, originalLocalPos, t));
+        carT->SetLocalPosition(math::Lerp(carLocalStart, kTowedLocalPosition, t));
+        carT->SetLocalRotation(math::Lerp(carRotationStart, carRotationEnd, t));
+        co_await WaitFrame{};
+        if (!go) {
+            AbandonGrab();
+            co_return;
+        }
+    }
+    car->ToggleBodyTrigger(false);
+    SetHookKinematic(false);
+    attaching_.Reset();
+}
+
+void Vexa_TowHook::SettleAttachNow() {
+    if (!IsAttaching()) return;
+    attachRoutine_.Stop();
+    if (attachableHook) attachableHook->transform()->SetLocalPosition(originalLocalPos);
+    if (Vexa_TowableObject* car = attaching_ ? attaching_->GetComponent<Vexa_TowableObject>() : nullptr) {
+        // As after the second phase: the towed car has no body of its own.
+        if (Rigidbody* body = car->GetRB()) Destroy(body);
+        car->ToggleBodyTrigger(false);
+    }
+    SetHookKinematic(false);
+    attaching_.Reset();
+}
+
+void Vexa_TowHook::AbandonGrab() {
+    if (attachableHook) attachableHook->transform()->SetLocalPosition(originalLocalPos);
+    SetHookKinematic(false);
+    attaching_.Reset();
+    DetachObject();
+}
+
+void Vexa_TowHook::OnTriggerExit(Collider* other) {
+    if (!other) return;
+    GameObject* station = other->gameObject();
+    if (!station->GetComponent<Vexa_RepairStation>() && !peers::IsFuelStation(station)) return;
+    if (!isHooked) return;
+    Vexa_TowableObject* car = attachedObject ? attachedObject->GetComponent<Vexa_TowableObject>() : nullptr;
+    if (!car || car->isDocked) return;
+    Service_Type* kind = station->GetComponent<Service_Type>();
+    if (!kind || kind->inUse || kind->type != car->type) return;
+
+    SettleAttachNow();
+    car->transform()->SetParent(nullptr);
+    car->DockAtStation(station->transform());
+    DetachObject();
+}
+
+void Vexa_TowHook::DetachObject() {
+    isHooked = false;
+    currentState = States::Moving;
+    if (ParticleSystem* light = alarmLight.Get()) light->Stop();
+}
+
+RS_REGISTER_TYPE(Vexa_TowHook)

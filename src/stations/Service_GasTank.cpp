@@ -1,0 +1,60 @@
+#include "stations/Service_GasTank.h"
+
+#include "platform/core/Event.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "service/Service_Collectible.h"
+#include "service/Vexa_PlayerServiceController.h"
+#include "service/Vexa_TowableObject.h"
+#include "stations/Staff_Controller.h"
+#include "stations/Station_Fuel.h"
+
+using namespace rs;
+
+void Service_GasTank::Reflect(Fields& f) { f("indicator", indicator); }
+
+void Service_GasTank::OnEnable() {
+    if (listening_) return;
+    if (Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance) {
+        listening_ = true;
+        carrier->onPumpTaken.AddListener(this, &Service_GasTank::EnableGas);
+    }
+}
+
+Station_Fuel* Service_GasTank::StationServedBy(const Service_Collectible* nozzle) const {
+    // A docked car is a child of its fuel station; a car anywhere else has none above it.
+    Station_Fuel* station = GetComponentInParent<Station_Fuel>();
+    return station && nozzle && station->Nozzle() == nozzle ? station : nullptr;
+}
+
+void Service_GasTank::EnableGas(ServiceTypes type) {
+    if (type != ServiceTypes::Fuel) return;
+    auto* car = GetComponentInParent<Vexa_TowableObject>();
+    Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance;
+    // Only the car that the taken nozzle can fill is marked: a marker on a car at the repair bay, or
+    // at another fuel station, would point the player where the nozzle does nothing.
+    if (!car || !car->isDocked || !carrier || !StationServedBy(carrier->currentHoldingPump.Get())) return;
+    if (GameObject* marker = indicator.Get()) marker->SetActive(true);
+}
+
+void Service_GasTank::OnTriggerEnter(Collider* other) {
+    if (!other) return;
+    GameObject* g = other->gameObject();
+    auto* car = GetComponentInParent<Vexa_TowableObject>();
+    if (auto* player = g->GetComponent<Vexa_PlayerServiceController>(); player && player->currentHoldingPump) {
+        if (Station_Fuel* station = StationServedBy(player->currentHoldingPump.Get())) {
+            station->StartPumping(transform());
+            if (car) car->isStaffTaskCompleted = true;
+        }
+    }
+    if (auto* staff = g->GetComponent<Staff_Controller>(); staff && staff->currentHoldingPump) {
+        if (Station_Fuel* station = StationServedBy(staff->currentHoldingPump.Get())) {
+            station->StartPumping(transform());
+            if (car) car->isStaffTaskCompleted = true;
+            staff->FinishPump();
+        }
+    }
+}
+
+RS_REGISTER_TYPE(Service_GasTank)
+RS_REGISTER_METHOD(Service_GasTank, EnableGas)

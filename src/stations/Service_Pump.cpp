@@ -1,0 +1,89 @@
+#include "stations/Service_Pump.h"
+
+#include "platform/core/Event.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "service/Service_Collectible.h"
+#include "service/Vexa_PlayerServiceController.h"
+#include "stations/Staff_Controller.h"
+
+using namespace rs;
+
+void Service_Pump::Reflect(Fields& f) {
+    f("pumpObj", pumpObj)("triggerAreaIndicator", triggerAreaIndicator)("indicatorPopUp", indicatorPopUp)(
+        "inUse", inUse)("col", col);
+}
+
+std::string Service_Pump::ValidateFields() const {
+    if (!pumpObj) return "field \"pumpObj\": not set (the nozzle)";
+    const Service_Collectible* item = pumpObj->GetComponent<Service_Collectible>();
+    if (!item || item->itemType != ServiceTypes::Fuel)
+        return "field \"pumpObj\": object \"" + pumpObj->name() + "\" has no Service_Collectible of type Fuel";
+    if (!col) return "field \"col\": not set (the pump's trigger volume)";
+    if (col->gameObject() != gameObject())
+        return "field \"col\": the trigger volume must be on the pump's own object, not on \"" +
+               col->gameObject()->name() + "\"";
+    return {};
+}
+
+void Service_Pump::Start() {
+    if (Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance) {
+        carrier->onHook.AddListener(this, &Service_Pump::ActivateArea);
+        carrier->onHookRelease.AddListener(this, &Service_Pump::DeactivateArea);
+    }
+}
+
+void Service_Pump::SetShown(const Ref<GameObject>& g, bool shown) {
+    if (GameObject* o = g.Get()) o->SetActive(shown);
+}
+
+void Service_Pump::ActivateArea(ServiceTypes type) {
+    if (type == ServiceTypes::Fuel) SetShown(triggerAreaIndicator, true);
+}
+
+void Service_Pump::DeactivateArea(ServiceTypes type) {
+    if (type == ServiceTypes::Fuel) SetShown(triggerAreaIndicator, false);
+}
+
+void Service_Pump::ToggleCollider(bool toggle) {
+    if (BoxCollider* c = col.Get()) c->SetEnabled(toggle);
+    SetShown(indicatorPopUp, toggle);
+    if (!toggle) SetShown(triggerAreaIndicator, false);
+}
+
+void Service_Pump::ReturnPump() {
+    inUse = false;
+    ToggleCollider(false);
+}
+
+void Service_Pump::OnTriggerEnter(Collider* other) {
+    // Armed only between EnablePump and the nozzle's return, whatever else is on this object.
+    const BoxCollider* c = col.Get();
+    if (!other || !c || !c->enabled()) return;
+    GameObject* g = other->gameObject();
+    Service_Collectible* nozzle = pumpObj ? pumpObj->GetComponent<Service_Collectible>() : nullptr;
+    if (auto* player = g->GetComponent<Vexa_PlayerServiceController>()) {
+        if (inUse) return;
+        // A player already holding a nozzle (another station's) cannot take this one; the pump must
+        // not count it as away.
+        if (!player->currentHoldingPump) {
+            inUse = true;
+            player->GetItemToCarry(nozzle);
+            SetShown(indicatorPopUp, false);
+        }
+    }
+    // Only a worker that came for this pump's car takes the nozzle: one passing by on another task
+    // would carry it off to a car that cannot use it.
+    if (auto* staff = g->GetComponent<Staff_Controller>(); staff && !inUse && staff->IsFetchingNozzleFrom(this)) {
+        inUse = true;
+        staff->GetItemToCarry(nozzle);
+        staff->DeliverFuel();
+        SetShown(indicatorPopUp, false);
+    }
+}
+
+RS_REGISTER_TYPE(Service_Pump)
+RS_REGISTER_METHOD(Service_Pump, ActivateArea)
+RS_REGISTER_METHOD(Service_Pump, DeactivateArea)
+RS_REGISTER_METHOD(Service_Pump, ToggleCollider)
+RS_REGISTER_METHOD(Service_Pump, ReturnPump)

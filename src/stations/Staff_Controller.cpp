@@ -1,0 +1,318 @@
+#include "stations/Staff_Controller.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Event.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/navigation/NavMesh.h"
+#include "platform/physics/MeshCollider.h"
+#include "service/Service_Type.h"
+#include "service/Vexa_TowableObject.h"
+#include "stations/Service_GasTank.h"
+#include "stations/Service_Pump.h"
+#include "stations/Service_Wheel.h"
+#include "stations/Station_Tire.h"
+
+using namespace rs;
+
+namespace {
+constexpr float kArrivedDistance = 0.1f;     // m, a walk is over this close to its end
+constexpr float kSlotRetestSeconds = 0.25f;  // between two looks at a wheel slot the worker walks to
+}  // namespace
+
+void Staff_Controller::Reflect(Fields& f) {
+    f("agent", agent)("stationTire", stationTire)("stationPump", stationPump)("isTaskComplete", isTaskComplete)(
+        "currentCarryCount", currentCarryCount)("wheelHoldPoint", wheelHoldPoint)("pumpHoldPoint", pumpHoldPoint)(
+        "carryYOffset", carryYOffset)("carryingWheels", carryingWheels)("currentHoldingPump", currentHoldingPump)(
+        "currentCustomer", currentCustomer)("roamingArea", roamingArea);
+}
+
+std::string Staff_Controller::ValidateFields() const {
+    if (!wheelHoldPoint) return "field \"wheelHoldPoint\": not set (the parent of the carried tyres)";
+    if (!pumpHoldPoint) return "field \"pumpHoldPoint\": not set (the parent of the carried nozzle)";
+    return {};
+}
+
+void Staff_Controller::Awake() {
+    carryingWheels.clear();
+    GameObject* area = Engine::Current().FindWithTag("PlayArea");
+    Collider* bounds = nullptr;
+    if (area) {
+        bounds = area->GetComponent<MeshCollider>();
+        if (!bounds) bounds = area->GetComponent<Collider>();
+    }
+    roamingArea = bounds;
+    if (!bounds)
+        Log::Error(Cat("Staff_Controller on \"", gameObject()->Path(),
+                       "\": no object tagged \"PlayArea\" with a collider; the worker will not wander"));
+}
+
+void Staff_Controller::Start() {
+    agent = GetComponent<NavMeshAgent>();
+    stationTire = Engine::Current().FindObjectOfType<Station_Tire>();
+    if (!agent) Log::Error(Cat("Staff_Controller on \"", gameObject()->Path(), "\": no NavMeshAgent to walk with"));
+}
+
+// ---- task loop --------------------------------------------------------------------------------
+
+void Staff_Controller::Update() {
+    if (isTaskComplete) ScanForTasks();
+    // Whoever finished the car (player or worker), the worker is free on that frame. A car that is
+    // gone altogether frees it too.
+    const Vexa_TowableObject* car = currentCustomer.Get();
+    if ((car && car->isStaffTaskCompleted) || (!car && currentCustomer.WasSet())) BecomeIdle();
+}
+
+void Staff_Controller::BecomeIdle() {
+    currentCustomer = nullptr;
+    isTaskComplete = true;
+    fetchingTires_ = false;
+}
+
+void Staff_Controller::ScanForTasks() {
+    // Every frame while idle, so walk the scene without collecting a list.
+    Vexa_TowableObject* task = nullptr;
+    Engine::Current().VisitAll(false, [&task](GameObject* g) {
+        Vexa_TowableObject* car = g->GetComponent<Vexa_TowableObject>();
+        if (car && car->isDocked && !car->isStaffTaskCompleted) {
+            task = car;
+            return false;
+        }
+        return true;
+    });
+    if (task) PerformTask(task);
+    if (isTaskComplete && !roamingRoutine) roamingRoutine = StartRoutine(_Roam());
+}
+
+void Staff_Controller::PerformTask(Vexa_TowableObject* car) {
+    roamingRoutine.Stop();
+    roamingRoutine.Reset();
+    currentCustomer = car;
+    isTaskComplete = false;
+    switch (car->type) {
+        case ServiceTypes::Fuel:
+            StartRoutine(HandleFuelService());
+            break;
+        case ServiceTypes::Wheels:
+            if (carryingWheels.empty())
+                GetWheels();
+            else
+                DeliverWheels();
+            break;
+        default:
+            Log::Error("Unhandled service type.");
+            break;
+    }
+}
+
+bool Staff_Controller::ServesWheelsCar() const {
+    const Vexa_TowableObject* car = currentCustomer.Get();
+    return car && car->type == ServiceTypes::Wheels && !car->isStaffTaskCompleted;
+}
+
+bool Staff_Controller::IsWaitingForTires() const {
+    return fetchingTires_ && ServesWheelsCar() && carryingWheels.empty();
+}
+
+bool Staff_Controller::IsFetchingNozzleFrom(const Service_Pump* pump) const {
+    const Vexa_TowableObject* car = currentCustomer.Get();
+    return pump && stationPump.Get() == pump && car && car->type == ServiceTypes::Fuel && !car->isStaffTaskCompleted &&
+           !currentHoldingPump;
+}
+
+// ---- what the stations call -------------------------------------------------------------------
+
+void Staff_Controller::GetWheels() {
+    Vexa_TowableObject* car = currentCustomer.Get();
+    if (car && !car->isStaffTaskCompleted) {
+        // A worker serving a fuel car that brushes an empty wheel slot keeps to its own task.
+        if (car->type != ServiceTypes::Wheels) return;
+        movingRoutine.Stop();
+        fetchingTires_ = true;
+        movingRoutine = StartRoutine(HandleWheelsService(car));
+        return;
+    }
+    // On its way to a filler point with the nozzle, the worker is not free until it is delivered.
+    if (currentHoldingPump) return;
+    BecomeIdle();
+}
+
+void Staff_Controller::DeliverWheels() {
+    fetchingTires_ = false;
+    // Loaded on the way to a fuel car: it keeps the tyres and goes on with the fuel.
+    if (const Vexa_TowableObject* car = currentCustomer.Get(); car && car->type != ServiceTypes::Wheels) return;
+    movingRoutine.Stop();
+    movingRoutine = StartRoutine(TakeWheelsService());
+}
+
+void Staff_Controller::DeliverFuel() {
+    Vexa_TowableObject* car = currentCustomer.Get();
+    if (car && !car->isStaffTaskCompleted) {
+        fetchingTires_ = false;
+        movingRoutine.Stop();
+        movingRoutine = StartRoutine(DeliverFuelService());
+        return;
+    }
+    currentCustomer = nullptr;
+    isTaskComplete = true;
+}
+
+void Staff_Controller::FinishPump() {
+    currentHoldingPump = nullptr;
+    isTaskComplete = true;
+}
+
+// ---- carry stack ------------------------------------------------------------------------------
+
+bool Staff_Controller::CanCarryItem() const { return currentCarryCount < maxCarryCapacity; }
+
+void Staff_Controller::GetItemToCarry(Service_Collectible* item) {
+    if (!item) return;
+    Transform* t = item->transform();
+    if (item->itemType == ServiceTypes::Fuel) {
+        if (currentHoldingPump) return;
+        t->SetParent(pumpHoldPoint ? pumpHoldPoint->transform() : transform());
+        t->SetLocalPosition(Vec3(0));
+        t->SetLocalEulerAngles(Vec3(0));
+        currentHoldingPump = item;
+    } else if (item->itemType == ServiceTypes::Wheels) {
+        carryingWheels.emplace_back(item);
+        t->SetParent(wheelHoldPoint ? wheelHoldPoint->transform() : transform());
+        t->SetLocalPosition({0, carryYOffset, 0});
+        UpdateCarryStack(true);
+    }
+}
+
+void Staff_Controller::UpdateCarryStack(bool isIncrement) {
+    currentCarryCount = static_cast<int>(carryingWheels.size());
+    carryYOffset += isIncrement ? yOffsetValue : -yOffsetValue;
+}
+
+Service_Collectible* Staff_Controller::HasItem(ServiceTypes type) {
+    if (currentCarryCount == 0) return nullptr;
+    Service_Collectible* found = nullptr;
+    for (const Ref<Service_Collectible>& item : carryingWheels) {
+        Log::Info(Cat("Carrying index - ", carryingWheels.size() - 1));
+        if (item && item->itemType == type) found = item.Get();
+    }
+    if (!found) return nullptr;
+    std::erase_if(carryingWheels, [found](const Ref<Service_Collectible>& w) { return w.Get() == found; });
+    Destroy(found->gameObject());
+    UpdateCarryStack(false);
+    return found;
+}
+
+// ---- walks --------------------------------------------------------------------------------------
+
+Routine Staff_Controller::GoToStation(Vec3 position) {
+    NavMeshAgent* a = agent.Get();
+    if (!a) co_return;
+    a->SetDestination(position);
+    for (;;) {
+        // A path still being planned ends the walk at once; the agent walks on, and the trigger
+        // volumes at the far end do the hand-over.
+        if (a->pathPending() || a->remainingDistance() <= kArrivedDistance || !currentCustomer) co_return;
+        if (currentCustomer->isStaffTaskCompleted) {
+            BecomeIdle();
+            co_return;
+        }
+        co_await WaitFrame{};
+    }
+}
+
+Routine Staff_Controller::HandleWheelsService(Ref<Vexa_TowableObject>) {
+    // A tyre station that was not in the scene yet on the first frame (still hidden) is looked for again.
+    if (!stationTire) stationTire = Engine::Current().FindObjectOfType<Station_Tire>();
+    Station_Tire* station = stationTire.Get();
+    if (!station) {
+        Log::Error(Cat("Staff_Controller on \"", gameObject()->Path(), "\": no Station_Tire to fetch tyres from"));
+        co_return;
+    }
+    co_await StartRoutine(GoToStation(station->transform()->position()));
+}
+
+Routine Staff_Controller::TakeWheelsService() {
+    // The routine serves the car it started for; once the worker is on another car (or free) it
+    // stops walking and leaves that car alone.
+    const Ref<Vexa_TowableObject> car = currentCustomer;
+    if (!car || car->type != ServiceTypes::Wheels) co_return;
+    const std::vector<Ref<GameObject>> slots = car->wheels;
+    Log::Info(Cat("Total Wheels: ", slots.size()));
+    WaitForSeconds retest(kSlotRetestSeconds);
+    auto serving = [&] { return car && !car->isStaffTaskCompleted && currentCustomer.Get() == car.Get(); };
+    for (const Ref<GameObject>& slotObject : slots) {
+        if (!serving()) break;
+        Ref<Service_Wheel> slot = slotObject ? slotObject->GetComponent<Service_Wheel>() : nullptr;
+        while (slot && !slot->isReplaced && serving()) {
+            if (carryingWheels.empty()) {
+                Log::Info("Go Get Wheels");
+                GetWheels();
+                co_return;
+            }
+            co_await StartRoutine(GoToStation(slot->transform()->position()));
+            co_await retest;
+            Log::Info("Wheel replaced");
+        }
+    }
+    Log::Info("Task is done");
+    if (!currentCustomer || currentCustomer.Get() == car.Get()) {
+        if (Vexa_TowableObject* c = car.Get()) c->isStaffTaskCompleted = true;
+        BecomeIdle();
+    }
+}
+
+Routine Staff_Controller::HandleFuelService() {
+    const Vexa_TowableObject* car = currentCustomer.Get();
+    GameObject* station = car ? car->dockedStation.Get() : nullptr;
+    stationPump = station ? station->GetComponentInChildren<Service_Pump>() : nullptr;
+    Service_Pump* pump = stationPump.Get();
+    if (!pump) co_return;
+    // Only a station that is busy with the car has a nozzle to fetch.
+    const Service_Type* marker = pump->GetComponentInParent<Service_Type>();
+    if (!marker || !marker->inUse) co_return;
+    co_await StartRoutine(GoToStation(pump->transform()->position()));
+}
+
+Routine Staff_Controller::DeliverFuelService() {
+    const Vexa_TowableObject* car = currentCustomer.Get();
+    const Service_GasTank* tank = car ? car->GetComponentInChildren<Service_GasTank>() : nullptr;
+    if (!tank && car) tank = car->gasTank.Get();
+    if (tank) co_await StartRoutine(GoToStation(tank->transform()->position()));
+    if (Vexa_TowableObject* c = currentCustomer.Get()) {
+        c->isStaffTaskCompleted = true;
+        currentCustomer = nullptr;
+    }
+}
+
+Routine Staff_Controller::_Roam() {
+    const Collider* area = roamingArea.Get();
+    NavMeshAgent* a = agent.Get();
+    if (area && a) {
+        const Bounds b = area->bounds();
+        const Vec3 pick{Random::Range(b.min().x, b.max().x), transform()->position().y,
+                        Random::Range(b.min().z, b.max().z)};
+        NavMeshHit hit;
+        a->SetDestination(NavMesh::SamplePosition(pick, roamSampleRadius, hit, NavMesh::AllAreas) ? hit.position
+                                                                                                  : Vec3(0));
+    }
+    float t = 0;
+    for (;;) {
+        if (t >= roamSeconds) {
+            roamingRoutine.Reset();
+            co_return;
+        }
+        if (!isTaskComplete) co_return;
+        t += Time::deltaTime();
+        co_await WaitFrame{};
+    }
+}
+
+RS_REGISTER_TYPE(Staff_Controller)
+RS_REGISTER_METHOD(Staff_Controller, GetWheels)
+RS_REGISTER_METHOD(Staff_Controller, DeliverWheels)
+RS_REGISTER_METHOD(Staff_Controller, DeliverFuel)
+RS_REGISTER_METHOD(Staff_Controller, FinishPump)
