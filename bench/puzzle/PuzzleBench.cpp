@@ -1,0 +1,50 @@
+// The puzzle's cost per frame: the real scene headless (cubes wobbling, the floor tiles' trigger
+// volumes, the UI) on the smallest and the largest board, and the wobble of one cube's mesh.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "platform/core/Engine.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/ProceduralMesh.h"
+#include "platform/scene/SceneManager.h"
+#include "platform/services/PreferenceStore.h"
+#include "puzzle/Jello_Controller.h"
+#include "puzzle/Jelly.h"
+
+namespace rs {
+namespace {
+
+void BM_PuzzleFrame(benchmark::State& state) {
+    PlayerPrefs::UseInMemory();
+    PlayerPrefs::SetInt("currentLevel", 1);
+    PlayerPrefs::SetInt("progressedLevels", static_cast<int>(state.range(0)));
+    Engine engine;
+    SceneManager::Install(engine, std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets");
+    SceneManager::LoadSceneNow(engine, 2);
+    for (int i = 0; i < 10; ++i) engine.Step(1.0f / 60);
+    for (auto _ : state) engine.Step(1.0f / 60);
+    state.counters["cubes"] = static_cast<double>(engine.FindObjectsOfType<Jello_Controller>().size());
+}
+BENCHMARK(BM_PuzzleFrame)->Arg(1)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+void BM_JellyWobble(benchmark::State& state) {
+    Engine engine;
+    Mesh shared;
+    shared.CopyGeometryFrom(*ProceduralMesh::RoundedBox(Vec3(1.8f), 0.4f, 2));
+    GameObject* g = engine.CreateGameObject("Cube");
+    g->AddComponent<MeshFilter>()->sharedMesh = &shared;
+    Jelly* jelly = g->AddComponent<Jelly>();
+    jelly->fallForce = 0.0012f;
+    engine.Step(1.0f / 60);
+    engine.Step(1.0f / 60);
+    for (auto _ : state) jelly->Update();
+    state.counters["vertices"] = static_cast<double>(jelly->mesh->vertices().size());
+}
+BENCHMARK(BM_JellyWobble)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace rs
+
+BENCHMARK_MAIN();

@@ -1,0 +1,4 @@
+#include "puzzle/GridSlotInfo.h"
+
+GridSlotInfo::GridSlotInfo(int row_, int column_, rs::GameObject* cube_, JelloColor color_)
+    : row(row_), column(column_), cube(cube_), color(color_) {}

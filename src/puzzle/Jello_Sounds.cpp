@@ -1,0 +1,45 @@
+#include "puzzle/Jello_Sounds.h"
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/TypeRegistry.h"
+#include "shell/GameController.h"
+#include "shell/GameManager.h"
+
+using namespace rs;
+
+Ref<Jello_Sounds> Jello_Sounds::Instance;
+
+void Jello_Sounds::Reflect(Fields& f) {
+    f("source", source)("rollClip", rollClip)("matchClip", matchClip)("winClip", winClip)("volume", volume);
+}
+
+void Jello_Sounds::Awake() {
+    Instance = this;
+    if (!source) source = GetComponent<AudioSource>();
+}
+
+void Jello_Sounds::Play(AudioClip* clip) {
+    AudioSource* channel = source.Get();
+    if (!clip || !channel || !channel->isActiveAndEnabled()) return;
+    // The player's sound setting lives with the shell; without a shell, sounds stay on.
+    const GameController* shell = GameController::Instance.Get();
+    const GameManager* manager = shell ? shell->manager.Get() : nullptr;
+    if (manager && !manager->canSFX) return;
+    channel->PlayOneShot(clip, volume);
+}
+
+void Jello_Sounds::PlayRoll() {
+    if (Jello_Sounds* s = Instance.Get()) s->Play(s->rollClip.Get());
+}
+
+void Jello_Sounds::PlayMatch() {
+    if (Jello_Sounds* s = Instance.Get()) s->Play(s->matchClip.Get());
+}
+
+void Jello_Sounds::PlayWin() {
+    if (Jello_Sounds* s = Instance.Get()) s->Play(s->winClip.Get());
+}
+
+RS_REGISTER_TYPE(Jello_Sounds)

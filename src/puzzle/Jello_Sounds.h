@@ -1,0 +1,33 @@
+#pragma once
+// The puzzle's sound effects: a roll, a removed line and a won level, played as one-shots on the
+// scene's puzzle channel when the player has sound effects on (GameManager.canSFX).
+#include "platform/core/Behaviour.h"
+#include "platform/core/Object.h"
+
+namespace rs {
+class AudioClip;
+class AudioSource;
+class Fields;
+}  // namespace rs
+
+class Jello_Sounds : public rs::Behaviour {
+public:
+    static rs::Ref<Jello_Sounds> Instance;
+
+    rs::Ref<rs::AudioSource> source;  // the channel; none: the AudioSource on this object
+    rs::Ref<rs::AudioClip> rollClip;
+    rs::Ref<rs::AudioClip> matchClip;
+    rs::Ref<rs::AudioClip> winClip;
+    float volume = 0.8f;  // 0..1
+
+    void Reflect(rs::Fields& f) override;
+    void Awake() override;
+
+    // Each does nothing without a Jello_Sounds in the scene, a clip or with sound effects off.
+    static void PlayRoll();
+    static void PlayMatch();
+    static void PlayWin();
+
+private:
+    void Play(rs::AudioClip* clip);
+};
