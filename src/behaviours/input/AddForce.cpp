@@ -1,0 +1,17 @@
+#include "behaviours/input/AddForce.h"
+
+#include "platform/core/Input.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Rigidbody.h"
+
+using namespace rs;
+
+RS_REGISTER_TYPE(AddForce)
+
+void AddForce::Reflect(Fields& f) { f("force", force); }
+
+void AddForce::Update() {
+    if (!Input::GetKeyDown(Key::V)) return;
+    if (Rigidbody* rb = GetComponent<Rigidbody>()) rb->AddForce(force, ForceMode::Impulse);
+}

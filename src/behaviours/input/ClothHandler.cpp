@@ -1,0 +1,162 @@
+#include "behaviours/input/ClothHandler.h"
+
+#include <cmath>
+
+#include "platform/core/Event.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+
+using namespace rs;
+
+RS_REGISTER_TYPE(ClothHandler)
+RS_REGISTER_METHOD(ClothHandler, ApplyCut)
+RS_REGISTER_METHOD(ClothHandler, ApplyFabric)
+RS_REGISTER_METHOD(ClothHandler, ResetCoefficients)
+RS_REGISTER_METHOD(ClothHandler, StartStiffenFabric)
+RS_REGISTER_METHOD(ClothHandler, StartStiffenBottomFabric)
+RS_REGISTER_METHOD(ClothHandler, StartStiffenTopFabric)
+
+namespace {
+// The progressive routines pause after vertices 0, 15, 30, ...
+constexpr size_t kBatch = 15;
+bool EndsBatch(size_t i) { return i % kBatch == 0; }
+// About one frame: a fifth of the current frame step of scaled time.
+WaitForSeconds BatchWait() { return WaitForSeconds(Time::deltaTime() / 5.0f); }
+}  // namespace
+
+void ClothHandler::Reflect(Fields& f) { f("cloth", cloth)("initialPoints", initialPoints); }
+
+void ClothHandler::OnEnable() {
+    cloth = GetComponent<Cloth>();
+    if (Cloth* c = cloth.Get())
+        initialPoints = c->GetCoefficients();
+    else
+        Log::Error(Cat("ClothHandler on \"", gameObject()->Path(), "\": no Cloth on the object"));
+}
+
+Cloth* ClothHandler::Target(const char* operation) const {
+    Cloth* c = cloth.Get();
+    if (!c) Log::Error(Cat("ClothHandler.", operation, " on \"", gameObject()->Path(), "\": no Cloth on the object"));
+    return c;
+}
+
+float ClothHandler::ColliderHalfHeight(const char* operation, bool& ok) const {
+    const Collider* col = GetComponent<Collider>();
+    ok = col != nullptr;
+    if (!col) {
+        Log::Error(Cat("ClothHandler.", operation, " on \"", gameObject()->Path(), "\": no collider on the object"));
+        return 0;
+    }
+    return col->bounds().extents.y;
+}
+
+void ClothHandler::ApplyCut() {
+    Cloth* c = Target("ApplyCut");
+    if (!c) return;
+    auto coeffs = c->GetCoefficients();
+    const auto& v = c->vertices();
+    for (size_t i = 0; i < coeffs.size() && i < v.size(); ++i)
+        if (std::fabs(v[i].y) < 1) coeffs[i].maxDistance = 0;
+    c->SetCoefficients(coeffs);
+    c->bendingStiffness = 0;
+    c->worldAccelerationScale = 1;
+    c->worldVelocityScale = 1;
+}
+
+void ClothHandler::ApplyFabric() {
+    Cloth* c = Target("ApplyFabric");
+    if (!c) return;
+    bool ok = false;
+    const float threshold = ColliderHalfHeight("ApplyFabric", ok) * 0.5f;
+    if (!ok) return;
+    auto coeffs = c->GetCoefficients();
+    const auto& v = c->vertices();
+    for (size_t i = 0; i < coeffs.size() && i < v.size(); ++i)
+        if (v[i].y >= threshold) coeffs[i].maxDistance = 0;
+    c->SetCoefficients(coeffs);
+    c->bendingStiffness = 1;
+    c->worldAccelerationScale = 0.5f;
+    c->worldVelocityScale = 0.5f;
+    c->randomAcceleration = Vec3(0, 0, 10);
+}
+
+void ClothHandler::ResetCoefficients() {
+    if (Cloth* c = Target("ResetCoefficients")) c->SetCoefficients(initialPoints);
+}
+
+// The routines change a copy vertex by vertex and hand it to the cloth before every pause and at
+// the end: nothing reads the coefficients in between, so the cloth sees the same as with a write
+// per vertex, without copying the whole list for each one.
+
+Routine ClothHandler::StiffenFabric() {
+    Cloth* c = Target("StiffenFabric");
+    if (!c) co_return;
+    const Ref<Cloth> ref = c;
+    auto coeffs = c->GetCoefficients();
+    for (size_t i = 0; i < coeffs.size(); ++i) {
+        coeffs[i].maxDistance = 0;
+        if (EndsBatch(i)) {
+            ref->SetCoefficients(coeffs);
+            co_await BatchWait();
+            if (!ref) co_return;
+            coeffs = ref->GetCoefficients();
+        }
+    }
+    ref->SetCoefficients(coeffs);
+}
+
+Routine ClothHandler::StiffenBottomFabric() {
+    Cloth* c = Target("StiffenBottomFabric");
+    if (!c) co_return;
+    const Ref<Cloth> ref = c;
+    auto coeffs = c->GetCoefficients();
+    for (size_t i = 0; i < coeffs.size() && i < ref->vertexCount(); ++i) {
+        const Vec3 v = ref->vertices()[i];
+        if (!(v.y < 1)) continue;
+        Log::Info(math::ToString(v));
+        coeffs[i].maxDistance = 0;
+        if (EndsBatch(i)) {
+            ref->SetCoefficients(coeffs);
+            co_await BatchWait();
+            if (!ref) co_return;
+            coeffs = ref->GetCoefficients();
+        }
+    }
+    ref->SetCoefficients(coeffs);
+}
+
+Routine ClothHandler::StiffenTopFabric() {
+    Cloth* c = Target("StiffenTopFabric");
+    if (!c) co_return;
+    bool ok = false;
+    const float threshold = ColliderHalfHeight("StiffenTopFabric", ok) * 2.0f;  // the collider's height
+    if (!ok) co_return;
+    const Ref<Cloth> ref = c;
+    auto coeffs = c->GetCoefficients();
+    for (size_t i = 0; i < coeffs.size() && i < ref->vertexCount(); ++i) {
+        if (ref->vertices()[i].y > threshold * 0.98f) {
+            coeffs[i].maxDistance = 0;
+            if (EndsBatch(i)) {
+                ref->SetCoefficients(coeffs);
+                co_await BatchWait();
+                if (!ref) co_return;
+                coeffs = ref->GetCoefficients();
+            }
+        } else {
+            coeffs[i].maxDistance = 1;
+        }
+    }
+    ref->SetCoefficients(coeffs);
+    ref->stretchingStiffness = 1;
+    ref->bendingStiffness = 0;
+    ref->worldVelocityScale = 0.5f;
+    ref->worldAccelerationScale = 1;
+    ref->randomAcceleration = Vec3(20, 20, 20);
+}
+
+void ClothHandler::StartStiffenFabric() { StartRoutine(StiffenFabric()); }
+void ClothHandler::StartStiffenBottomFabric() { StartRoutine(StiffenBottomFabric()); }
+void ClothHandler::StartStiffenTopFabric() { StartRoutine(StiffenTopFabric()); }

@@ -1,0 +1,102 @@
+#include "behaviours/input/DragMouseToMove.h"
+
+#include <cmath>
+
+#include "platform/core/Camera.h"
+#include "platform/core/Event.h"
+#include "platform/core/Input.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Rigidbody.h"
+
+using namespace rs;
+
+RS_REGISTER_TYPE(DragMouseToMove)
+RS_REGISTER_METHOD(DragMouseToMove, ResetPosition)
+
+void DragMouseToMove::Reflect(Fields& f) {
+    f("xAxis", xAxis)("yAxis", yAxis)("zAxis", zAxis)("sensitivity", sensitivity)(
+        "hasMinDragThreshold", hasMinDragThreshold)("minDragThreshold", minDragThreshold)("xClampMin", xClampMin)(
+        "yClampMin", yClampMin)("zClampMin", zClampMin)("xClampMax", xClampMax)("yClampMax", yClampMax)(
+        "zClampMax", zClampMax)("isDragged", isDragged)("initialPos", initialPos)(
+        "initialSensitivity", initialSensitivity)("curSensitivity", curSensitivity)("canLookAt", canLookAt)(
+        "canMove", canMove)("rb", rb)("mOffset", mOffset)("mZCoord", mZCoord)("velo", velo)("smoothTime",
+                                                                                            smoothTime);
+}
+
+std::string DragMouseToMove::ValidateFields() const {
+    if (!std::isfinite(sensitivity)) return Cat("field \"sensitivity\": must be a finite number, got ", sensitivity);
+    if (!(smoothTime >= 0) || !std::isfinite(smoothTime))
+        return Cat("field \"smoothTime\": must be >= 0 s, got ", smoothTime);
+    return {};
+}
+
+void DragMouseToMove::Start() {
+    if (auto* body = GetComponent<Rigidbody>()) rb = body;
+    initialPos = transform()->position();
+    initialSensitivity = curSensitivity = sensitivity;
+}
+
+Vec3 DragMouseToMove::GetMouseAsWorldPoint() const {
+    const Vec3 p = Input::mousePosition();
+    Camera* cam = Camera::main();
+    if (!cam) return transform()->position();
+    return cam->ScreenToWorldPoint({p.x * sensitivity, p.y * sensitivity, mZCoord});
+}
+
+void DragMouseToMove::Grab() {
+    Camera* cam = Camera::main();
+    mZCoord = cam ? cam->WorldToScreenPoint(transform()->position()).z : 0.0f;
+    mOffset = transform()->position() - GetMouseAsWorldPoint();
+}
+
+void DragMouseToMove::ResetPosition() {
+    Grab();
+    curSensitivity = sensitivity;
+}
+
+void DragMouseToMove::Update() {
+    if (sensitivity != curSensitivity) {
+        ResetPosition();
+        return;
+    }
+    InputState& in = Input::State();
+    if (Input::GetMouseButtonDown(0)) {
+        if (in.pointerOverUi()) return;  // a press on a button is not a grab
+        Grab();
+        isDragged = true;
+    } else if (Input::GetMouseButton(0) && canMove) {
+        // Only a grab of our own has a depth and an offset worth following.
+        if (isDragged) Follow();
+    } else if (Input::GetMouseButtonUp(0)) {
+        isDragged = false;
+        if (Rigidbody* body = rb.Get()) body->SetVelocity(Vec3(0));
+    }
+}
+
+void DragMouseToMove::Follow() {
+    // The transform is the freshest pose in both cases: a body writes its pose there after every
+    // physics step, and the body's own pose lags a teleport until the next step.
+    Vec3 pos = transform()->position();
+    const Vec3 aim = GetMouseAsWorldPoint() + mOffset;
+    const float dt = Time::deltaTime();
+    const bool follows[3] = {xAxis, yAxis, zAxis};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!follows[axis]) continue;
+        Vec3 target = pos;
+        target[axis] = aim[axis];
+        pos = math::SmoothDamp(pos, target, velo, smoothTime, math::kInfinity, dt);
+    }
+    const float mins[3] = {xClampMin, yClampMin, zClampMin};
+    const float maxs[3] = {xClampMax, yClampMax, zClampMax};
+    for (int axis = 0; axis < 3; ++axis) {
+        if (mins[axis] == 0 && maxs[axis] == 0) continue;
+        if (pos[axis] < mins[axis])
+            pos[axis] = mins[axis];
+        else if (pos[axis] > maxs[axis])
+            pos[axis] = maxs[axis];
+    }
+    transform()->SetPosition(pos);  // teleports a body at the next physics step
+}

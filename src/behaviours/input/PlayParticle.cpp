@@ -1,0 +1,20 @@
+#include "behaviours/input/PlayParticle.h"
+
+#include "platform/core/Event.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/fx/ParticleSystem.h"
+
+using namespace rs;
+
+RS_REGISTER_TYPE(PlayParticle)
+RS_REGISTER_METHOD(PlayParticle, Play)
+
+void PlayParticle::Reflect(Fields& f) { f("ps", ps); }
+
+void PlayParticle::Play(float delay) { StartRoutine(PlayPs(delay)); }
+
+Routine PlayParticle::PlayPs(float delay) {
+    co_await WaitForSeconds(delay);
+    if (ParticleSystem* p = ps.Get()) p->Play();
+}

@@ -1,0 +1,17 @@
+#include "behaviours/input/PlayParticleOnTrigger.h"
+
+#include "platform/core/Reflect.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/fx/ParticleSystem.h"
+#include "platform/physics/Collider.h"
+
+using namespace rs;
+
+RS_REGISTER_TYPE(PlayParticleOnTrigger)
+
+void PlayParticleOnTrigger::Reflect(Fields& f) { f("objectTag", objectTag)("ps", ps); }
+
+void PlayParticleOnTrigger::OnTriggerEnter(Collider* other) {
+    if (!other || !other->gameObject()->CompareTag(objectTag)) return;
+    if (ParticleSystem* p = ps.Get()) p->Play();
+}

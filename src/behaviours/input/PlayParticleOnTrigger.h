@@ -1,0 +1,19 @@
+#pragma once
+// Plays a particle effect when a collider with the chosen tag enters this object's trigger.
+#include <string>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Object.h"
+
+namespace rs {
+class ParticleSystem;
+}
+
+class PlayParticleOnTrigger : public rs::Behaviour {
+public:
+    std::string objectTag = "Player";
+    rs::Ref<rs::ParticleSystem> ps;
+
+    void Reflect(rs::Fields& f) override;
+    void OnTriggerEnter(rs::Collider* other) override;
+};

@@ -1,0 +1,27 @@
+#include "behaviours/input/Ragdoll.h"
+
+#include "platform/core/Event.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+
+using namespace rs;
+
+RS_REGISTER_TYPE(Ragdoll)
+RS_REGISTER_METHOD(Ragdoll, ActivateRagdoll)
+RS_REGISTER_METHOD(Ragdoll, DeactivateRagdoll)
+
+void Ragdoll::Reflect(Fields& f) { f("root", root); }
+
+void Ragdoll::Start() { DeactivateRagdoll(); }
+
+void Ragdoll::DeactivateRagdoll() { SetLimp(false); }
+void Ragdoll::ActivateRagdoll() { SetLimp(true); }
+
+void Ragdoll::SetLimp(bool limp) {
+    GameObject* r = root ? root.Get() : gameObject();
+    // The root and its active descendants.
+    for (Rigidbody* rb : r->GetComponentsInChildren<Rigidbody>()) rb->isKinematic = !limp;
+    for (Collider* c : r->GetComponentsInChildren<Collider>()) c->isTrigger = !limp;
+}

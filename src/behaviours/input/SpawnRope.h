@@ -1,0 +1,26 @@
+#pragma once
+// Builds a chain of jointed links on request: set `spawn` (a tool toggle, or call Spawn) to stack
+// length / partDistance links above the spawner under `parentObject`, each joined to the one
+// before; set `reset` to destroy every object tagged "Rope".
+#include <cstdint>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Object.h"
+
+class SpawnRope : public rs::Behaviour {
+public:
+    rs::Ref<rs::GameObject> partTemplate;  // one link: a template with a rigid body and a character joint
+    rs::Ref<rs::GameObject> parentObject;  // receives the links
+    int32_t length = 1;                    // m of chain [Limit: 1..1000]
+    float partDistance = 0.21f;            // m between links [Limit: > 0]
+    bool reset = false;                    // destroy every "Rope" object next frame
+    bool spawn = false;                    // build the chain next frame
+    bool snapFirt = false;                 // freeze the first link in place
+    bool snapLast = false;                 // freeze the last link in place
+
+    void Reflect(rs::Fields& f) override;
+    std::string ValidateFields() const override;
+    void Update() override;
+
+    void Spawn();
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Turns its object to face the main camera (remembered on the first frame) after every frame, with
+// world up as up: prompt bubbles and labels that always read straight on.
+#include "platform/core/Behaviour.h"
+#include "platform/core/Object.h"
+
+namespace rs {
+class Camera;
+}
+
+class FaceCamera : public rs::Behaviour {
+public:
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    rs::Ref<rs::Camera> targetCamera;
+};

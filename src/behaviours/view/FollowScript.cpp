@@ -1,0 +1,50 @@
+#include "behaviours/view/FollowScript.h"
+
+#include <cmath>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+
+using namespace rs;
+
+RS_REGISTER_TYPE(FollowScript)
+
+void FollowScript::Reflect(Fields& f) {
+    f("XAxis", XAxis)("YAxis", YAxis)("ZAxis", ZAxis)("FollowingObject", FollowingObject)("objTag", objTag)(
+        "XOffset", XOffset)("YOffset", YOffset)("ZOffset", ZOffset)("dampening", dampening);
+}
+
+std::string FollowScript::ValidateFields() const {
+    if (!(dampening >= 0) || !std::isfinite(dampening))
+        return Cat("field \"dampening\": must be >= 0 s, got ", dampening);
+    return {};
+}
+
+void FollowScript::Start() {
+    if (FollowingObject) return;
+    GameObject* tagged = Engine::Current().FindWithTag(objTag);
+    if (tagged && tagged->transform()->childCount() > 0)
+        FollowingObject = tagged->transform()->GetChild(0)->gameObject();
+    else
+        Log::Error(Cat("FollowScript on \"", gameObject()->Path(), "\": nothing to follow (no child of an object tagged \"",
+                       objTag, "\")"));
+}
+
+void FollowScript::LateUpdate() {
+    GameObject* followed = FollowingObject.Get();
+    if (!followed) return;
+    const Vec3 goal = followed->transform()->position() + Vec3(XOffset, YOffset, ZOffset);
+    const bool follows[3] = {XAxis, YAxis, ZAxis};
+    const float dt = Time::deltaTime();
+    Vec3 pos = transform()->position();
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!follows[axis]) continue;
+        Vec3 target = pos;
+        target[axis] = goal[axis];
+        pos = math::SmoothDamp(pos, target, velocity, dampening, math::kInfinity, dt);
+    }
+    transform()->SetPosition(pos);
+}

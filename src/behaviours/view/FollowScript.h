@@ -1,0 +1,27 @@
+#pragma once
+// Follows another object along chosen world axes, with an offset per axis and critically damped
+// smoothing after every frame. Each followed axis takes its own smoothing step, in the order x, y,
+// z, all sharing one velocity.
+#include <string>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+class FollowScript : public rs::Behaviour {
+public:
+    bool XAxis = false, YAxis = false, ZAxis = false;  // which world axes follow
+    // The object followed; none on the first frame: the first child of the object tagged objTag.
+    rs::Ref<rs::GameObject> FollowingObject;
+    std::string objTag = "Iron";
+    float XOffset = 0, YOffset = 0, ZOffset = 0;  // m, added to the followed coordinates
+    float dampening = 0;  // s, smooth time [Limit: >= 0]
+
+    void Reflect(rs::Fields& f) override;
+    std::string ValidateFields() const override;
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    rs::Vec3 velocity{0};  // m/s, shared by the three axes' steps
+};

@@ -1,0 +1,12 @@
+#include "behaviours/view/SpriteBillboard.h"
+
+#include "platform/core/Camera.h"
+#include "platform/core/TypeRegistry.h"
+
+using namespace rs;
+
+RS_REGISTER_TYPE(SpriteBillboard)
+
+void SpriteBillboard::Update() {
+    if (Camera* cam = Camera::main()) transform()->LookAt(cam->transform()->position(), math::kUp);
+}
