@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -41,6 +42,14 @@ std::filesystem::path AssetsDir(const RunOptions& o) {
     if (!o.assetsDir.empty()) return o.assetsDir;
     if (const char* env = std::getenv("ROADSIDE_ASSETS"); env && *env) return env;
     return std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets";
+}
+
+// A scene name, not a path: letters, digits, '_' and '-'.
+bool IsPlainName(const std::string& s) {
+    if (s.empty()) return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
 }
 
 bool HasDisplay() {
@@ -191,19 +200,24 @@ int Run(const RunOptions& options) {
     try {
         SceneManager::Install(engine, AssetsDir(options));
         int index = 0;
+        auto& cat = engine.GetSystem<SceneCatalog>();
         if (!options.scene.empty()) {
             double n = 0;
-            auto& cat = engine.GetSystem<SceneCatalog>();
-            if (ParseNumber(options.scene, n))
-                index = static_cast<int>(n);
-            else
-                index = cat.IndexOf(options.scene);
-            if (index < 0 || index >= static_cast<int>(cat.scenes().size())) {
-                Log::Error("--scene: no scene \"" + options.scene + "\" in the build list");
-                return 2;
-            }
+            index = ParseNumber(options.scene, n) ? static_cast<int>(n) : cat.IndexOf(options.scene);
         }
-        SceneManager::LoadSceneNow(engine, index);
+        if (index >= 0 && index < static_cast<int>(cat.scenes().size())) {
+            SceneManager::LoadSceneNow(engine, index);
+        } else if (IsPlainName(options.scene) &&
+                   std::filesystem::exists(cat.assetsDir() / "scenes" / (options.scene + ".json"))) {
+            // Scenes outside the build list (the behaviour playground) start by name only.
+            auto scene = SceneLoader::BuildFromFile(engine, cat.assetsDir() / "scenes" / (options.scene + ".json"),
+                                                    cat.options());
+            scene->name = options.scene;
+            SceneLoader::Activate(engine, std::move(scene));
+        } else {
+            Log::Error("--scene: no scene \"" + options.scene + "\" in the build list or the scenes folder");
+            return 2;
+        }
     } catch (const SceneError& e) {
         Log::Error(e.what());
         return 1;
