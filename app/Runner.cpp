@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "InputScript.h"
+#include "autoplay/Autoplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/audio/AudioSystem.h"
@@ -72,6 +73,8 @@ const char* RunUsage() {
            "  --dump-state FILE     write the state of every object at exit\n"
            "  --screenshot FILE     write a frame as a PNG (headless too)\n"
            "  --at-frame N          the frame --screenshot writes (default 1)\n"
+           "  --autoplay            the built-in player plays (headless: as fast as it can)\n"
+           "  --speed X             game speed of windowed runs, e.g. 4 (default 1)\n"
            "  --help                this text\n";
 }
 
@@ -89,6 +92,16 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
         double n = 0;
         if (a == "--headless") {
             o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--speed") {
+            auto v = value("a speed factor");
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, n) || n <= 0 || n > 100) {
+                error = "--speed needs a factor above 0 and at most 100, got \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.speed = static_cast<float>(n);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -204,6 +217,9 @@ int Run(const RunOptions& options) {
         if (!options.scene.empty()) {
             double n = 0;
             index = ParseNumber(options.scene, n) ? static_cast<int>(n) : cat.IndexOf(options.scene);
+        } else if (options.autoplay) {
+            // Only the puzzle has a built-in player so far, so that is where the autoplay starts.
+            index = cat.IndexOf("puzzle");
         }
         if (index >= 0 && index < static_cast<int>(cat.scenes().size())) {
             SceneManager::LoadSceneNow(engine, index);
@@ -240,11 +256,14 @@ int Run(const RunOptions& options) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    std::optional<Autoplay> autoplay;
+    if (options.autoplay) autoplay.emplace(std::cout);
     uint64_t frame = 0;
     while (!g_stop && !engine.quitRequested && (!frames || frame < *frames)) {
         ++frame;
         if (window) window->PollEvents(engine);
         if (script) script->Feed(frame, engine.input());
+        if (autoplay) autoplay->BeforeStep(engine);
         if (render && !options.screenshot.empty() && frame == options.atFrame) render->RequestScreenshot(options.screenshot);
         float dt = options.dt;
         if (window) {
@@ -253,6 +272,7 @@ int Run(const RunOptions& options) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
             if (frame == 1) dt = options.dt;
+            dt *= options.speed;
         }
         engine.Step(dt);
         if (window) window->PaceFrame(Application::targetFrameRate());

@@ -20,6 +20,8 @@ struct RunOptions {
     std::string dumpState;
     std::string screenshot;           // write frame `atFrame` to this PNG
     uint64_t atFrame = 1;
+    bool autoplay = false;            // the built-in player plays (see autoplay/Autoplay.h)
+    float speed = 1;                  // game seconds per real second of windowed runs (0, 100]
     bool help = false;
 };
 
