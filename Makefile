@@ -4,8 +4,14 @@ PRESET ?= release
 BUILD  := build/$(PRESET)
 JOBS   ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS   ?=
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test bench build configure bootstrap asan clean
+# Sanitizer runs: any report ends the process with an error (UBSan through -fno-sanitize-recover),
+# leaks included, so a test or a runner child that hits one fails.
+SAN_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
+           UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+
+.PHONY: run test bench build configure bootstrap asan fuzz soak clean
 
 bootstrap:
 	@bash tools/bootstrap.sh
@@ -23,7 +29,21 @@ test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) --timeout 600
 
 asan:
-	@$(MAKE) --no-print-directory test PRESET=asan
+	@$(SAN_ENV) $(MAKE) --no-print-directory test PRESET=asan
+
+# libFuzzer targets (clang 16, a configuration of their own), each run for FUZZ_SECONDS; see fuzz/run.sh.
+fuzz:
+	@bash tools/bootstrap.sh fuzz
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(JOBS)
+
+# 30 simulated minutes of garage autoplay under the sanitizers (SOAK_MINUTES to change); see
+# tests/reliability/soak.sh.
+SOAK_MINUTES ?= 30
+soak:
+	@$(SAN_ENV) $(MAKE) --no-print-directory build PRESET=asan
+	@$(SAN_ENV) bash tests/reliability/soak.sh build/asan $(SOAK_MINUTES)
 
 bench: build
 	@bash bench/run.sh $(BUILD)

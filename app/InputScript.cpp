@@ -1,7 +1,9 @@
 #include "InputScript.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -13,8 +15,15 @@ using Json = nlohmann::json;
 
 float Number(const Json& j, const char* key, const std::string& where) {
     if (!j.contains(key) || !j[key].is_number()) throw InputScriptError(where + ": \"" + key + "\" must be a number");
-    return j[key].get<float>();
+    // Checked as a double: a value beyond a float's range has no pixel to stand for.
+    double v = j[key].get<double>();
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max()))
+        throw InputScriptError(where + ": \"" + key + "\" is out of range (" + j[key].dump() + ")");
+    return static_cast<float>(v);
 }
+
+// Joystick axes are clamped to the stick's range before narrowing, so any number is fine.
+float Axis(const Json& v) { return static_cast<float>(std::clamp(v.get<double>(), -1.0, 1.0)); }
 }  // namespace
 
 InputScript InputScript::Parse(const std::string& text, const std::string& source) {
@@ -67,7 +76,7 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
             if (!a.is_array() || a.size() != 2 || !a[0].is_number() || !a[1].is_number())
                 throw InputScriptError(where + ": \"joystick\" must be [H, V]");
             e.kind = InputEvent::Kind::Joystick;
-            e.value = {std::clamp(a[0].get<float>(), -1.0f, 1.0f), std::clamp(a[1].get<float>(), -1.0f, 1.0f)};
+            e.value = {Axis(a[0]), Axis(a[1])};
         }
         script.events_.push_back(e);
     }

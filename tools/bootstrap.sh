@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Makes sure the Debian packages the build needs are present. Installs them when it can (root with
 # apt); otherwise prints the one command to run and fails, so a build never starts half-equipped.
+# `bootstrap.sh fuzz` also checks what the fuzz preset needs: libFuzzer comes with clang, and
+# Debian 12's default clang (14) cannot compile all of our C++20, so the fuzz build uses clang 16.
 set -euo pipefail
 
 packages=(
@@ -10,6 +12,9 @@ packages=(
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri fonts-dejavu-core
   xvfb xauth valgrind
 )
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang-16 libclang-rt-16-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,8 @@
 #include "Reflect.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace rs {
 
@@ -24,7 +26,10 @@ void ThrowExpected(const char* what, const Json& got) {
 
 float JsonToFloat(const Json& v) {
     if (!v.is_number()) ThrowExpected("a number", v);
-    return v.get<float>();
+    double d = v.get<double>();
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+        throw FieldError("value " + v.dump() + " out of range of a float (about ±3.4e38)");
+    return static_cast<float>(d);
 }
 
 namespace {
@@ -34,7 +39,11 @@ void LoadFloats(float* out, const Json& v, const char* what) {
     for (int i = 0; i < N; ++i) {
         if (!v[i].is_number()) throw FieldError(std::string("expected ") + what + ", element " +
                                                 std::to_string(i) + " is " + JsonTypeName(v[i]));
-        out[i] = v[i].get<float>();
+        try {
+            out[i] = JsonToFloat(v[i]);
+        } catch (const FieldError& e) {
+            throw FieldError(std::string("expected ") + what + ", element " + std::to_string(i) + ": " + e.what());
+        }
     }
 }
 

@@ -11,11 +11,14 @@
 // with registered names, Ref<GameObject>, Ref<behaviour>, Ref<asset>, std::vector of any of these,
 // records with their own Reflect, and event lists.
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -130,20 +133,41 @@ struct FieldTraits<bool> : PlainCopy<bool> {
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> : PlainCopy<T> {
     static void Load(T& f, const Json& v, LoadContext&) {
-        if (v.is_number_integer() || v.is_number_unsigned()) {
-            f = v.get<T>();
-        } else if (v.is_number_float() && v.get<double>() == static_cast<double>(static_cast<int64_t>(v.get<double>()))) {
-            f = static_cast<T>(v.get<double>());
+        // Range first: converting a value the type cannot hold would wrap or be undefined.
+        bool fits = false;
+        if (v.is_number_unsigned()) {
+            fits = std::in_range<T>(v.get<uint64_t>());
+            if (fits) f = static_cast<T>(v.get<uint64_t>());
+        } else if (v.is_number_integer()) {
+            fits = std::in_range<T>(v.get<int64_t>());
+            if (fits) f = static_cast<T>(v.get<int64_t>());
+        } else if (v.is_number_float()) {
+            double d = v.get<double>();
+            if (d != std::trunc(d)) ThrowExpected("a whole number", v);
+            // max() + 1 is a power of two, exact in a double, so the upper bound is tight.
+            fits = d >= static_cast<double>(std::numeric_limits<T>::min()) &&
+                   d < static_cast<double>(std::numeric_limits<T>::max()) + 1.0;
+            if (fits) f = static_cast<T>(d);
         } else {
             ThrowExpected("a whole number", v);
         }
+        if (!fits)
+            throw FieldError("value " + v.dump() + " out of range (" + std::to_string(std::numeric_limits<T>::min()) +
+                             " to " + std::to_string(std::numeric_limits<T>::max()) + ")");
     }
     static Json Save(const T& f) { return f; }
 };
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCopy<T> {
-    static void Load(T& f, const Json& v, LoadContext&) { f = static_cast<T>(JsonToFloat(v)); }
+    static void Load(T& f, const Json& v, LoadContext&) {
+        if constexpr (std::is_same_v<T, float>) {
+            f = JsonToFloat(v);
+        } else {
+            if (!v.is_number()) ThrowExpected("a number", v);
+            f = v.get<T>();
+        }
+    }
     static Json Save(const T& f) { return f; }
 };
 

@@ -18,7 +18,7 @@ void SceneCatalog::Configure(const std::filesystem::path& assetsDir) {
     Json doc;
     try {
         doc = Json::parse(ss.str(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // a number too big for a double is out_of_range
         throw SceneError(file.string() + ": not valid JSON: " + e.what());
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())

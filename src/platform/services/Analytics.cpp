@@ -27,7 +27,7 @@ void Report(const char* kind, int level, int attempt, int score, const std::stri
                                 {"score", r.score}, {"missionType", r.missionType}, {"missionName", r.missionName},
                                 {"time", r.time}};
     std::ofstream out(S().file, std::ios::app);
-    out << j.dump() << "\n";
+    out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";  // never throws on bad UTF-8
     out.flush();
     if (!out) Log::Error("analytics report not written to " + S().file.string());
 }

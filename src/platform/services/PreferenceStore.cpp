@@ -118,10 +118,16 @@ bool PreferenceStore::Load() {
         return true;
     }
     // Keep the unreadable file for the user and start from defaults.
+    // The stamp has whole seconds: a second unreadable file within the same second gets a number,
+    // so it never replaces the one already kept.
     std::string stamp = DateTime::UtcNow().ToIsoCompact();
     std::filesystem::path aside = file_;
     aside += ".unreadable-" + stamp;
     std::error_code ec;
+    for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n) {
+        aside = file_;
+        aside += ".unreadable-" + stamp + "-" + std::to_string(n);
+    }
     std::filesystem::rename(file_, aside, ec);
     Log::Warning("preference file " + file_.string() + " is unreadable (" + problem + "); moved to " +
                  (ec ? std::string("nowhere: ") + ec.message() : aside.string()) + "; starting from defaults");
@@ -141,7 +147,9 @@ bool PreferenceStore::Save() {
             doc[k] = std::get<std::string>(v);
     }
     std::string error;
-    if (!WriteFileAtomically(file_, doc.dump(1) + "\n", &error)) {
+    // A string that is not valid UTF-8 is written with replacement characters rather than throwing
+    // out of the save (and losing every other value with it).
+    if (!WriteFileAtomically(file_, doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n", &error)) {
         Log::Error("preferences not saved: " + error);
         return false;
     }

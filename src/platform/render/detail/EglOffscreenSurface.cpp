@@ -3,7 +3,11 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <stdexcept>
+#include <string_view>
 
 #include "platform/render/detail/Gl.h"
 
@@ -30,6 +34,19 @@ std::string EglError(const char* step) {
 }
 
 gl::ProcAddress EglProc(const char* name) { return eglGetProcAddress(name); }
+
+// eglTerminate unloads Mesa's DRI driver; the blocks it keeps for good would then be reachable only
+// from globals that are gone, and the leak checker would call them leaks. Pinned, they stay reachable.
+void PinDriverModules() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("_dri.so") != std::string_view::npos || name.find("libgallium") != std::string_view::npos)
+                dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+}
 }  // namespace
 
 EglOffscreenSurface::EglOffscreenSurface(int width, int height) {
@@ -38,6 +55,7 @@ EglOffscreenSurface::EglOffscreenSurface(int width, int height) {
     if (dpy == EGL_NO_DISPLAY) throw std::runtime_error(EglError("no surfaceless EGL display"));
     EGLint major = 0, minor = 0;
     if (!eglInitialize(dpy, &major, &minor)) throw std::runtime_error(EglError("eglInitialize failed"));
+    PinDriverModules();
     display_ = dpy;
     auto fail = [&](const char* step) {
         std::string msg = EglError(step);
