@@ -107,7 +107,8 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
         } else if (a == "--frames") {
             auto v = value("a number of frames");
             if (!v) return std::nullopt;
-            if (!ParseNumber(*v, n) || n < 0 || n != static_cast<double>(static_cast<uint64_t>(n))) {
+            // Range first: casting a double the integer cannot hold is undefined.
+            if (!ParseNumber(*v, n) || !(n >= 0 && n < 1e18) || n != static_cast<double>(static_cast<uint64_t>(n))) {
                 error = "--frames needs a whole number, got \"" + *v + "\"";
                 return std::nullopt;
             }
@@ -123,7 +124,7 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
         } else if (a == "--seed") {
             auto v = value("a number");
             if (!v) return std::nullopt;
-            if (!ParseNumber(*v, n) || n < 0 || n > 4294967295.0 || n != static_cast<double>(static_cast<uint64_t>(n))) {
+            if (!ParseNumber(*v, n) || !(n >= 0 && n <= 4294967295.0) || n != static_cast<double>(static_cast<uint64_t>(n))) {
                 error = "--seed needs a whole number from 0 to 4294967295, got \"" + *v + "\"";
                 return std::nullopt;
             }
@@ -151,7 +152,7 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
         } else if (a == "--at-frame") {
             auto v = value("a frame number");
             if (!v) return std::nullopt;
-            if (!ParseNumber(*v, n) || n < 1 || n != static_cast<double>(static_cast<uint64_t>(n))) {
+            if (!ParseNumber(*v, n) || !(n >= 1 && n < 1e18) || n != static_cast<double>(static_cast<uint64_t>(n))) {
                 error = "--at-frame needs a whole number from 1, got \"" + *v + "\"";
                 return std::nullopt;
             }
@@ -216,7 +217,8 @@ int Run(const RunOptions& options) {
         auto& cat = engine.GetSystem<SceneCatalog>();
         if (!options.scene.empty()) {
             double n = 0;
-            index = ParseNumber(options.scene, n) ? static_cast<int>(n) : cat.IndexOf(options.scene);
+            const bool number = ParseNumber(options.scene, n);
+            index = !number ? cat.IndexOf(options.scene) : (n >= 0 && n < 1e6 ? static_cast<int>(n) : -1);
         } else if (options.autoplay) {
             // Only the puzzle has a built-in player so far, so that is where the autoplay starts.
             index = cat.IndexOf("puzzle");

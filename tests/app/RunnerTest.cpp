@@ -74,7 +74,8 @@ TEST(RunOptions, ParsesFlagsAndRejectsBadValues) {
     EXPECT_EQ(o->seed, 7u);
     EXPECT_EQ(o->scene, "garage");
     for (auto bad : std::vector<std::vector<std::string>>{
-             {"--frames", "ten"}, {"--frames", "-1"}, {"--frames"}, {"--dt", "0"}, {"--seed", "1.5"}, {"--fly"}}) {
+             {"--frames", "ten"}, {"--frames", "-1"}, {"--frames", "1e30"}, {"--frames", "nan"}, {"--frames"},
+             {"--at-frame", "1e300"}, {"--dt", "0"}, {"--seed", "1.5"}, {"--fly"}}) {
         EXPECT_FALSE(ParseRunOptions(bad, error).has_value()) << bad[0];
         EXPECT_FALSE(error.empty());
     }
