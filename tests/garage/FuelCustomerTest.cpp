@@ -1,0 +1,71 @@
+// A customer who needs fuel, in a garage saved at step 6 (the fuel station bought, bay 1's lift
+// upgraded once): it breaks down in the fuel lay-by (step 6 → 7), is towed through the fuel
+// station, the truck brings it the pump's nozzle, and when the ten seconds of pumping are over it
+// leaves with six tips (step 7 → 8, which shows the first HELPER zone).
+#include "GarageFixture.h"
+
+#include "platform/ui/RadialSegmentedMeter.h"
+
+namespace garage_test {
+namespace {
+
+TEST_F(GarageTest, AFuelCustomerFromBreakdownToDeparture) {
+    Load([] {
+        PlayerPrefs::SetInt("CurrentSequenceStep", 6);
+        for (int id : {300, 400}) {
+            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
+            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
+        }
+        PlayerPrefs::SetInt("UnlockableUpgrades_100030_level", 1);
+    });
+    Frames(2);
+    ASSERT_TRUE(Vexa_GameController::Instance->fuelUnlocked) << "the bought GAS zone turns fuel customers on";
+    ASSERT_EQ(Cars(ServiceTypes::Fuel).size(), 1u) << "the first frame sends a fuel customer too";
+    EXPECT_TRUE(Obj(600)->activeInHierarchy()) << "step 6 shows the fuel lane's signs";
+
+    Vexa_TowableObject* car = WaitForBrokenDown(ServiceTypes::Fuel, 60 * 20);
+    ASSERT_TRUE(car);
+    EXPECT_LT(glm::distance(car->transform()->position(), Obj(34)->transform()->position()), 1.2f);
+    EXPECT_EQ(Step(), 7);
+    const auto& step7 = Sequence()->sequenceSteps[7].objects;
+    EXPECT_NE(std::find(step7.begin(), step7.end(), Ref<GameObject>(car->gameObject())), step7.end());
+
+    // While it is on the hook the station marks where to bring it.
+    Service_Pump* pump = Fuel(kFuel1Id)->pump.Get();
+    ASSERT_TRUE(HookCar(car));
+    EXPECT_TRUE(pump->triggerAreaIndicator->activeSelf());
+    ASSERT_TRUE(TowTo(car, Obj(kFuel1Id)));
+    EXPECT_EQ(car->dockedStation.Get(), Obj(kFuel1Id));
+    EXPECT_FALSE(pump->triggerAreaIndicator->activeSelf());
+    // Slid into place, it asks for fuel: the pump is armed and shows its pop-up.
+    ASSERT_TRUE(RunUntil([&] { return pump->col->enabled(); }, 60));
+    EXPECT_TRUE(pump->indicatorPopUp->activeSelf());
+
+    // Through the pump for the nozzle, then up to the filler on the car's left rear.
+    std::vector<ServiceTypes> taken;
+    Carrier()->onPumpTaken.AddListener([&](ServiceTypes t) { taken.push_back(t); });
+    ServeFuel(car);
+    EXPECT_EQ(taken, std::vector<ServiceTypes>{ServiceTypes::Fuel});
+    EXPECT_TRUE(car->isStaffTaskCompleted);
+    EXPECT_FALSE(Carrier()->currentHoldingPump);
+
+    // Ten seconds of pumping fill the meter (its removed share tells how long it has run); then
+    // the car drives off and drops its tips.
+    const double started = Now() - (1.0 - car->fuelMeter->removedSegments) * Station_Fuel::pumpSeconds;
+    ASSERT_TRUE(RunUntil([&] { return car->transform()->parent() == nullptr; }, 60 * 12));
+    EXPECT_NEAR(Now() - started, Station_Fuel::pumpSeconds, 0.05);
+    EXPECT_EQ(car->fuelMeter->removedSegments, 0.0f);
+    EXPECT_EQ(Step(), 8);
+    EXPECT_TRUE(Obj(800)->activeInHierarchy());
+    const int before = Stats()->income;
+    CollectTips(car->transform()->position(), 15);
+    EXPECT_EQ(Stats()->income - before, 6 * 5) << "a fuel customer tips six bundles";
+
+    // The nozzle is home and the station free for the next car.
+    ASSERT_TRUE(RunUntil([&] { return !Obj(kFuel1Id)->GetComponent<Service_Type>()->inUse; }, 60 * 2));
+    EXPECT_EQ(Fuel(kFuel1Id)->Nozzle()->transform()->parent(), pump->transform());
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+}  // namespace
+}  // namespace garage_test
