@@ -3,9 +3,12 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+
+#include <sys/resource.h>
 
 #include "InputScript.h"
 #include "autoplay/Autoplay.h"
@@ -26,6 +29,10 @@
 namespace rs {
 
 namespace {
+// A display-less run without --frames: long enough to see the whole progression (45 simulated
+// minutes, about 20 s of wall time).
+constexpr uint64_t kNoDisplayFrames = 45 * 60 * 60;
+
 volatile std::sig_atomic_t g_stop = 0;
 void OnStopSignal(int) { g_stop = 1; }
 
@@ -169,7 +176,8 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
     return o;
 }
 
-int Run(const RunOptions& options) {
+int Run(const RunOptions& given) {
+    RunOptions options = given;
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     // A full disk or a file-size limit must fail a save, not kill the game.
@@ -178,10 +186,12 @@ int Run(const RunOptions& options) {
     bool headless = options.headless;
     std::optional<uint64_t> frames = options.frames;
     if (!headless && !HasDisplay()) {
-        // Until the built-in player arrives, a display-less run shows a bounded stretch of play.
-        if (!frames) frames = 600;
-        std::cout << "No display found: running headless for " << *frames << " frames." << std::endl;
+        // No display: show the game working anyway, the garage played by the autoplay.
+        if (!frames) frames = kNoDisplayFrames;
+        std::cout << "No display found: the autoplay plays the garage headless for " << *frames << " frames."
+                  << std::endl;
         headless = true;
+        options.autoplay = true;
     }
     // A screenshot run ends with its frame unless told to go on.
     if (!options.screenshot.empty() && !frames) frames = options.atFrame;
@@ -220,8 +230,7 @@ int Run(const RunOptions& options) {
             const bool number = ParseNumber(options.scene, n);
             index = !number ? cat.IndexOf(options.scene) : (n >= 0 && n < 1e6 ? static_cast<int>(n) : -1);
         } else if (options.autoplay) {
-            // Only the puzzle has a built-in player so far, so that is where the autoplay starts.
-            index = cat.IndexOf("puzzle");
+            index = cat.IndexOf("garage");
         }
         if (index >= 0 && index < static_cast<int>(cat.scenes().size())) {
             SceneManager::LoadSceneNow(engine, index);
@@ -246,10 +255,20 @@ int Run(const RunOptions& options) {
     if (!headless) {
         std::string error;
         if (!render->OpenWindow({}, &error)) {
-            if (!frames) frames = 600;
-            std::cout << "Cannot open a window (" << error << "): running headless for " << *frames << " frames."
-                      << std::endl;
+            // No display: show the game working anyway, the garage played by the autoplay.
+            if (!frames) frames = kNoDisplayFrames;
+            std::cout << "Cannot open a window (" << error << "): the autoplay plays the garage headless for "
+                      << *frames << " frames." << std::endl;
             headless = true;
+            options.autoplay = true;
+            if (options.scene.empty()) {
+                try {
+                    SceneManager::LoadSceneNow(engine, engine.GetSystem<SceneCatalog>().IndexOf("garage"));
+                } catch (const SceneError& e) {
+                    Log::Error(e.what());
+                    return 1;
+                }
+            }
         }
     }
     Window* window = render ? render->window() : nullptr;
@@ -258,6 +277,7 @@ int Run(const RunOptions& options) {
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    const auto started = Clock::now();
     std::optional<Autoplay> autoplay;
     if (options.autoplay) autoplay.emplace(std::cout);
     uint64_t frame = 0;
@@ -280,6 +300,18 @@ int Run(const RunOptions& options) {
         if (window) window->PaceFrame(Application::targetFrameRate());
     }
     engine.NotifyQuit();
+    if (autoplay) {
+        autoplay->Report(engine);
+        const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "autoplay: %llu frames, %.1f simulated s in %.2f s of wall time (%.0fx real time); peak memory %.1f MB",
+                      static_cast<unsigned long long>(frame), engine.time().time, wall,
+                      wall > 0 ? engine.time().time / wall : 0.0, static_cast<double>(usage.ru_maxrss) / 1024.0);
+        std::cout << line << std::endl;
+    }
 
     int code = 0;
     if (!options.dumpState.empty()) {

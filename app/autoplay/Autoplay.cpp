@@ -1,19 +1,66 @@
 #include "autoplay/Autoplay.h"
 
+#include <cstdio>
+
 #include "platform/core/Engine.h"
 #include "puzzle/Grid_Slot.h"
+#include "service/Vexa_PlayerServiceController.h"
 
 namespace rs {
 
+namespace {
+long CountObjects(Engine& engine) {
+    long n = 0;
+    engine.VisitAll(true, [&](GameObject*) {
+        ++n;
+        return true;
+    });
+    return n;
+}
+}  // namespace
+
 void Autoplay::BeforeStep(Engine& engine) {
-    // The puzzle board is what a person sees in the puzzle: floor tiles on the screen.
-    if (engine.FindObjectOfType<Grid_Slot>()) {
-        framesUnknown_ = 0;
-        puzzle_.BeforeStep(engine);
-        return;
+    // What a person sees: floor tiles of the puzzle board, or the tow truck in the garage.
+    Playing now = Playing::None;
+    if (engine.FindObjectOfType<Grid_Slot>())
+        now = Playing::Puzzle;
+    else if (Vexa_PlayerServiceController::Instance && engine.FindWithTag("Player"))
+        now = Playing::Garage;
+    if (now != playing_) {
+        if (playing_ == Playing::Garage) garage_.Abandon(engine);
+        playing_ = now;
+        if (now != Playing::None && objectsAtStart_ < 0) objectsAtStart_ = CountObjects(engine);
     }
-    // The garage player is not written yet; say so once rather than sit silently.
-    if (++framesUnknown_ == 120) out_ << "autoplay: no player for this scene yet; watching only" << std::endl;
+    switch (now) {
+        case Playing::Puzzle:
+            framesUnknown_ = 0;
+            puzzle_.BeforeStep(engine);
+            break;
+        case Playing::Garage:
+            framesUnknown_ = 0;
+            garage_.BeforeStep(engine);
+            break;
+        case Playing::None:
+            if (++framesUnknown_ == 120) out_ << "autoplay: no player for this scene; watching only" << std::endl;
+            break;
+    }
+}
+
+void Autoplay::Report(Engine& engine) {
+    if (garage_.stepReached >= 0) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "autoplay: garage: step %d reached at %.1f s; customers served %d; income earned $%lld; %d decisions",
+                      garage_.stepReached, garage_.stepReachedAt, garage_.customersServed,
+                      static_cast<long long>(garage_.incomeEarned), garage_.decisions);
+        out_ << line << std::endl;
+    }
+    if (puzzle_.levelsWon() > 0)
+        out_ << "autoplay: puzzle: " << puzzle_.levelsWon() << " levels won in " << puzzle_.movesMade() << " moves"
+             << std::endl;
+    if (objectsAtStart_ >= 0)
+        out_ << "autoplay: objects alive: " << objectsAtStart_ << " at the start, " << CountObjects(engine)
+             << " at the end" << std::endl;
 }
 
 }  // namespace rs

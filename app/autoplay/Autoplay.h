@@ -4,6 +4,7 @@
 // would; progress goes to `out`, one line per step reached.
 #include <ostream>
 
+#include "autoplay/GaragePlayer.h"
 #include "autoplay/PuzzlePlayer.h"
 
 namespace rs {
@@ -12,17 +13,26 @@ class Engine;
 
 class Autoplay {
 public:
-    explicit Autoplay(std::ostream& out) : out_(out), puzzle_(out) {}
+    explicit Autoplay(std::ostream& out) : out_(out), puzzle_(out), garage_(&out) {}
 
     // Call before every engine step.
     void BeforeStep(Engine& engine);
+    // A summary of the run so far: what was reached, and the objects alive against the first
+    // frame the player played.
+    void Report(Engine& engine);
 
     const PuzzlePlayer& puzzle() const { return puzzle_; }
+    const GaragePlayer& garage() const { return garage_; }
 
 private:
+    enum class Playing { None, Puzzle, Garage };
+
     std::ostream& out_;
     PuzzlePlayer puzzle_;
-    int framesUnknown_ = 0;  // frames in a scene without a player (the boot scene passes quickly)
+    GaragePlayer garage_;
+    Playing playing_ = Playing::None;
+    int framesUnknown_ = 0;    // frames in a scene without a player (the boot scene passes quickly)
+    long objectsAtStart_ = -1; // game objects alive on the first frame played
 };
 
 }  // namespace rs

@@ -108,7 +108,7 @@ TEST(PuzzleAutoplay, WinsLevelsOneAndTwoFromAFreshSave) {
     PlayerPrefs::UseInMemory();
 }
 
-// The runner's --autoplay starts the puzzle and prints a line per level won.
+// The runner's --autoplay plays the puzzle when started there, and prints a line per level won.
 TEST(PuzzleAutoplay, RunnerAutoplayPlaysHeadless) {
     std::string error;
     auto o = ParseRunOptions({"--autoplay", "--speed", "4"}, error);
@@ -124,6 +124,7 @@ TEST(PuzzleAutoplay, RunnerAutoplayPlaysHeadless) {
     RunOptions run;
     run.headless = true;
     run.autoplay = true;
+    run.scene = "puzzle";
     run.frames = 60 * 60 * 2;
     run.dataDir = dir.path().string();
     std::ostringstream out;

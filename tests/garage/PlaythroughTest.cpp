@@ -1,4 +1,4 @@
-// A whole game from an empty save, played by the scripted player of the fixture: it serves the
+// A whole game from an empty save, played by the built-in player (the autoplay): it serves the
 // customers that wait, collects tips and cash and buys every zone and upgrade as soon as it can pay.
 // Every step of the progression is reached in order, each with its camera sweep, and the prices
 // keep the pace the garage is balanced for: this player, quicker than a newcomer, buys the first
@@ -23,11 +23,13 @@ TEST_F(GarageTest, PlaysFromAnEmptySaveToTheLastStep) {
         if (Sequence()->isRoutineRunning) swept[static_cast<size_t>(seen)] = true;
     };
     Frames(2);
-    int plays = 0;
+    // The built-in player decides for itself, a frame at a time.
+    player.Bind(engine);
     while (Now() < 60 * 60 && !Zone(1100)->isUnlocked) {
-        PlayOnce();
-        ++plays;
+        player.BeforeStep(engine);
+        Frames(1);
     }
+    const int plays = player.decisions;
     for (size_t k = 1; k < 12; ++k) {
         EXPECT_GT(reached[k], reached[k - 1]) << "step " << k;
         EXPECT_TRUE(swept[k]) << "no camera sweep for step " << k;

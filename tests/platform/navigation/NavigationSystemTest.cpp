@@ -165,6 +165,28 @@ TEST_F(NavigationSystemTest, NearestPointWithinRadius) {
     }
 }
 
+// A path the scene's code asks for: round the wall, straight on open ground, none off the lot.
+TEST_F(NavigationSystemTest, CalculatedPathsGoRoundTheWallAndEndAtTheGoal) {
+    Load(FieldScene());
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(NavMesh::CalculatePath({-8, 0, -4}, {8, 0, -4}, corners));
+    ASSERT_GE(corners.size(), 3u) << "turns at the wall's end";
+    EXPECT_LT(Distance2D(corners.front(), {-8, 0, -4}), 0.2f);
+    EXPECT_LT(Distance2D(corners.back(), {8, 0, -4}), 0.2f);
+    bool roundTheEnd = false;
+    for (const Vec3& c : corners) roundTheEnd = roundTheEnd || c.z > 11.5f;
+    EXPECT_TRUE(roundTheEnd) << "the path must pass the wall's north end";
+
+    ASSERT_TRUE(NavMesh::CalculatePath({5, 0, 5}, {15, 0, 5}, corners));
+    float length = 0;
+    for (size_t i = 1; i < corners.size(); ++i) length += Distance2D(corners[i - 1], corners[i]);
+    EXPECT_LT(length, 10.5f) << "open ground: about straight on";
+
+    corners.assign(3, Vec3(1));
+    EXPECT_FALSE(NavMesh::CalculatePath({5, 0, 5}, {0, 0, 200}, corners)) << "a goal far off the lot";
+    EXPECT_TRUE(corners.empty());
+}
+
 TEST_F(NavigationSystemTest, EnablingPlacesTheAgentOnTheNearestPoint) {
     Load(FieldScene(R"(,
         {"id": 3, "name": "Worker", "active": false, "transform": {"position": [5, 3, 5]},

@@ -1,0 +1,522 @@
+#include "autoplay/GaragePlayer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "economy/Collectible.h"
+#include "economy/CollectionPoint.h"
+#include "economy/Player_Stats.h"
+#include "economy/SequenceManager.h"
+#include "economy/Unlockable.h"
+#include "economy/UnlockableUpgrades.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Input.h"
+#include "platform/navigation/NavMesh.h"
+#include "service/Vexa_PlayerServiceController.h"
+#include "service/Vexa_RepairStation.h"
+#include "service/Vexa_TowHook.h"
+#include "service/Vexa_TowableObject.h"
+#include "stations/Service_Pump.h"
+#include "stations/Station_Fuel.h"
+#include "stations/Station_Tire.h"
+
+namespace rs {
+
+namespace {
+constexpr int kLegFrames = 60 * 20;  // a single drive gives up after this long
+constexpr int kStuckFrames = 40;     // no progress for this long: back off sideways
+constexpr int kBackOffFrames = 35;
+
+Vec3 Flat(Vec3 v) {
+    v.y = 0;
+    return v;
+}
+Vec3 PositionOf(const GameObject* g) { return g->transform()->position(); }
+// Built outside the routines: GCC 12 cannot put a braced list's array in a coroutine frame.
+template <class... P>
+std::vector<Vec3> Points(P... p) {
+    std::vector<Vec3> out;
+    (out.push_back(p), ...);
+    return out;
+}
+}  // namespace
+
+// ---- what a person sees ----------------------------------------------------------------------
+
+GameObject* GaragePlayer::Truck() const { return engine_ ? engine_->FindWithTag("Player") : nullptr; }
+Vec3 GaragePlayer::TruckAt() const {
+    const GameObject* truck = Truck();
+    return truck ? PositionOf(truck) : Vec3(0);
+}
+Vexa_TowHook* GaragePlayer::Hook() const { return engine_->FindObjectOfType<Vexa_TowHook>(); }
+CollectionPoint* GaragePlayer::Counter() const { return engine_->FindObjectOfType<CollectionPoint>(); }
+int GaragePlayer::Income() const { return Player_Stats::Instance ? Player_Stats::Instance->income : 0; }
+
+std::vector<Vexa_TowableObject*> GaragePlayer::Cars(ServiceTypes kind, bool anyKind) const {
+    std::vector<Vexa_TowableObject*> out;
+    for (auto* c : engine_->FindObjectsOfType<Vexa_TowableObject>())
+        if (anyKind || c->type == kind) out.push_back(c);
+    return out;
+}
+
+// A car waiting by the road shows its hook-area ring until it is on the hook.
+bool GaragePlayer::BrokenDown(const Vexa_TowableObject* car) {
+    return !car->isHooked && car->hookAreaIndicator && car->hookAreaIndicator->activeSelf();
+}
+
+bool GaragePlayer::Near(Vec3 p, float radius) const { return glm::length(Flat(p - TruckAt())) < radius; }
+
+// The bays and the fuel stations on show, in the order the lot presents them.
+GameObject* GaragePlayer::FreeStation(ServiceTypes kind) const {
+    auto free = [](GameObject* g) {
+        auto* t = g->GetComponent<Service_Type>();
+        return g->activeInHierarchy() && t && !t->inUse;
+    };
+    if (kind == ServiceTypes::Wheels) {
+        for (auto* bay : engine_->FindObjectsOfType<Vexa_RepairStation>())
+            if (free(bay->gameObject())) return bay->gameObject();
+    } else {
+        for (auto* st : engine_->FindObjectsOfType<Station_Fuel>())
+            if (free(st->gameObject())) return st->gameObject();
+    }
+    return nullptr;
+}
+
+// The cheapest zone on show it can pay for, else a lift upgrade of an empty bay it can pay for.
+GameObject* GaragePlayer::AffordableZone() const {
+    const int income = Income();
+    GameObject* best = nullptr;
+    int bestPrice = 0;
+    for (auto* u : engine_->FindObjectsOfType<Unlockable>()) {
+        if (u->unlockType != Unlockable::UnlockType::Income || u->isUnlocked || u->unlockValue > income) continue;
+        if (!best || u->unlockValue < bestPrice) {
+            best = u->gameObject();
+            bestPrice = u->unlockValue;
+        }
+    }
+    if (best) return best;
+    for (auto* up : engine_->FindObjectsOfType<UnlockableUpgrades>()) {
+        const size_t next = static_cast<size_t>(up->currentLevel + 1);
+        if (next >= up->levelObjects.size()) continue;
+        const int price = next < up->unlockValues.size() ? up->unlockValues[next] : 0;
+        auto* bay = up->GetComponentInParent<Vexa_RepairStation>();
+        if (price - up->amountSpentTowardsNextLevel <= income && bay && bay->serviceType && !bay->serviceType->inUse)
+            return up->gameObject();
+    }
+    return nullptr;
+}
+
+GameObject* GaragePlayer::NearestTyreStation() const {
+    GameObject* best = nullptr;
+    const Vec3 at = TruckAt();
+    for (auto* st : engine_->FindObjectsOfType<Station_Tire>())
+        if (!best || glm::distance(PositionOf(st->gameObject()), at) < glm::distance(PositionOf(best), at))
+            best = st->gameObject();
+    return best;
+}
+
+int GaragePlayer::TipsLying() const {
+    int n = 0;
+    for (auto* c : engine_->FindObjectsOfType<Collectible>())
+        if (c->isActiveAndEnabled()) ++n;
+    return n;
+}
+
+// The car on the hook that has not docked yet, if any.
+Vexa_TowableObject* GaragePlayer::HeldCar() const {
+    Vexa_TowHook* hook = Hook();
+    if (!hook || !hook->isHooked || !hook->attachedObject) return nullptr;
+    auto* car = hook->attachedObject->GetComponent<Vexa_TowableObject>();
+    return car && !car->isDocked ? car : nullptr;
+}
+
+Vexa_TowableObject* GaragePlayer::RaisedCarNeedingTyres() const {
+    for (auto* c : Cars(ServiceTypes::Wheels))
+        if (c->isDocked && c->dockedStation && c->wheelsToReplaceCount > 0 &&
+            c->wheelsReplacedCount < c->wheelsToReplaceCount)
+            return c;
+    return nullptr;
+}
+
+// A docked fuel car that waits for the nozzle: its pump armed and the nozzle free, or the nozzle on
+// the truck.
+Vexa_TowableObject* GaragePlayer::FuelCarToServe() const {
+    auto* carrier = Vexa_PlayerServiceController::Instance.Get();
+    for (auto* c : Cars(ServiceTypes::Fuel)) {
+        if (!c->isDocked || c->isStaffTaskCompleted || !c->dockedStation) continue;
+        auto* st = c->dockedStation->GetComponent<Station_Fuel>();
+        if (!st || !st->pump) continue;
+        if (carrier && carrier->currentHoldingPump && carrier->currentHoldingPump.Get() == st->Nozzle()) return c;
+        if (st->pump->col && st->pump->col->enabled() && !st->pump->inUse) return c;
+    }
+    return nullptr;
+}
+
+Vexa_TowableObject* GaragePlayer::BrokenCarWithAStation() const {
+    for (auto* c : Cars(ServiceTypes::Wheels, true))
+        if (BrokenDown(c) && FreeStation(c->type)) return c;
+    return nullptr;
+}
+
+// ---- the stick (the camera looks along +z, so the stick's axes are the ground's x and z) ---------
+
+void GaragePlayer::SetStick(Vec2 v) {
+    if (engine_) engine_->input().SetJoystickOverride(v == Vec2(0) ? std::nullopt : std::optional<Vec2>(v));
+}
+
+void GaragePlayer::Steer(Vec3 towards) {
+    const Vec3 d = Flat(towards - TruckAt());
+    const float len = glm::length(d);
+    SetStick(len > 1e-4f ? Vec2(d.x / len, d.z / len) : Vec2(0));
+}
+
+void GaragePlayer::Abandon(Engine& engine) {
+    engine_ = &engine;
+    plan_.Stop();
+    SetStick(Vec2(0));
+}
+
+// ---- each frame ----------------------------------------------------------------------------------
+
+void GaragePlayer::Watch() {
+    if (SequenceManager* seq = SequenceManager::Instance.Get(); seq && seq->currentStepIndex != lastStep_) {
+        const bool first = lastStep_ < 0;
+        lastStep_ = seq->currentStepIndex;
+        if (lastStep_ > stepReached) {
+            stepReached = lastStep_;
+            stepReachedAt = engine_->time().time;
+        }
+        if (out_) {
+            char line[128];
+            std::snprintf(line, sizeof line, first ? "garage: playing from step %d at %.1f s, income $%d"
+                                                   : "garage: step %d reached at %.1f s, income $%d",
+                          lastStep_, engine_->time().time, Income());
+            *out_ << line << std::endl;
+        }
+    }
+    const int income = Income();
+    if (lastIncome_ >= 0 && income > lastIncome_) incomeEarned += income - lastIncome_;
+    lastIncome_ = income;
+    if (CollectionPoint* counter = Counter()) {
+        if (counter->spawnedItemCount > lastStack_) customersServed += counter->spawnedItemCount - lastStack_;
+        lastStack_ = counter->spawnedItemCount;
+    }
+}
+
+void GaragePlayer::BeforeStep(Engine& engine) {
+    engine_ = &engine;
+    Watch();
+    // A decision that ends without a frame's wait makes room for the next one, a few at most.
+    for (int i = 0; i < 3; ++i) {
+        if (!plan_.running()) {
+            ++decisions;
+            plan_.Start(PlayOnce());
+        }
+        if (plan_.Advance()) return;
+    }
+}
+
+bool GaragePlayer::Advance(Engine& engine) {
+    engine_ = &engine;
+    Watch();
+    return plan_.Advance();
+}
+
+// ---- skills ----------------------------------------------------------------------------------------
+
+PlayerTask GaragePlayer::Wait(int frames) {
+    for (int i = 0; i < frames; ++i) co_await NextFrame();
+    co_return true;
+}
+
+// Frames until `done` holds (checked after each); false after `limit` frames.
+PlayerTask GaragePlayer::WaitUntil(std::function<bool()> done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+        co_await NextFrame();
+        if (done()) co_return true;
+    }
+    co_return false;
+}
+
+// Straight at `target` until within `radius` (ground plane); does not stop on arrival. A truck
+// that stops getting closer (a docked car or the block under a raised car in the way) backs off
+// sideways for a moment, as a player would.
+PlayerTask GaragePlayer::DriveTo(Vec3 target, float radius, int limit) {
+    float best = 1e9f;
+    int stuck = 0, side = 1;
+    for (int i = 0; i < limit; ++i) {
+        if (Near(target, radius)) co_return true;
+        const Vec3 d = Flat(target - TruckAt());
+        const float dist = glm::length(d);
+        if (dist < best - 0.05f) {
+            best = dist;
+            stuck = 0;
+        } else if (++stuck > kStuckFrames) {
+            const Vec3 away = TruckAt() + Vec3(-d.z, 0, d.x) * (side * 4.0f / dist) - d * (2.0f / dist);
+            for (int k = 0; k < kBackOffFrames; ++k) {
+                Steer(away);
+                co_await NextFrame();
+            }
+            side = -side;
+            stuck = 0;
+            best = 1e9f;
+        }
+        Steer(target);
+        co_await NextFrame();
+    }
+    co_return Near(target, radius);
+}
+
+// Through a list of points, then lets go of the stick.
+PlayerTask GaragePlayer::DrivePath(std::vector<Vec3> points, float radius) {
+    bool ok = true;
+    for (const Vec3& p : points)
+        if (!co_await DriveTo(p, radius, kLegFrames)) {
+            ok = false;
+            break;
+        }
+    SetStick(Vec2(0));
+    co_await Wait(2);
+    co_return ok;
+}
+
+// Holds the stick towards `towards` until `until` holds or `limit` frames pass.
+PlayerTask GaragePlayer::DriveStraightOn(Vec3 towards, std::function<bool()> until, int limit) {
+    for (int i = 0; i < limit && !until(); ++i) {
+        Steer(towards);
+        co_await NextFrame();
+    }
+    co_return until();
+}
+
+// To `target` the way a player would go: across the row of bays (z 10..22) through the gaps beside
+// them rather than through a bay whose car is up, and round whatever stands in the way on the
+// navigation mesh.
+PlayerTask GaragePlayer::GoTo(Vec3 target, float radius) {
+    const Vec3 at = TruckAt();
+    const bool crosses = (at.z > 21.5f && target.z < 21.5f) || (at.z < 10 && target.z > 10);
+    std::vector<Vec3> legs;
+    if (crosses) {
+        float lane = -5.0f;
+        for (float x : {8.6f, 24.5f})
+            if (std::abs(x - (at.x + target.x) / 2) < std::abs(lane - (at.x + target.x) / 2)) lane = x;
+        legs.push_back(Vec3(lane, 0, at.z > 21.5f ? 24.5f : 7.5f));
+        legs.push_back(Vec3(lane, 0, at.z > 21.5f ? 7.5f : 24.5f));
+    }
+    legs.push_back(target);
+    bool ok = true;
+    for (size_t i = 0; i < legs.size() && ok; ++i) {
+        // A leg the navmesh bends round something goes by its corners; open ground is driven
+        // straight. The mesh is cut for people on foot, so a long way round (through a gap too
+        // narrow for the truck, or to a part of the lot it reaches another way) is not taken.
+        std::vector<Vec3> via;
+        const Vec3 from = TruckAt();
+        if (NavMesh::CalculatePath(from, legs[i], corners_) && corners_.size() > 2 &&
+            glm::length(Flat(corners_.back() - legs[i])) < 1.5f) {
+            float length = 0;
+            for (size_t k = 1; k < corners_.size(); ++k) length += glm::length(Flat(corners_[k] - corners_[k - 1]));
+            const float straight = glm::length(Flat(legs[i] - from));
+            if (length > 1.15f * straight + 1.0f && length < 1.6f * straight + 4.0f)
+                via.assign(corners_.begin() + 1, corners_.end() - 1);
+        }
+        for (const Vec3& v : via)
+            if (!co_await DriveTo(v, 1.5f, kLegFrames)) ok = false;
+        if (ok) ok = co_await DriveTo(legs[i], i + 1 == legs.size() ? radius : 1.5f, kLegFrames);
+    }
+    SetStick(Vec2(0));
+    co_await Wait(2);
+    co_return ok;
+}
+
+// Drives up past the car's east side so the hook sweeps over it, and waits for the grab to settle.
+PlayerTask GaragePlayer::HookCar(Ref<Vexa_TowableObject> car) {
+    if (!car) co_return false;
+    const Vec3 lane = PositionOf(car->gameObject()) + Vec3(3.4f, 0, 0);
+    if (!co_await GoTo(lane - Vec3(0, 0, 9), 0.8f)) co_return false;
+    co_await DriveStraightOn(lane + Vec3(0, 0, 12), [&] { return !car || car->isHooked; }, 60 * 6);
+    // Keep going a little so the truck is clear of the lay-by, then let the grab finish.
+    co_await DrivePath(Points(TruckAt() + Vec3(0, 0, 3)), 0.8f);
+    if (!car || !car->isHooked) co_return false;
+    co_return co_await WaitUntil([this] { return !Hook() || !Hook()->IsAttaching(); }, 60 * 3);
+}
+
+// Tows the hooked car through the zone of `station` from the south: it docks as the hook leaves.
+PlayerTask GaragePlayer::TowTo(Ref<Vexa_TowableObject> car, Ref<GameObject> station) {
+    if (!car || !station) co_return false;
+    const Vec3 at = PositionOf(station.Get());
+    const Vec3 start = at + Vec3(0, 0, car->type == ServiceTypes::Fuel ? -9 : -11);
+    co_await GoTo(Vec3(-5.0f, 0, start.z), 0.8f);
+    co_await DrivePath(Points(start), 0.8f);
+    co_await DriveStraightOn(at + Vec3(0, 0, 14), [&] { return !car || car->isDocked; }, 60 * 6);
+    SetStick(Vec2(0));
+    co_await Wait(2);
+    co_return car && car->isDocked;
+}
+
+// Into a tyre station's zone until the truck carries four tyres (or the stack ran dry).
+PlayerTask GaragePlayer::LoadTyres(Ref<GameObject> tyreStation) {
+    auto* carrier = Vexa_PlayerServiceController::Instance.Get();
+    if (!tyreStation || !carrier) co_return false;
+    const Vec3 at = PositionOf(tyreStation.Get());
+    co_await GoTo(at + Vec3(0, 0, -6), 0.8f);
+    co_await DrivePath(Points(at + Vec3(0, 0, -1)), 0.6f);
+    auto full = [] {
+        auto* c = Vexa_PlayerServiceController::Instance.Get();
+        return !c || !c->CanCarryItem();
+    };
+    co_await WaitUntil(full, 60 * 2);
+    const bool loaded = full();
+    co_await DrivePath(Points(at + Vec3(0, 0, -7)), 0.8f);
+    co_return loaded;
+}
+
+// Along both sides of the raised car on a bay's lift, from the bay's mouth and round its front.
+PlayerTask GaragePlayer::FitTyres(Ref<GameObject> bay) {
+    if (!bay) co_return false;
+    const Vec3 b = PositionOf(bay.Get());
+    co_await GoTo(b + Vec3(-2.45f, 0, -8), 0.8f);
+    co_return co_await DrivePath(Points(b + Vec3(-2.45f, 0, 3.2f), b + Vec3(-1.5f, 0, 5.6f), b + Vec3(1.5f, 0, 5.6f),
+                                  b + Vec3(2.45f, 0, 3.2f), b + Vec3(2.45f, 0, -8)),
+                                 0.7f);
+}
+
+// Takes the nozzle at the car's station (unless the truck holds it already) and brings it to the
+// car's filler on the station's +x side.
+PlayerTask GaragePlayer::ServeFuel(Ref<Vexa_TowableObject> car) {
+    if (!car || !car->dockedStation) co_return false;
+    const Vec3 st = PositionOf(car->dockedStation.Get());
+    auto holding = [] {
+        auto* c = Vexa_PlayerServiceController::Instance.Get();
+        return c && c->currentHoldingPump.Get() != nullptr;
+    };
+    if (!holding()) {
+        const Vec3 pump = st + Vec3(4.8f, 0, -1.5f);
+        co_await GoTo(pump + Vec3(1.5f, 0, 7), 0.8f);
+        co_await DrivePath(Points(pump), 0.6f);
+        co_await WaitUntil(holding, 30);
+    }
+    co_await DrivePath(Points(st + Vec3(2.5f, 0, 3.3f)), 0.5f);
+    co_await WaitUntil([&] { return !car || car->isStaffTaskCompleted; }, 30);
+    co_await DrivePath(Points(st + Vec3(6, 0, 7)), 0.8f);
+    co_return car && car->isStaffTaskCompleted;
+}
+
+// Over every tip lying on the ground within `radius` of `around`, nearest first.
+PlayerTask GaragePlayer::CollectTips(Vec3 around, float radius) {
+    int taken = 0;
+    for (int guard = 0; guard < 40; ++guard) {
+        Collectible* next = nullptr;
+        float best = radius;
+        for (auto* c : engine_->FindObjectsOfType<Collectible>()) {
+            if (!c->isActiveAndEnabled()) continue;
+            const float d = glm::distance(PositionOf(c->gameObject()), around);
+            if (d < best) {
+                best = d;
+                next = c;
+            }
+        }
+        if (!next) break;
+        Ref<GameObject> tip = next->gameObject();
+        co_await GoTo(PositionOf(tip.Get()), 0.6f);
+        co_await WaitUntil([&] { return !tip || !tip->activeInHierarchy(); }, 20);
+        if (!tip || !tip->activeInHierarchy()) ++taken;
+    }
+    SetStick(Vec2(0));
+    co_await Wait(2);
+    co_return taken > 0;
+}
+
+// Parks on the counter's cash mat until the stack is gone, then drives off it.
+PlayerTask GaragePlayer::CollectCash() {
+    CollectionPoint* counter = Counter();
+    if (!counter) co_return false;
+    const GameObject* mat = counter->gameObject()->transform()->Find("Mat")
+                                ? counter->gameObject()->transform()->Find("Mat")->gameObject()
+                                : counter->gameObject();
+    const Vec3 at = Flat(PositionOf(mat));
+    co_await GoTo(at + Vec3(0, 0, 6), 0.8f);
+    co_await DrivePath(Points(at), 0.8f);
+    const bool taken = co_await WaitUntil(
+        [this] {
+            CollectionPoint* c = Counter();
+            return !c || c->spawnedItemCount == 0;
+        },
+        60 * 3);
+    co_await DrivePath(Points(at + Vec3(0, 0, 7)), 0.8f);
+    co_return taken;
+}
+
+// Stands in a zone until it is paid for (the money drained into it), then steps out.
+PlayerTask GaragePlayer::Buy(Ref<GameObject> zone) {
+    if (!zone) co_return false;
+    const Vec3 at = PositionOf(zone.Get());
+    co_await GoTo(at, 0.5f);
+    const int before = Income();
+    co_await WaitUntil([&] { return Income() == 0 || !zone || !zone->activeInHierarchy() || Income() < before - 2000; },
+                       60 * 12);
+    co_await Wait(3);
+    co_await DrivePath(Points(at + Vec3(0, 0, -5)), 0.8f);
+    co_return Income() < before;
+}
+
+// One thing to do, the most pressing first.
+PlayerTask GaragePlayer::PlayOnce() {
+    auto* carrier = Vexa_PlayerServiceController::Instance.Get();
+    if (!Truck() || !carrier || !Hook()) {
+        lastDecision = "wait";
+        co_return co_await Wait(30);
+    }
+    Ref<Vexa_TowableObject> held = HeldCar();
+    if (held) {
+        if (GameObject* station = FreeStation(held->type)) {
+            const bool docked = co_await TowTo(held, station);
+            lastDecision = docked ? "tow" : "tow failed";
+            co_return docked;
+        }
+    }
+    if (Vexa_TowableObject* car = RaisedCarNeedingTyres()) {
+        Ref<GameObject> bay = car->dockedStation.Get();
+        const int missing = car->wheelsToReplaceCount - car->wheelsReplacedCount;
+        if (carrier->currentCarryCount < missing) {
+            co_await LoadTyres(NearestTyreStation());
+            if (!Vexa_PlayerServiceController::Instance || Vexa_PlayerServiceController::Instance->currentCarryCount == 0) {
+                lastDecision = "wait";
+                co_return false;
+            }
+        }
+        lastDecision = "tyres";
+        co_return co_await FitTyres(bay);
+    }
+    if (Vexa_TowableObject* car = FuelCarToServe()) {
+        lastDecision = "fuel";
+        co_return co_await ServeFuel(car);
+    }
+    if (TipsLying() >= 3) {
+        lastDecision = "tips";
+        co_return co_await CollectTips(TruckAt(), 60);
+    }
+    if (GameObject* zone = AffordableZone()) {
+        lastDecision = "buy";
+        co_return co_await Buy(zone);
+    }
+    if (!held && !Hook()->IsAttaching())
+        if (Vexa_TowableObject* car = BrokenCarWithAStation()) {
+            const bool hooked = co_await HookCar(car);
+            lastDecision = hooked ? "hook" : "missed";
+            co_return hooked;
+        }
+    if (CollectionPoint* counter = Counter(); counter && counter->spawnedItemCount > 0) {
+        lastDecision = "cash";
+        co_return co_await CollectCash();
+    }
+    if (TipsLying() > 0) {
+        lastDecision = "tips";
+        co_return co_await CollectTips(TruckAt(), 60);
+    }
+    lastDecision = "wait";
+    co_return co_await Wait(30);
+}
+
+}  // namespace rs
