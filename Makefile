@@ -38,12 +38,14 @@ fuzz:
 	@cmake --build --preset fuzz -j $(JOBS)
 	@bash fuzz/run.sh build/fuzz $(FUZZ_SECONDS) $(JOBS)
 
-# 30 simulated minutes of garage autoplay under the sanitizers (SOAK_MINUTES to change); see
-# tests/reliability/soak.sh.
+# The garage autoplay from an empty save: past the last step and two simulated hours on in the
+# optimised build (a report in build/soak/report.md), then 30 simulated minutes under the
+# sanitizers (SOAK_MINUTES to change); see tests/reliability/soak.sh.
 SOAK_MINUTES ?= 30
 soak:
+	@$(MAKE) --no-print-directory build PRESET=release
 	@$(SAN_ENV) $(MAKE) --no-print-directory build PRESET=asan
-	@$(SAN_ENV) bash tests/reliability/soak.sh build/asan $(SOAK_MINUTES)
+	@$(SAN_ENV) bash tests/reliability/soak.sh build/release build/asan $(SOAK_MINUTES)
 
 bench: build
 	@bash bench/run.sh $(BUILD)

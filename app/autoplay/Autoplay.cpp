@@ -1,5 +1,6 @@
 #include "autoplay/Autoplay.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/core/Engine.h"
@@ -39,6 +40,12 @@ void Autoplay::BeforeStep(Engine& engine) {
         case Playing::Garage:
             framesUnknown_ = 0;
             garage_.BeforeStep(engine);
+            if (garage_.stepReached != stepCounted_) {
+                stepCounted_ = garage_.stepReached;
+                objectsAtStep_ = objectsPeakSinceStep_ = CountObjects(engine);
+            } else if (++framesPlayed_ % 600 == 0) {
+                objectsPeakSinceStep_ = std::max(objectsPeakSinceStep_, CountObjects(engine));
+            }
             break;
         case Playing::None:
             if (++framesUnknown_ == 120) out_ << "autoplay: no player for this scene; watching only" << std::endl;
@@ -58,9 +65,13 @@ void Autoplay::Report(Engine& engine) {
     if (puzzle_.levelsWon() > 0)
         out_ << "autoplay: puzzle: " << puzzle_.levelsWon() << " levels won in " << puzzle_.movesMade() << " moves"
              << std::endl;
-    if (objectsAtStart_ >= 0)
-        out_ << "autoplay: objects alive: " << objectsAtStart_ << " at the start, " << CountObjects(engine)
-             << " at the end" << std::endl;
+    if (objectsAtStart_ >= 0) {
+        out_ << "autoplay: objects alive: " << objectsAtStart_ << " at the start, ";
+        if (stepCounted_ >= 0)
+            out_ << objectsAtStep_ << " when step " << stepCounted_ << " was reached, at most " << objectsPeakSinceStep_
+                 << " since, ";
+        out_ << CountObjects(engine) << " at the end" << std::endl;
+    }
 }
 
 }  // namespace rs

@@ -32,7 +32,13 @@ private:
     GaragePlayer garage_;
     Playing playing_ = Playing::None;
     int framesUnknown_ = 0;    // frames in a scene without a player (the boot scene passes quickly)
-    long objectsAtStart_ = -1; // game objects alive on the first frame played
+    // Game objects alive: on the first frame played, when the furthest step so far was reached,
+    // and the most seen since (counted every few seconds), to show whether the scene grows.
+    long objectsAtStart_ = -1;
+    long objectsAtStep_ = -1;
+    long objectsPeakSinceStep_ = 0;
+    int stepCounted_ = -1;
+    int framesPlayed_ = 0;
 };
 
 }  // namespace rs

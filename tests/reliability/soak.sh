@@ -1,47 +1,104 @@
 #!/usr/bin/env bash
-# Soak: the garage played by the built-in player for a long stretch of simulated time under
-# AddressSanitizer + UndefinedBehaviorSanitizer; any report, crash or error exit fails it.
-#   tests/reliability/soak.sh [BUILD_DIR] [MINUTES] [SEED]     (defaults: build/asan, 30, 1)
-# `make soak` builds the asan preset and runs this. It needs the runner's --autoplay; until the
-# runner has it, the script says so and exits 2.
+# Soak: the garage played by the built-in player from an empty save for a long stretch.
+#   1. Optimised build: until the last step (11) and on for two simulated hours; a report of the
+#      step reached and when, customers served, income earned, objects alive (no growth once the
+#      garage is complete), peak memory and simulated seconds per wall second.
+#   2. AddressSanitizer + UndefinedBehaviorSanitizer build: 30 simulated minutes, clean.
+#   tests/reliability/soak.sh [RELEASE_BUILD] [ASAN_BUILD] [SAN_MINUTES] [SEED]
+#   (defaults: build/release, build/asan, 30, 1; an empty build dir skips that part)
+# `make soak` builds both presets and runs this; the report goes to build/soak/report.md.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
-build=${1:-build/asan}
-minutes=${2:-30}
-seed=${3:-1}
-runner=$build/app/roadside
-frames=$((minutes * 60 * 60))  # the fixed headless step is 1/60 s
-
-[ -x "$runner" ] || { echo "soak: $runner is not built (make asan, or cmake --build --preset asan)" >&2; exit 2; }
-if ! "$runner" --help | grep -q -- '--autoplay'; then
-  echo "soak: the runner has no --autoplay yet; nothing to soak" >&2
-  exit 2
-fi
-
+release=${1-build/release}
+asan=${2-build/asan}
+san_minutes=${3:-30}
+seed=${4:-1}
+last_step=11
+# The last step comes after about 32 simulated minutes; 40 leaves room, then two hours more.
+long_minutes=$((40 + 120))
+out=build/soak
+mkdir -p "$out"
 work=$(mktemp -d "${TMPDIR:-/tmp}/roadside-soak-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1}
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=0
+report=$out/report.md
+echo "# Soak report" >"$report"
 
-echo "soak: $minutes simulated minutes ($frames frames), seed $seed, under sanitizers"
-start=$(date +%s)
-"$runner" --headless --autoplay --scene garage --frames "$frames" --seed "$seed" \
-  --data-dir "$work/data" --dump-state "$work/state.json" >"$work/out.txt" 2>"$work/err.txt"
-rc=$?
-took=$(( $(date +%s) - start ))
+fail() {
+  echo "soak: $*" >&2
+  echo "- FAILED: $*" >>"$report"
+  failed=1
+}
 
-steps=$(grep -c . "$work/out.txt" || true)
-echo "soak: exit $rc after ${took} s of real time; $steps lines of progress"
-tail -n 15 "$work/out.txt"
-if grep -q -E 'AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:' "$work/err.txt"; then
-  echo "soak: sanitizer report:" >&2
-  grep -m1 -A30 -E 'ERROR: |runtime error:' "$work/err.txt" >&2
+# run NAME RUNNER MINUTES: the autoplay headless from an empty save; output in $work/NAME.*
+run() {
+  local name=$1 runner=$2 minutes=$3
+  local frames=$((minutes * 60 * 60))  # the fixed headless step is 1/60 s
+  echo "soak: $name: $minutes simulated minutes ($frames frames), seed $seed"
+  "$runner" --headless --autoplay --scene garage --frames "$frames" --seed "$seed" \
+    --data-dir "$work/$name-data" --dump-state "$work/$name-state.json" >"$work/$name.out" 2>"$work/$name.err"
+  local rc=$?
+  grep -E '^(garage|autoplay):' "$work/$name.out" | tail -n 20
+  if grep -q -E 'AddressSanitizer|LeakSanitizer|UndefinedBehaviorSanitizer|runtime error:' "$work/$name.err"; then
+    fail "$name: sanitizer report"
+    grep -m1 -A30 -E 'ERROR: |runtime error:' "$work/$name.err" >&2
+  elif [ "$rc" != 0 ]; then
+    fail "$name: the run exited with $rc"
+    tail -n 30 "$work/$name.err" >&2
+  elif ! grep -q "\"frame\": $frames" "$work/$name-state.json"; then
+    fail "$name: the state dump does not say frame $frames"
+  fi
+  {
+    echo
+    echo "## $name: $minutes simulated minutes, seed $seed"
+    echo
+    echo '```'
+    grep -E '^(garage|autoplay):' "$work/$name.out"
+    echo '```'
+  } >>"$report"
+}
+
+if [ -n "$release" ]; then
+  runner=$release/app/roadside
+  if [ ! -x "$runner" ]; then
+    fail "$runner is not built (cmake --build --preset release)"
+  else
+    run long "$runner" "$long_minutes"
+    line=$(grep -E "^garage: step $last_step reached at" "$work/long.out" | head -n1)
+    if [ -z "$line" ]; then
+      fail "long: step $last_step was never reached"
+    else
+      at=$(sed -E 's/.* at ([0-9.]+) s.*/\1/' <<<"$line")
+      awk -v at="$at" -v m=40 'BEGIN { exit !(at <= m * 60) }' ||
+        fail "long: step $last_step came at $at s, too late for two hours after it"
+    fi
+    # "objects alive: A at the start, B when step N was reached, at most C since, D at the end"
+    objects=$(grep -E '^autoplay: objects alive:' "$work/long.out")
+    read -r at_step peak end < <(sed -E 's/.*, ([0-9]+) when step [0-9]+ was reached, at most ([0-9]+) since, ([0-9]+) at the end.*/\1 \2 \3/' <<<"$objects")
+    if [ -n "${at_step:-}" ] && [ -n "${end:-}" ]; then
+      # Cars come and go and tips lie about, so the count breathes; it must not climb.
+      awk -v s="$at_step" -v e="$end" -v p="$peak" 'BEGIN { exit !(e <= 1.25 * s && p <= 1.5 * s) }' ||
+        fail "long: objects grew from $at_step at the last step to $end at the end (at most $peak)"
+    else
+      fail "long: no object counts in the output"
+    fi
+  fi
+fi
+
+if [ -n "$asan" ]; then
+  runner=$asan/app/roadside
+  if [ ! -x "$runner" ]; then
+    fail "$runner is not built (cmake --build --preset asan)"
+  else
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    run sanitizers "$runner" "$san_minutes"
+  fi
+fi
+
+echo "soak: report in $report"
+if [ "$failed" != 0 ]; then
+  echo "soak: FAILED" | tee -a "$report"
   exit 1
 fi
-if [ "$rc" != 0 ]; then
-  echo "soak: the run failed:" >&2
-  tail -n 30 "$work/err.txt" >&2
-  exit 1
-fi
-grep -q "\"frame\": $frames" "$work/state.json" || { echo "soak: the state dump does not say frame $frames" >&2; exit 1; }
-echo "soak: clean"
+echo "soak: clean" | tee -a "$report"
