@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 
 #include "platform/core/Camera.h"
@@ -14,21 +13,8 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scene/SceneLoader.h"
+#include "support/Picture.h"
 #include "support/TestSupport.h"
-
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace rs::testing {
 namespace {
@@ -92,30 +78,22 @@ TEST(FxRenderBridge, EffectsAddTheirShapesToTheFrame) {
 TEST(FxRenderBridge, EffectsShowInARenderedPicture) {
     Engine engine(EngineConfig{1, 160, 160});
     RenderSystem& render = engine.GetSystem<RenderSystem>();
-    std::string error;
-    if (!render.OpenOffscreen(160, 160, &error)) GTEST_SKIP() << "no OpenGL here: " << error;
+    if (const std::string why = OffscreenUnavailable(render, 160, 160); !why.empty()) GTEST_SKIP() << why;
     SceneLoader::LoadText(engine, kEffects);
     RunFrames(engine, 2);
     TempDir dir;
     const auto path = dir.path() / "fx.png";
+    std::string error;
     ASSERT_TRUE(render.WriteScreenshot(path.string(), &error)) << error;
-    int w = 0, h = 0, n = 0;
-    unsigned char* rgb = stbi_load(path.string().c_str(), &w, &h, &n, 3);
-    ASSERT_NE(rgb, nullptr);
+    const Picture pic = Picture::ReadPng(path);
     const Camera* cam = Camera::main();
-    auto at = [&](Vec3 world) {
-        const Vec3 p = cam->WorldToScreenPoint(world);
-        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
-        const unsigned char* px = rgb + (static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3;
-        return std::array<int, 3>{px[0], px[1], px[2]};
-    };
-    const auto spark = at(Vec3(-2, 2, 0)), banner = at(Vec3(1.5f, 0.5f, 0));
+    auto at = [&](Vec3 world) { return pic.At(cam->WorldToScreenPoint(world)); };
+    const Rgb spark = at(Vec3(-2, 2, 0)), banner = at(Vec3(1.5f, 0.5f, 0));
     const auto* rope = engine.FindById(5)->GetComponent<Rope>();
-    const auto low = at(rope->positions()[rope->positions().size() / 2]);
-    stbi_image_free(rgb);
-    EXPECT_GT(std::min({spark[0], spark[1], spark[2]}), 230) << "the additive white sparkle";
-    EXPECT_GT(banner[0], 2 * banner[1] + 20) << "the red banner";
-    EXPECT_LT(low[0] + low[1] + low[2], 200) << "the dark rope at its lowest point";
+    const Rgb low = at(rope->positions()[rope->positions().size() / 2]);
+    EXPECT_GT(std::min({spark.r, spark.g, spark.b}), 230) << "the additive white sparkle";
+    EXPECT_GT(banner.r, 2 * banner.g + 20) << "the red banner";
+    EXPECT_LT(low.Sum(), 200) << "the dark rope at its lowest point";
 }
 
 }  // namespace

@@ -17,16 +17,15 @@
 #include "platform/render/detail/EglOffscreenSurface.h"
 #include "platform/render/detail/PngWriter.h"
 #include "platform/render/detail/SceneRenderer.h"
+#include "support/Picture.h"
 
 namespace rs {
 namespace {
 
-constexpr int kW = 160, kH = 240;
+using testing::Picture;
+using Pixel = testing::Rgb;
 
-struct Pixel {
-    int r, g, b;
-    int Sum() const { return r + g + b; }
-};
+constexpr int kW = 160, kH = 240;
 
 class Offscreen : public ::testing::Test {
 protected:
@@ -67,21 +66,16 @@ protected:
     void Render(const Batch2D* overlay = nullptr) {
         renderer_->Render(list_, surface_->Target());
         if (overlay) renderer_->RenderOverlay(*overlay, surface_->Target());
-        pixels_ = detail::ReadPixelsRGB(surface_->Target());
+        frame_ = Picture(kW, kH, detail::ReadPixelsRGB(surface_->Target()));
         // RS_RENDER_TEST_SHOTS=DIR keeps each frame as a picture, to look at what a test saw.
         if (const char* dir = std::getenv("RS_RENDER_TEST_SHOTS")) {
             const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
             detail::WritePngRGB(std::string(dir) + "/" + info->name() + "_" + std::to_string(shot_++) + ".png", kW,
-                                kH, pixels_);
+                                kH, frame_.rgb());
         }
     }
     // Pixel at screen position (origin bottom-left).
-    Pixel At(Vec2 screen) const {
-        int x = std::clamp(static_cast<int>(screen.x), 0, kW - 1);
-        int y = std::clamp(static_cast<int>(screen.y), 0, kH - 1);
-        const uint8_t* p = &pixels_[(static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x)) * 3];
-        return {p[0], p[1], p[2]};
-    }
+    Pixel At(Vec2 screen) const { return frame_.At(screen); }
     void AddMesh(const Mesh* mesh, const Material* mat, Mat4 m) {
         MeshDraw d;
         d.mesh = mesh;
@@ -94,7 +88,7 @@ protected:
     static std::unique_ptr<detail::SceneRenderer> renderer_;
     static std::string skipReason_;
     RenderList list_;
-    std::vector<uint8_t> pixels_;
+    Picture frame_;
     int shot_ = 0;
 };
 std::unique_ptr<detail::EglOffscreenSurface> Offscreen::surface_;
@@ -245,7 +239,7 @@ TEST_F(Offscreen, OverlayUsesBottomLeftPixelsAndDrawsCrispText) {
 TEST_F(Offscreen, ScreenshotIsAnRgbPngOfTheFrame) {
     Render();
     const auto path = std::filesystem::temp_directory_path() / ("rs_render_shot_" + std::to_string(::getpid()) + ".png");
-    detail::WritePngRGB(path.string(), kW, kH, pixels_);
+    detail::WritePngRGB(path.string(), kW, kH, frame_.rgb());
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> head(26);
     in.read(reinterpret_cast<char*>(head.data()), 26);
@@ -258,8 +252,8 @@ TEST_F(Offscreen, ScreenshotIsAnRgbPngOfTheFrame) {
     EXPECT_EQ(head[24], 8);  // bits per channel
     EXPECT_EQ(head[25], 2);  // colour type 2: RGB, no alpha
     std::filesystem::remove(path);
-    EXPECT_THROW(detail::WritePngRGB("/nonexistent-dir/x.png", kW, kH, pixels_), std::runtime_error);
-    EXPECT_THROW(detail::WritePngRGB("x.png", kW + 1, kH, pixels_), std::runtime_error);
+    EXPECT_THROW(detail::WritePngRGB("/nonexistent-dir/x.png", kW, kH, frame_.rgb()), std::runtime_error);
+    EXPECT_THROW(detail::WritePngRGB("x.png", kW + 1, kH, frame_.rgb()), std::runtime_error);
 }
 
 TEST_F(Offscreen, DestroyedMeshesFreeTheirGpuCopies) {

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdlib>
 #include <filesystem>
 
@@ -17,52 +16,22 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/TextMesh.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "support/Picture.h"
 
 namespace rs {
 namespace {
 
+using testing::OffscreenUnavailable;
+using testing::Picture;
+using testing::ShotOfNextFrame;
+
 constexpr int kW = 120, kH = 200;
-
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    // Pixel at screen position (origin bottom-left).
-    std::array<int, 3> At(Vec3 screen) const {
-        int x = std::clamp(static_cast<int>(screen.x), 0, w - 1), y = std::clamp(static_cast<int>(screen.y), 0, h - 1);
-        const uint8_t* p = &rgb[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
-        return {p[0], p[1], p[2]};
-    }
-};
-
-Image ReadPng(const std::filesystem::path& path) {
-    Image img;
-    int n = 0;
-    unsigned char* data = stbi_load(path.string().c_str(), &img.w, &img.h, &n, 3);
-    if (!data) return img;
-    img.rgb.assign(data, data + img.w * img.h * 3);
-    stbi_image_free(data);
-    return img;
-}
 
 class RenderScene : public ::testing::Test {
 protected:
     RenderScene() : engine(EngineConfig{1, kW, kH}), render(engine.GetSystem<RenderSystem>()) {}
     void SetUp() override {
-        std::string err;
-        if (!render.OpenOffscreen(kW, kH, &err)) GTEST_SKIP() << "no OpenGL at all on this machine: " << err;
+        if (const std::string why = OffscreenUnavailable(render, kW, kH); !why.empty()) GTEST_SKIP() << why;
         GameObject* c = engine.CreateGameObject("Main Camera");
         c->SetTag("MainCamera");
         cam = c->AddComponent<Camera>();
@@ -83,12 +52,7 @@ protected:
         r->SetSharedMaterial(mat);
         return r;
     }
-    Image Shot(const char* name) {
-        const auto path = dir / name;
-        render.RequestScreenshot(path.string());
-        engine.Step(1.0f / 60);
-        return ReadPng(path);
-    }
+    Picture Shot(const char* name) { return ShotOfNextFrame(engine, dir / name); }
 
     Engine engine;
     RenderSystem& render;
@@ -100,14 +64,14 @@ protected:
 TEST_F(RenderScene, ScreenshotOfAFrameShowsTheSceneThroughTheMainCamera) {
     Material red(MaterialShader::Unlit, Color(1, 0, 0, 1));
     AddBox("Box", {2, 1, 0}, &red);
-    const Image img = Shot("frame.png");
-    ASSERT_EQ(img.w, kW);
-    ASSERT_EQ(img.h, kH);
+    const Picture img = Shot("frame.png");
+    ASSERT_EQ(img.width(), kW);
+    ASSERT_EQ(img.height(), kH);
     const auto onBox = img.At(cam->WorldToScreenPoint({2, 1, -1}));
-    EXPECT_GT(onBox[0], 240);
-    EXPECT_LT(onBox[1], 15);
+    EXPECT_GT(onBox.r, 240);
+    EXPECT_LT(onBox.g, 15);
     const auto beside = img.At(cam->WorldToScreenPoint({-2, -1, 0}));
-    EXPECT_LT(beside[0], 240) << "the sky, not the box";
+    EXPECT_LT(beside.r, 240) << "the sky, not the box";
     EXPECT_EQ(render.framesRendered(), 1);
 }
 
@@ -119,12 +83,12 @@ TEST_F(RenderScene, EachRendererGetsItsOwnMaterialInstanceOnRequest) {
     EXPECT_NE(b->material(), &shared);
     EXPECT_EQ(b->material(), b->materials()[0]) << "the instance is made once";
     EXPECT_EQ(shared.color(), Color(1, 0, 0, 1));
-    const Image img = Shot("instances.png");
+    const Picture img = Shot("instances.png");
     const auto pa = img.At(cam->WorldToScreenPoint({-2, 0, -1})), pb = img.At(cam->WorldToScreenPoint({2, 0, -1}));
-    EXPECT_GT(pa[0], 240);
-    EXPECT_LT(pa[2], 15);
-    EXPECT_GT(pb[2], 240);
-    EXPECT_LT(pb[0], 15);
+    EXPECT_GT(pa.r, 240);
+    EXPECT_LT(pa.b, 15);
+    EXPECT_GT(pb.b, 240);
+    EXPECT_LT(pb.r, 15);
     (void)a;
 }
 
@@ -138,17 +102,17 @@ TEST_F(RenderScene, HooksDrawIntoTheFrameAndInactiveObjectsDoNot) {
         bb.items.push_back({Vec3(0, 3, 0), Vec2(1), 0, Color(1, 1, 0, 1)});
         l.billboards.push_back(bb);
     });
-    Image img = Shot("hooks.png");
-    EXPECT_GT(img.At({3, 3, 0})[1], 240);
-    EXPECT_LT(img.At({3, 3, 0})[0], 15);
+    Picture img = Shot("hooks.png");
+    EXPECT_GT(img.At({3, 3, 0}).g, 240);
+    EXPECT_LT(img.At({3, 3, 0}).r, 15);
     const auto centre = img.At(cam->WorldToScreenPoint({0, 0, -1}));
-    EXPECT_LT(centre[0], 240) << "an inactive object was drawn";
+    EXPECT_LT(centre.r, 240) << "an inactive object was drawn";
     const auto board = img.At(cam->WorldToScreenPoint({0, 3, 0}));
-    EXPECT_GT(board[0], 240);
-    EXPECT_GT(board[1], 240);
+    EXPECT_GT(board.r, 240);
+    EXPECT_GT(board.g, 240);
     render.RemoveHook(id);
     img = Shot("nohook.png");
-    EXPECT_LT(img.At({3, 3, 0})[1] - img.At({3, 3, 0})[0], 100);
+    EXPECT_LT(img.At({3, 3, 0}).g - img.At({3, 3, 0}).r, 100);
 }
 
 TEST_F(RenderScene, WriteScreenshotReportsWhatWentWrong) {
@@ -264,13 +228,11 @@ TEST_F(WindowEvents, WindowFramesRenderAndCanBeCaptured) {
     GameObject* c = engine.CreateGameObject("Main Camera");
     c->AddComponent<Camera>()->backgroundColor = Color(0, 1, 0, 1);
     const auto path = std::filesystem::temp_directory_path() / ("rs_window_shot_" + std::to_string(::getpid()) + ".png");
-    render.RequestScreenshot(path.string());
     window->PollEvents(engine);
-    engine.Step(1.0f / 60);
-    const Image img = ReadPng(path);
+    const Picture img = ShotOfNextFrame(engine, path);
     std::filesystem::remove(path);
-    ASSERT_EQ(img.w, 100);
-    EXPECT_GT(img.At({50, 100, 0})[2], 100) << "the sky gradient is drawn";
+    ASSERT_EQ(img.width(), 100);
+    EXPECT_GT(img.At({50, 100, 0}).b, 100) << "the sky gradient is drawn";
     EXPECT_EQ(render.framesRendered(), 1);
 }
 

@@ -15,56 +15,22 @@
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderSystem.h"
 
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wshadow"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#endif
-#include <stb_image.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
+#include "support/Picture.h"
 
 namespace rs::testing {
 namespace {
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    // 0..1 per channel at a screen point (origin bottom-left).
-    Vec3 At(Vec2 p) const {
-        const int x = std::clamp(static_cast<int>(p.x), 0, w - 1), y = std::clamp(static_cast<int>(p.y), 0, h - 1);
-        const uint8_t* px = &rgb[(static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 3];
-        return Vec3(px[0], px[1], px[2]) / 255.0f;
-    }
-    // The brightest pixel (sum of channels) inside a rect.
-    float Brightest(const Rect& r) const {
-        float best = 0;
-        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
-            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
-                const Vec3 c = At({x + 0.5f, y + 0.5f});
-                best = std::max(best, c.x + c.y + c.z);
-            }
-        return best;
-    }
-};
-
-Picture ReadPng(const std::filesystem::path& path) {
-    Picture p;
-    int n = 0;
-    unsigned char* data = stbi_load(path.string().c_str(), &p.w, &p.h, &n, 3);
-    if (!data) return p;
-    p.rgb.assign(data, data + static_cast<size_t>(p.w) * static_cast<size_t>(p.h) * 3);
-    stbi_image_free(data);
-    return p;
+// The brightest pixel (sum of channels, 0..3) inside a rect.
+float Brightest(const Picture& pic, const Rect& r) {
+    float best = 0;
+    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+        for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x)
+            best = std::max(best, pic.At(Vec2(x + 0.5f, y + 0.5f)).Sum() / 255.0f);
+    return best;
 }
 
 void ExpectColour(const Picture& pic, Vec2 at, Color want, const char* what) {
-    const Vec3 got = pic.At(at);
+    const Vec3 got = pic.At(at).Unit();
     SCOPED_TRACE(what);
     EXPECT_NEAR(got.x, want.r, 0.06f);
     EXPECT_NEAR(got.y, want.g, 0.06f);
@@ -75,8 +41,7 @@ class UiFrame : public UiScene {
 protected:
     UiFrame() : UiScene(540, 960), render(engine.GetSystem<RenderSystem>()) {}
     void SetUp() override {
-        std::string err;
-        if (!render.OpenOffscreen(540, 960, &err)) GTEST_SKIP() << "no OpenGL at all on this machine: " << err;
+        if (const std::string why = OffscreenUnavailable(render, 540, 960); !why.empty()) GTEST_SKIP() << why;
     }
 
     // A little garage yard behind the HUD.
@@ -163,13 +128,11 @@ TEST_F(UiFrame, PanelTextFillButtonMeterAndJoystickAppearWhereTheyAreLaidOut) {
     const auto dir = std::filesystem::temp_directory_path() / ("rs_ui_frame_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto path = dir / "hud.png";
-    render.RequestScreenshot(path.string());
-    Frames();
-    const Picture pic = ReadPng(path);
+    const Picture pic = ShotOfNextFrame(engine, path);
     if (const char* keep = std::getenv("RS_UI_SHOT")) std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove_all(dir);
-    ASSERT_EQ(pic.w, 540);
-    ASSERT_EQ(pic.h, 960);
+    ASSERT_EQ(pic.width(), 540);
+    ASSERT_EQ(pic.height(), 960);
 
     const Rect topRect = RectOf(top->gameObject()), barRect = RectOf(bar->gameObject());
     ExpectColour(pic, {topRect.x + topRect.width * 0.5f, topRect.y + topRect.height - 10}, panelColour, "panel");
@@ -177,12 +140,12 @@ TEST_F(UiFrame, PanelTextFillButtonMeterAndJoystickAppearWhereTheyAreLaidOut) {
     ExpectColour(pic, {barRect.x + barRect.width * 0.9f, barRect.center().y}, track, "unfilled part");
     const Rect playRect = RectOf(play->gameObject());
     ExpectColour(pic, {playRect.x + 40, playRect.center().y}, green, "button beside its caption");
-    EXPECT_GT(pic.Brightest(RectOf(caption->gameObject())), 2.7f) << "white caption on the button";
-    EXPECT_GT(pic.Brightest(RectOf(level->gameObject())), 2.7f) << "white level label on the panel";
+    EXPECT_GT(Brightest(pic, RectOf(caption->gameObject())), 2.7f) << "white caption on the button";
+    EXPECT_GT(Brightest(pic, RectOf(level->gameObject())), 2.7f) << "white level label on the panel";
     const Vec2 knob = stick->BaseCenter() + stick->KnobOffset();
-    EXPECT_GT(pic.At(knob).x + pic.At(knob).y + pic.At(knob).z, 2.6f) << "the knob, held at the drag";
+    EXPECT_GT(pic.At(knob).Sum() / 255.0f, 2.6f) << "the knob, held at the drag";
     const Rect meterRect = RectOf(meter->gameObject());
-    const Vec3 ring = pic.At({meterRect.center().x + meterRect.width * 0.43f, meterRect.center().y + 3});
+    const Vec3 ring = pic.At(Vec2(meterRect.center().x + meterRect.width * 0.43f, meterRect.center().y + 3)).Unit();
     EXPECT_GT(ring.y, ring.x + 0.2f) << "the green of the meter's shown arc, right of its centre";
 }
 
