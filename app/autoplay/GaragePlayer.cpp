@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "autoplay/Screen.h"
 #include "economy/Collectible.h"
 #include "economy/CollectionPoint.h"
 #include "economy/Player_Stats.h"
@@ -14,6 +15,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Input.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/ui/RectTransform.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_RepairStation.h"
 #include "service/Vexa_TowHook.h"
@@ -461,8 +463,22 @@ PlayerTask GaragePlayer::Buy(Ref<GameObject> zone) {
     co_return Income() < before;
 }
 
+// Taps a button on show, as a finger would: down, a frame, up.
+PlayerTask GaragePlayer::Press(Vec2 at) {
+    engine_->input().PointerPress(at);
+    co_await NextFrame();
+    engine_->input().PointerRelease(at);
+    co_await Wait(10);
+    co_return true;
+}
+
 // One thing to do, the most pressing first.
 PlayerTask GaragePlayer::PlayOnce() {
+    // The title's PLAY button first, as a person would.
+    if (RectTransform* play = VisibleButton(*engine_, "PLAY")) {
+        lastDecision = "play";
+        co_return co_await Press(play->GetScreenRect().center());
+    }
     auto* carrier = Vexa_PlayerServiceController::Instance.Get();
     if (!Truck() || !carrier || !Hook()) {
         lastDecision = "wait";

@@ -60,6 +60,7 @@ public:
     PlayerTask Buy(Ref<GameObject> zone);
     PlayerTask GoTo(Vec3 target, float radius);
     PlayerTask Wait(int frames);
+    PlayerTask Press(Vec2 screenAt);
 
     // What the player has seen so far.
     std::string lastDecision;

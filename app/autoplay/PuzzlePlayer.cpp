@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "autoplay/Screen.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -27,15 +28,6 @@ constexpr float kCubeHeight = 1.0f;  // a resting cube's centre above its tile
 Vec2 ToScreen(const Vec3& world) {
     const Vec3 s = Camera::main()->WorldToScreenPoint(world);
     return {s.x, s.y};
-}
-
-// The NEXT button, when it shows on the screen.
-RectTransform* VisibleNextButton(Engine& engine) {
-    for (Button* b : engine.FindObjectsOfType<Button>()) {
-        const Text* label = b->gameObject()->GetComponentInChildren<Text>();
-        if (label && label->text == "NEXT") return b->gameObject()->GetComponent<RectTransform>();
-    }
-    return nullptr;
 }
 
 // The level number the HUD's current-level badge shows, or 0 when it does not show.
@@ -210,7 +202,7 @@ void PuzzlePlayer::BeforeStep(Engine& engine) {
             return;
         case Phase::AfterNext:
             // Still showing: the press was missed (or the scene has not reloaded yet); try again.
-            phase_ = VisibleNextButton(engine) ? Phase::PressNext : Phase::Look;
+            phase_ = VisibleButton(engine, "NEXT") ? Phase::PressNext : Phase::Look;
             stillFrames_ = 0;
             lastFromRow_ = lastFromColumn_ = -1;
             return;
@@ -219,7 +211,7 @@ void PuzzlePlayer::BeforeStep(Engine& engine) {
             break;
     }
 
-    if (RectTransform* next = VisibleNextButton(engine)) {
+    if (RectTransform* next = VisibleButton(engine, "NEXT")) {
         ++levelsWon_;
         out_ << "puzzle: level " << level_ << " won at " << engine.time().time << " s (frame "
              << engine.time().frameCount << ", " << movesMade_ << " moves)" << std::endl;
