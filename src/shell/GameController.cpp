@@ -149,6 +149,11 @@ void GameController::LoadNextLevel() {
     LoadPlayable(r != 0 ? r : std::min(2, n - 1));
 }
 
+void GameController::SwitchMode(int buildIndex) {
+    SaveGameData();
+    LoadPlayable(buildIndex);
+}
+
 void GameController::LoadPlayable(int buildIndex) {
     const int n = SceneManager::sceneCountInBuildSettings();
     if (n < 2) {
@@ -169,3 +174,4 @@ RS_REGISTER_METHOD(GameController, OnNextButton)
 RS_REGISTER_METHOD(GameController, SaveGameData)
 RS_REGISTER_METHOD(GameController, IncrementMoney)
 RS_REGISTER_METHOD(GameController, UpdateHighScore)
+RS_REGISTER_METHOD(GameController, SwitchMode)

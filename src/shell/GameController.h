@@ -46,6 +46,9 @@ public:
     void IncrementMoney(int income);
     void UpdateHighScore(int score);
     void SaveGameData();
+    // Saves, then loads the playable scene `buildIndex` (1..scenes−1): the title's button to the
+    // other game mode.
+    void SwitchMode(int buildIndex);
 
 private:
     void CallRestart();

@@ -3,6 +3,9 @@
 // ten thousand frames without a complaint.
 #include "GarageFixture.h"
 
+#include "autoplay/Screen.h"
+#include "platform/ui/RectTransform.h"
+
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Text.h"
 #include "shell/UIController.h"
@@ -110,6 +113,27 @@ INSTANTIATE_TEST_SUITE_P(Saves, ResumeTest,
                                            Save{"AfterTheFuelCar", 8, {300, 400}, -1, 2},
                                            Save{"LastStep", 11, {300, 400, 800, 900, 1000}, -1, 3}),
                          [](const ::testing::TestParamInfo<Save>& p) { return std::string(p.param.name); });
+
+// The title offers the puzzle, and the puzzle a way back, each a tap away.
+TEST_F(GarageTest, TheTitleSwitchesToThePuzzleAndThePuzzleBack) {
+    Load();
+    Frames(2);
+    auto tap = [&](const char* label) {
+        RectTransform* button = VisibleButton(engine, label);
+        if (!button) return false;
+        const Vec2 at = button->GetScreenRect().center();
+        engine.input().PointerPress(at);
+        Frames(1);
+        engine.input().PointerRelease(at);
+        Frames(3);
+        return true;
+    };
+    ASSERT_TRUE(tap("JELLY ROLL")) << "no mode button on the title";
+    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 2);
+    ASSERT_TRUE(tap("GARAGE")) << "no way back in the puzzle";
+    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), kGarage);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
 
 TEST_F(GarageTest, RunsTenThousandFramesWithoutAComplaint) {
     Load();
