@@ -6,12 +6,15 @@
 #include "service/Service_Collectible.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_TowableObject.h"
+#include "stations/Service_Pump.h"
 #include "stations/Staff_Controller.h"
 #include "stations/Station_Fuel.h"
 
 using namespace rs;
 
 void Service_GasTank::Reflect(Fields& f) { f("indicator", indicator); }
+
+void Service_GasTank::Awake() { car_ = GetComponentInParent<Vexa_TowableObject>(); }
 
 void Service_GasTank::OnEnable() {
     if (listening_) return;
@@ -37,20 +40,49 @@ void Service_GasTank::EnableGas(ServiceTypes type) {
     if (GameObject* marker = indicator.Get()) marker->SetActive(true);
 }
 
-void Service_GasTank::OnTriggerEnter(Collider* other) {
+void Service_GasTank::OnTriggerEnter(Collider* other) { StartFuellingFrom(other); }
+
+void Service_GasTank::OnTriggerStay(Collider* other) {
+    // A carrier may take the nozzle while it already stands in the volume (the pump's volume
+    // reaches over the filler, or both are entered on one step with this one handled first): no
+    // new entry comes, so look again on every step. Once the nozzle is in, nobody holds it.
+    if (NozzleCarried()) StartFuellingFrom(other);
+}
+
+bool Service_GasTank::NozzleCarried() {
+    const Vexa_TowableObject* car = car_.Get();
+    if (!car || !car->isDocked) return false;
+    GameObject* station = car->dockedStation.Get();
+    if (!station) return false;
+    if (stationLookedAt_.Get() != station) {
+        stationLookedAt_ = station;
+        stationFuel_ = station->GetComponent<Station_Fuel>();
+    }
+    const Station_Fuel* fuel = stationFuel_.Get();
+    const Service_Pump* pump = fuel ? fuel->pump.Get() : nullptr;
+    const GameObject* nozzle = pump ? pump->pumpObj.Get() : nullptr;
+    if (!nozzle) return false;
+    const Transform* at = nozzle->transform()->parent();
+    return at != pump->transform() && at != transform();
+}
+
+void Service_GasTank::StartFuellingFrom(Collider* other) {
+    // The carrier tests come first; the car is looked up only once pumping starts.
     if (!other) return;
     GameObject* g = other->gameObject();
-    auto* car = GetComponentInParent<Vexa_TowableObject>();
+    auto markServed = [this] {
+        if (auto* car = GetComponentInParent<Vexa_TowableObject>()) car->isStaffTaskCompleted = true;
+    };
     if (auto* player = g->GetComponent<Vexa_PlayerServiceController>(); player && player->currentHoldingPump) {
         if (Station_Fuel* station = StationServedBy(player->currentHoldingPump.Get())) {
             station->StartPumping(transform());
-            if (car) car->isStaffTaskCompleted = true;
+            markServed();
         }
     }
     if (auto* staff = g->GetComponent<Staff_Controller>(); staff && staff->currentHoldingPump) {
         if (Station_Fuel* station = StationServedBy(staff->currentHoldingPump.Get())) {
             station->StartPumping(transform());
-            if (car) car->isStaffTaskCompleted = true;
+            markServed();
             staff->FinishPump();
         }
     }

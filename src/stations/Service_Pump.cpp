@@ -72,14 +72,26 @@ void Service_Pump::OnTriggerEnter(Collider* other) {
             SetShown(indicatorPopUp, false);
         }
     }
+    GiveToWorker(g);
+}
+
+void Service_Pump::OnTriggerStay(Collider* other) {
+    // A worker may be sent for the nozzle while it already stands in the volume (it was passing on
+    // another task when its car was finished); no new entry comes, so it is served here.
+    const BoxCollider* c = col.Get();
+    if (!other || !c || !c->enabled() || inUse) return;
+    GiveToWorker(other->gameObject());
+}
+
+void Service_Pump::GiveToWorker(GameObject* g) {
     // Only a worker that came for this pump's car takes the nozzle: one passing by on another task
     // would carry it off to a car that cannot use it.
-    if (auto* staff = g->GetComponent<Staff_Controller>(); staff && !inUse && staff->IsFetchingNozzleFrom(this)) {
-        inUse = true;
-        staff->GetItemToCarry(nozzle);
-        staff->DeliverFuel();
-        SetShown(indicatorPopUp, false);
-    }
+    auto* staff = g->GetComponent<Staff_Controller>();
+    if (!staff || inUse || !staff->IsFetchingNozzleFrom(this)) return;
+    inUse = true;
+    staff->GetItemToCarry(pumpObj ? pumpObj->GetComponent<Service_Collectible>() : nullptr);
+    staff->DeliverFuel();
+    SetShown(indicatorPopUp, false);
 }
 
 RS_REGISTER_TYPE(Service_Pump)

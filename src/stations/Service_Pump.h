@@ -30,6 +30,7 @@ public:
     std::string ValidateFields() const override;
     void Start() override;
     void OnTriggerEnter(rs::Collider* other) override;
+    void OnTriggerStay(rs::Collider* other) override;
 
     void ActivateArea(ServiceTypes type);
     void DeactivateArea(ServiceTypes type);
@@ -39,5 +40,7 @@ public:
     void ReturnPump();
 
 private:
+    // Hands the nozzle, if it is free, to a worker on `g` that came for it.
+    void GiveToWorker(rs::GameObject* g);
     static void SetShown(const rs::Ref<rs::GameObject>& g, bool shown);
 };

@@ -73,17 +73,65 @@ void Staff_Controller::BecomeIdle() {
     fetchingTires_ = false;
 }
 
-void Staff_Controller::ScanForTasks() {
-    // Every frame while idle, so walk the scene without collecting a list.
-    Vexa_TowableObject* task = nullptr;
-    Engine::Current().VisitAll(false, [&task](GameObject* g) {
-        Vexa_TowableObject* car = g->GetComponent<Vexa_TowableObject>();
-        if (car && car->isDocked && !car->isStaffTaskCompleted) {
-            task = car;
-            return false;
+namespace {
+// Docked and not yet served. Only the first car behaviour on an object counts, as a lookup of the
+// object's car would find it.
+bool IsOpen(const Vexa_TowableObject& car) {
+    return car.isDocked && !car.isStaffTaskCompleted && car.gameObject()->GetComponent<Vexa_TowableObject>() == &car;
+}
+
+int Depth(const GameObject* g) {
+    int d = 0;
+    for (; g->parentObject(); g = g->parentObject()) ++d;
+    return d;
+}
+
+// Place of a root in the order the engine visits roots: the scene's, then those kept across loads.
+size_t RootRank(const GameObject* root) {
+    Engine& engine = Engine::Current();
+    const auto& roots = engine.scene().roots();
+    for (size_t i = 0; i < roots.size(); ++i)
+        if (roots[i].get() == root) return i;
+    const auto& kept = engine.persistentRoots();
+    for (size_t i = 0; i < kept.size(); ++i)
+        if (kept[i].get() == root) return roots.size() + i;
+    return roots.size() + kept.size();
+}
+
+// Whether `a` comes before `b` (another object) when the scene is walked depth first: each root
+// in turn, an object before its children, children in order.
+bool ComesFirstInScene(const GameObject* a, const GameObject* b) {
+    int da = Depth(a), db = Depth(b);
+    const GameObject* x = a;
+    const GameObject* y = b;
+    for (; da > db; --da) x = x->parentObject();
+    for (; db > da; --db) y = y->parentObject();
+    if (x == y) return x == a;  // one holds the other; the holder comes first
+    while (x->parentObject() != y->parentObject()) {
+        x = x->parentObject();
+        y = y->parentObject();
+    }
+    if (const GameObject* parent = x->parentObject()) {
+        for (const auto& child : parent->children()) {
+            if (child.get() == x) return true;
+            if (child.get() == y) return false;
         }
-        return true;
-    });
+        return false;
+    }
+    return RootRank(x) < RootRank(y);
+}
+}  // namespace
+
+void Staff_Controller::ScanForTasks() {
+    // Every frame while idle: a walk over the known cars, not over the scene. Of several open
+    // cars the first in scene order is taken; the roster knows only the order in which they woke.
+    cars_.Sync(Engine::Current());
+    Vexa_TowableObject* task = nullptr;
+    for (const Ref<Vexa_TowableObject>& ref : cars_.cars()) {
+        Vexa_TowableObject* car = ref.Get();
+        if (!car || !car->gameObject()->activeInHierarchy() || !IsOpen(*car)) continue;
+        if (!task || ComesFirstInScene(car->gameObject(), task->gameObject())) task = car;
+    }
     if (task) PerformTask(task);
     if (isTaskComplete && !roamingRoutine) roamingRoutine = StartRoutine(_Roam());
 }

@@ -21,6 +21,7 @@
 #include "platform/physics/Collider.h"
 #include "service/ServiceTypes.h"
 #include "service/Service_Collectible.h"
+#include "stations/detail/CarRoster.h"
 
 class Service_Pump;
 class Station_Tire;
@@ -96,4 +97,5 @@ private:
     rs::Routine _Roam();
 
     bool fetchingTires_ = false;  // sent to the tyre station for the current car
+    stations::CarRoster cars_;    // the cars looked at while idle
 };

@@ -129,6 +129,71 @@ TEST_F(FuelStationTest, TheMeterFillsOverTenSecondsPausesWithTimeAndTheStationIs
     EXPECT_TRUE(log.errors().empty());
 }
 
+// A carrier that takes the nozzle while it already stands in the filler's volume (the pump is right
+// beside the filler) starts the pumping where it is: it entered the filler before it held anything.
+struct Bringer {
+    const char* name;
+    bool worker;  // else the player's truck
+};
+void PrintTo(const Bringer& c, std::ostream* os) { *os << c.name; }
+
+class FillerReachedFirst : public GarageTest, public ::testing::WithParamInterface<Bringer> {};
+
+TEST_P(FillerReachedFirst, TakingTheNozzleInsideTheFillersVolumeStartsThePumping) {
+    const bool byWorker = GetParam().worker;
+    Load({.worker = byWorker, .pumpOffset = kPumpBesideFiller});
+    const Vec3 pumpAt = kFuelStation + kPumpBesideFiller;
+    Vexa_TowableObject* car = DockedCar(ServiceTypes::Fuel, "FuelStation");
+    Staff_Controller* worker = Worker();
+    GameObject* carrier = Truck();
+    if (byWorker) {
+        Frames(1);
+        ASSERT_EQ(worker->currentCustomer.Get(), car) << "sent to the pump";
+        carrier = worker->gameObject();
+    }
+    carrier->transform()->SetPosition(pumpAt);  // there before the car is in place
+    ASSERT_TRUE(RunUntil([&] { return Armed(Pump()); }, 40));
+    ASSERT_TRUE(car->gasTank->GetComponent<BoxCollider>()->bounds().Intersects(
+        carrier->GetComponent<BoxCollider>()->bounds()))
+        << "the car slid in round the carrier before the nozzle was free";
+
+    Transform* tank = car->gasTank->transform();
+    ASSERT_TRUE(RunUntil([&] { return Nozzle()->transform()->parent() == tank; }, 3));
+    EXPECT_TRUE(car->isStaffTaskCompleted);
+    EXPECT_TRUE(car->fuelMeter->gameObject()->activeSelf());
+    EXPECT_FALSE(Carrier()->currentHoldingPump);
+    if (byWorker) {
+        EXPECT_FALSE(worker->currentHoldingPump);
+        EXPECT_TRUE(worker->isTaskComplete);
+    }
+    ASSERT_TRUE(RunUntil([&] { return Left(car); }, 60 * 11));
+    ASSERT_TRUE(RunUntil([&] { return !Fuel()->serviceType->inUse; }, 30)) << "the station is free again";
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Carriers, FillerReachedFirst,
+                         ::testing::Values(Bringer{"Worker", true}, Bringer{"Truck", false}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// A worker sent for the nozzle while it stands in the armed pump's volume (it lingered there on
+// another task when that car was finished) is handed the nozzle without walking out and back.
+TEST_F(FuelStationTest, AWorkerSentForTheNozzleWhileInThePumpsVolumeIsHandedIt) {
+    Load();
+    const auto [w, wheelsCar, fuelCar] = WorkerOnWheelsWhileAPumpArms();
+    ASSERT_FALSE(HasFailure());
+    w->transform()->SetPosition(PumpAt(kFuelStation));
+    w->agent->SetDestination(PumpAt(kFuelStation));
+    Frames(3);
+    ASSERT_FALSE(w->currentHoldingPump) << "not while on the wheels car";
+
+    wheelsCar->isStaffTaskCompleted = true;  // as when the player fits the last wheel
+    ASSERT_TRUE(RunUntil([&] { return w->currentCustomer.Get() == fuelCar; }, 3));
+    ASSERT_TRUE(RunUntil([&] { return bool(w->currentHoldingPump); }, 3)) << "handed over where it stands";
+    EXPECT_TRUE(Pump()->inUse);
+    ASSERT_TRUE(
+        RunUntil([&] { return Nozzle()->transform()->parent() == fuelCar->gasTank->transform(); }, 60 * 10));
+}
+
 // With two fuel stations each nozzle serves its own station: a carrier holding one cannot take or
 // lock the other pump, cannot start pumping at the other station's car, and a worker delivering
 // the other nozzle leaves the one in the player's hand alone.

@@ -127,14 +127,8 @@ TEST_F(StaffTest, AWorkerWalkingThroughTheTyreStationWithoutATaskKeepsTwoTyresFo
 // waiting for a nozzle is pushed through an empty wheel slot. Neither leaves its task.
 TEST_F(StaffTest, AWorkerPassingAnotherCarsHandOverStaysOnItsTask) {
     Load();
-    Staff_Controller* w = Worker();
-    Station_Tire* tires = Tires();
-    while (tires->spawnedTireCount > 0) Destroy(tires->GiveTire()->gameObject());  // a long fetch
-    Vexa_TowableObject* wheelsCar = DockedCar(ServiceTypes::Wheels, "Bay");
-    Frames(1);
-    ASSERT_EQ(w->currentCustomer.Get(), wheelsCar);
-    Vexa_TowableObject* fuelCar = DockedCar(ServiceTypes::Fuel, "FuelStation");
-    ASSERT_TRUE(RunUntil([&] { return Armed(Pump()); }, 40));
+    const auto [w, wheelsCar, fuelCar] = WorkerOnWheelsWhileAPumpArms();
+    ASSERT_FALSE(HasFailure());
 
     w->transform()->SetPosition(PumpAt(kFuelStation));
     Frames(5);
@@ -152,7 +146,7 @@ TEST_F(StaffTest, AWorkerPassingAnotherCarsHandOverStaysOnItsTask) {
     ParkTruck();
     ASSERT_TRUE(WaitForWheelsOff(wheelsCar));
     for (int i = 0; i < 4; ++i) {
-        carrier->GetItemToCarry(Instantiate(tires->tireTemplate.Get())->GetComponent<Service_Collectible>());
+        carrier->GetItemToCarry(Instantiate(Tires()->tireTemplate.Get())->GetComponent<Service_Collectible>());
         MoveTruck(Slot(wheelsCar, i)->transform()->position());
         Frames(2);
     }
@@ -196,6 +190,50 @@ TEST_F(StaffTest, AnIdleWorkerHeadsForANewPointOfThePlayAreaEveryFiveSeconds) {
     ASSERT_EQ(picks.size(), 4u) << "on its first frame, then after 5, 10 and 15 s";
     for (size_t i = 1; i < picks.size(); ++i) EXPECT_NEAR(picks[i] - picks[i - 1], 5.0, 0.05);
     EXPECT_TRUE(w->isTaskComplete);
+}
+
+// Of the open cars an idle worker takes the first in scene order (the bay, then each fuel station),
+// not the first to arrive.
+TEST_F(StaffTest, AnIdleWorkerTakesTheFirstOpenCarInSceneOrder) {
+    Load({.worker = true, .secondFuelStation = true});
+    Staff_Controller* w = Worker();
+    Vexa_TowableObject* toSecondStation = SpawnCar(ServiceTypes::Fuel);
+    Vexa_TowableObject* toFirstStation = SpawnCar(ServiceTypes::Fuel, kCarParkSpot + Vec3(6, 0, 0));
+    Vexa_TowableObject* wheels = SpawnCar(ServiceTypes::Wheels, kCarParkSpot + Vec3(12, 0, 0));
+    Dock(toSecondStation, "FuelStation2");
+    Dock(toFirstStation, "FuelStation");
+    Dock(wheels, "Bay");
+    Frames(1);
+    EXPECT_EQ(w->currentCustomer.Get(), wheels);
+}
+
+TEST_F(StaffTest, AnIdleWorkerLeavesACarOnAnInactiveObjectAlone) {
+    Load();
+    Staff_Controller* w = Worker();
+    Vexa_TowableObject* car = DockedCar(ServiceTypes::Fuel, "FuelStation");
+    car->gameObject()->SetActive(false);
+    Frames(2);
+    EXPECT_FALSE(w->currentCustomer);
+    EXPECT_TRUE(w->isTaskComplete);
+    car->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(w->currentCustomer.Get(), car);
+}
+
+// What an idle worker knows of the cars must follow the scene however it changed between two
+// looks: here the newest objects it saw are gone, and a car cloned long before is docked.
+TEST_F(StaffTest, AnIdleWorkerFindsAnOlderCarAfterTheNewestObjectsAreGone) {
+    Load();
+    Staff_Controller* w = Worker();
+    Vexa_TowableObject* car = SpawnCar(ServiceTypes::Fuel);
+    Vexa_TowableObject* passing = SpawnCar(ServiceTypes::Wheels, kCarParkSpot + Vec3(6, 0, 0));
+    Frames(1);
+    Destroy(passing->gameObject());
+    Frames(2);
+    ASSERT_TRUE(w->isTaskComplete);
+    Dock(car, "FuelStation");
+    Frames(1);
+    EXPECT_EQ(w->currentCustomer.Get(), car);
 }
 
 TEST_F(StaffTest, OneWorkerAloneServesAWheelsCarAndAFuelCarFromDockingToDeparture) {

@@ -36,6 +36,9 @@ inline const Vec3 kBay{10, 0, 0};
 inline const Vec3 kFuelStation{0, 0, 15};
 inline const Vec3 kFuelStation2{0, 0, -15};
 inline const Vec3 kPumpOffset{3, 0, 0};  // the pump, beside its station
+// A pump right beside the filler point of the car docked at its station: a carrier standing at
+// the pump reaches into the filler's trigger volume.
+inline const Vec3 kPumpBesideFiller{-1.8f, 0, 2.5f};
 inline const Vec3 kWorkerHome{-5, 0, -5};
 inline const Vec3 kTruckPark{-30, 0, -30};
 inline const Vec3 kCarParkSpot{-20, 0, 20};  // where cars are cloned before they dock
@@ -84,12 +87,12 @@ inline std::string CarTemplate(int id, const char* kind, const char* name) {
 }
 
 // A fuel station with its pump beside it: nozzle at rest under the pump, pop-up and area markers.
-inline std::string FuelStationObject(int id, const char* name, Vec3 at) {
+inline std::string FuelStationObject(int id, const char* name, Vec3 at, Vec3 pumpOffset = kPumpOffset) {
     auto I = [id](int k) { return std::to_string(id + k); };
     return R"({"id": )" + I(0) + R"(, "name": ")" + name + R"(", "transform": {"position": )" + V(at) + R"(},
       "components": [{"type": "Service_Type", "fields": {"type": "Fuel"}}, {"type": "Station_Fuel"}],
       "children": [
-        {"id": )" + I(1) + R"(, "name": "Pump", "transform": {"position": )" + V(kPumpOffset) + R"(},
+        {"id": )" + I(1) + R"(, "name": "Pump", "transform": {"position": )" + V(pumpOffset) + R"(},
          "components": [
            {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 3, 2], "center": [0, 1.5, 0]}},
            {"type": "Service_Pump", "fields": {"pumpObj": )" + I(2) + R"(, "indicatorPopUp": )" + I(3) + R"(,
@@ -104,6 +107,7 @@ inline std::string FuelStationObject(int id, const char* name, Vec3 at) {
 struct GarageOptions {
     bool worker = true;
     bool secondFuelStation = false;
+    Vec3 pumpOffset = kPumpOffset;  // of the first fuel station
 };
 
 inline std::string GarageScene(GarageOptions o = {}) {
@@ -149,7 +153,7 @@ inline std::string GarageScene(GarageOptions o = {}) {
        {"id": 43, "name": "BayIndicator", "active": false},
        {"id": 44, "name": "Barrier", "transform": {"position": [0, 0.5, 4]},
         "components": [{"type": "BoxCollider", "enabled": false, "fields": {"size": [6, 1, 0.5]}}]}]},
-    )" + FuelStationObject(50, "FuelStation", kFuelStation);
+    )" + FuelStationObject(50, "FuelStation", kFuelStation, o.pumpOffset);
     if (o.secondFuelStation) s += ",\n    " + FuelStationObject(60, "FuelStation2", kFuelStation2);
     if (o.worker)
         s += R"(,
@@ -174,6 +178,9 @@ inline std::string GarageScene(GarageOptions o = {}) {
 })";
     return s;
 }
+
+// The pump's trigger volume is on from EnablePump until the nozzle is back.
+inline bool Armed(const Service_Pump* p) { return p->col->enabled(); }
 
 class GarageTest : public ::testing::Test {
 protected:
@@ -235,6 +242,24 @@ protected:
     static bool Left(const Vexa_TowableObject* car) {
         return car->transform()->parent() == nullptr && car->agent && car->agent->enabled();
     }
+    // The worker on a wheels car with a long fetch ahead (the tyre stack emptied) while a fuel car
+    // docks and its pump arms; a failure is recorded when it does not come to that.
+    struct BusyOnWheels {
+        Staff_Controller* worker = nullptr;
+        Vexa_TowableObject* wheelsCar = nullptr;
+        Vexa_TowableObject* fuelCar = nullptr;
+    };
+    BusyOnWheels WorkerOnWheelsWhileAPumpArms() {
+        BusyOnWheels out{Worker()};
+        Station_Tire* tires = Tires();
+        while (tires->spawnedTireCount > 0) Destroy(tires->GiveTire()->gameObject());
+        out.wheelsCar = DockedCar(ServiceTypes::Wheels, "Bay");
+        Frames(1);
+        EXPECT_EQ(out.worker->currentCustomer.Get(), out.wheelsCar);
+        out.fuelCar = DockedCar(ServiceTypes::Fuel, "FuelStation");
+        EXPECT_TRUE(RunUntil([&] { return Armed(Pump()); }, 40)) << "the pump never armed";
+        return out;
+    }
     // Gives `n` tyres from the station straight to the carrier, as a hand-over would.
     template <class Carrier>
     void GiveTires(Carrier* c, int n) {
@@ -246,8 +271,6 @@ protected:
 };
 
 inline Vec3 PumpAt(Vec3 station) { return station + kPumpOffset; }
-// The pump's trigger volume is on from EnablePump until the nozzle is back.
-inline bool Armed(const Service_Pump* p) { return p->col->enabled(); }
 
 inline int CountLines(const rs::testing::LogCapture& log, const std::string& text) {
     int n = 0;
