@@ -1,30 +1,124 @@
 #!/usr/bin/env bash
-# Runs every benchmark executable of a build and writes build/bench/report.md and report.json.
+# Runs the benchmarks of a build and the whole-run measurements, and writes report.md and
+# report.json (into build/bench, or BENCH_OUT):
+#   - every bench_* executable (Google Benchmark), the garage's on one core;
+#   - instructions per late-step garage frame under callgrind, and for the scale curve;
+#   - start-up: launch to the first frame on screen under a virtual display, scene load time;
+#   - peak memory of a 10-minute headless autoplay of the garage (/usr/bin/time -v).
+# Each figure stands next to its target in the report. Missing tools (valgrind, Xvfb) leave their
+# figure out with a note rather than stopping the run.
+#
+#   bash bench/run.sh [build dir]       e.g. build/release (the default), as `make bench` does
+#   BENCH_CPU=N        the core the one-core figures run on (default: the last one)
+#   BENCH_SCALE_IR=0   skip the scale curve under callgrind (about a minute and a half)
 set -euo pipefail
 build=${1:-build/release}
-out=build/bench
+out=${BENCH_OUT:-build/bench}
 mkdir -p "$out"
+parts="$out/parts"
+rm -rf "$parts"
+mkdir -p "$parts"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+cpu=${BENCH_CPU:-$(($(nproc) - 1))}
+pin=()
+if command -v taskset >/dev/null 2>&1; then pin=(taskset -c "$cpu"); fi
+note() { echo "$*" >>"$parts/notes.txt"; echo "note: $*"; }
+garage="$build/bench/garage/bench_garage"
+roadside="$build/app/roadside"
+# Sound goes to SDL's silent driver: a machine without a sound card would otherwise spend the
+# start-up probing for one.
+export SDL_AUDIODRIVER=dummy
+
+# ---- Google Benchmark executables ----------------------------------------------------------------
 json_files=()
 for exe in $(find "$build/bench" -type f -name 'bench_*' -perm -u+x | sort); do
   name=$(basename "$exe")
+  [[ $name == bench_garage ]] && continue
   echo "== $name"
-  "$exe" --benchmark_min_time=0.2 --benchmark_out="$out/$name.json" --benchmark_out_format=json
-  json_files+=("$out/$name.json")
+  if "$exe" --benchmark_min_time=0.2 --benchmark_out="$out/$name.json" --benchmark_out_format=json; then
+    json_files+=("$out/$name.json")
+  else
+    note "$name failed (exit $?); its figures are missing"
+  fi
 done
-python3 - "$out" "${json_files[@]}" <<'PY'
-import json, sys, os
-out = sys.argv[1]
-rows, merged = [], {"benchmarks": []}
-for f in sys.argv[2:]:
-    d = json.load(open(f))
-    merged.setdefault("context", d.get("context"))
-    for b in d["benchmarks"]:
-        b["executable"] = os.path.basename(f)[:-5]
-        merged["benchmarks"].append(b)
-        rows.append(f"| {b['executable']} | {b['name']} | {b['real_time']:.3f} {b['time_unit']} | {b['cpu_time']:.3f} {b['time_unit']} |")
-json.dump(merged, open(os.path.join(out, "report.json"), "w"), indent=1)
-with open(os.path.join(out, "report.md"), "w") as md:
-    md.write("# Benchmark report\n\n| executable | benchmark | real time | CPU time |\n|---|---|---|---|\n")
-    md.write("\n".join(rows) + "\n")
-print(f"report: {out}/report.md")
-PY
+
+if [[ -x $garage ]]; then
+  echo "== bench_garage (frame, scale curve, load; one core: cpu $cpu)"
+  if "${pin[@]}" "$garage" --benchmark_filter='BM_GarageFrame|BM_GarageStress|BM_GarageLoad' \
+      --benchmark_out="$out/bench_garage.json" --benchmark_out_format=json; then
+    json_files+=("$out/bench_garage.json")
+  else
+    note "bench_garage failed; the frame and scale figures are missing"
+  fi
+  echo "== bench_garage (rendering, one core)"
+  if LP_NUM_THREADS=1 "${pin[@]}" "$garage" --benchmark_filter='BM_GarageRender' \
+      --benchmark_out="$out/bench_garage_render_one_core.json" --benchmark_out_format=json; then
+    json_files+=("$out/bench_garage_render_one_core.json")
+  else
+    note "rendering on one core failed"
+  fi
+  echo "== bench_garage (rendering, every core)"
+  if "$garage" --benchmark_filter='BM_GarageRender' \
+      --benchmark_out="$out/bench_garage_render_all_cores.json" --benchmark_out_format=json; then
+    json_files+=("$out/bench_garage_render_all_cores.json")
+  else
+    note "rendering on every core failed"
+  fi
+else
+  note "no $garage: the garage figures are missing"
+fi
+
+# ---- instructions per frame (callgrind) ------------------------------------------------------------
+callgrind_run() {  # name frames [extra args]
+  local name=$1 frames=$2
+  shift 2
+  valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no \
+    --callgrind-out-file="$out/$name.callgrind" "$garage" --callgrind-frames="$frames" "$@" \
+    >"$tmp/$name.log" 2>&1 || { note "callgrind $name failed: $(tail -1 "$tmp/$name.log")"; return 0; }
+  local ir
+  ir=$(awk '/^totals:/ {print $2; exit}' "$out/$name.callgrind")
+  echo "{\"name\": \"$name\", \"frames\": $frames, \"args\": \"$*\", \"ir\": ${ir:-0}}" >"$parts/callgrind_$name.json"
+}
+if command -v valgrind >/dev/null 2>&1 && [[ -x $garage ]]; then
+  echo "== callgrind: late-step garage"
+  callgrind_run garage_frame 600
+  if command -v callgrind_annotate >/dev/null 2>&1 && [[ -f $out/garage_frame.callgrind ]]; then
+    callgrind_annotate --inclusive=yes "$out/garage_frame.callgrind" >"$parts/garage_frame.annotate.txt" 2>/dev/null || true
+  fi
+  if [[ ${BENCH_SCALE_IR:-1} != 0 ]]; then
+    echo "== callgrind: scale curve"
+    for cars in 10 100 1000; do callgrind_run "stress_c${cars}_w1" 30 --cars=$cars --workers=1; done
+    for workers in 10 100; do callgrind_run "stress_c100_w${workers}" 30 --cars=100 --workers=$workers; done
+  fi
+else
+  note "valgrind not found: no instruction counts"
+fi
+
+# ---- start-up ------------------------------------------------------------------------------------------
+if [[ -x $garage ]]; then
+  echo "== start-up"
+  startup=(bash "$(dirname "$0")/startup.sh" "$garage" "$roadside" "$parts" "$tmp" env LP_NUM_THREADS=1 "${pin[@]}")
+  if command -v xvfb-run >/dev/null 2>&1; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "${startup[@]}" || note "start-up under Xvfb failed"
+  else
+    note "no xvfb-run: the start-up figures come from an offscreen framebuffer, not a window"
+    "${startup[@]}" || note "start-up failed"
+  fi
+fi
+
+# ---- memory ---------------------------------------------------------------------------------------------
+if [[ -x $roadside && -x /usr/bin/time ]]; then
+  echo "== memory: 10 minutes of headless autoplay (36000 frames)"
+  if "${pin[@]}" /usr/bin/time -v "$roadside" --headless --autoplay --scene garage --frames 36000 \
+      --data-dir "$tmp/memory" >"$out/autoplay.log" 2>"$parts/memory.time"; then
+    :
+  else
+    note "the autoplay run failed: $(tail -1 "$parts/memory.time")"
+  fi
+else
+  note "no $roadside or /usr/bin/time: no memory figure"
+fi
+
+python3 "$(dirname "$0")/report.py" "$out" "${json_files[@]}"

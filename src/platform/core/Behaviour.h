@@ -86,6 +86,20 @@ public:
 
     bool wasStarted() const { return started_; }
 
+    // Hooks the frame loop calls on every live behaviour. A type that keeps the base's empty one
+    // gains nothing from the call, so the engine and the physics skip it; the registry tells which
+    // a type overrides (an unregistered type counts as overriding them all).
+    enum Hook : uint16_t {
+        kFixedUpdateHook = 1 << 0,
+        kUpdateHook = 1 << 1,
+        kLateUpdateHook = 1 << 2,
+        kTriggerEnterHook = 1 << 3,
+        kTriggerStayHook = 1 << 4,
+        kTriggerExitHook = 1 << 5,
+        kAllHooks = (1 << 6) - 1,
+    };
+    bool Overrides(Hook hook) const { return (hooks_ & hook) != 0; }
+
 private:
     friend class Engine;
     friend class GameObject;
@@ -98,6 +112,7 @@ private:
     bool hasRoutines_ = false;
     uint64_t enabledFrame_ = 0;   // frame of the first OnEnable; Start waits for a later frame
     int64_t liveIndex_ = -1;      // slot in the engine's update list
+    uint16_t hooks_ = kAllHooks;  // Hook bits of its type, set on Awake
 };
 
 }  // namespace rs

@@ -126,8 +126,11 @@ void Engine::StartUp(const std::vector<GameObject*>& roots) {
 
 void Engine::Awaken(Behaviour& b) {
     b.awoken_ = true;
+    const TypeInfo* type = TypeRegistry::Get().Find(std::type_index(typeid(b)));
+    b.hooks_ = type ? type->hooks : static_cast<uint16_t>(Behaviour::kAllHooks);
     b.liveIndex_ = static_cast<int64_t>(live_.size());
     live_.push_back(&b);
+    liveHooks_.push_back(static_cast<uint16_t>(b.hooks_ | kAwaitsStart));
     SafeCall(b, "Awake", [&] { b.Awake(); });
 }
 
@@ -262,6 +265,7 @@ void Engine::DestroyBehaviourNow(Behaviour& b, bool detach) {
     if (!ref) return;
     if (b.liveIndex_ >= 0) {
         live_[static_cast<size_t>(b.liveIndex_)] = nullptr;
+        liveHooks_[static_cast<size_t>(b.liveIndex_)] = 0;
         b.liveIndex_ = -1;
         liveHasGaps_ = true;
     }
@@ -306,6 +310,7 @@ void Engine::DestroyNow(Object* target) {
         for (auto& c : o->components_)
             if (c->liveIndex_ >= 0) {
                 live_[static_cast<size_t>(c->liveIndex_)] = nullptr;
+                liveHooks_[static_cast<size_t>(c->liveIndex_)] = 0;
                 c->liveIndex_ = -1;
                 liveHasGaps_ = true;
             }
@@ -348,9 +353,11 @@ void Engine::CompactLive() {
     for (size_t i = 0; i < live_.size(); ++i)
         if (Behaviour* b = live_[i]) {
             b->liveIndex_ = static_cast<int64_t>(w);
+            liveHooks_[w] = liveHooks_[i];
             live_[w++] = b;
         }
     live_.resize(w);
+    liveHooks_.resize(w);
     liveHasGaps_ = false;
 }
 
@@ -394,9 +401,14 @@ GameObject* Engine::CloneDetached(const GameObject* original) {
     std::vector<std::pair<Behaviour*, const Behaviour*>> pairs;
     GameObject* root = nullptr;
     CopySubtree(*original, nullptr, ctx, pairs, root);
+    // Field lists of every copied behaviour, in storage kept from clone to clone (cloning runs no
+    // hooks, so it is never re-entered while these are in use).
+    static thread_local Fields df, sf;
     for (auto& [dst, src] : pairs) {
-        Fields df = FieldsOf(*dst);
-        Fields sf = FieldsOf(*const_cast<Behaviour*>(src));
+        df.Clear();
+        sf.Clear();
+        dst->Reflect(df);
+        const_cast<Behaviour*>(src)->Reflect(sf);
         CopyRecordFields(df, sf, ctx);
     }
     return root;
@@ -562,9 +574,11 @@ void Engine::Step(float realDeltaTime) {
         t.fixedTime += fdt;
         t.inFixedStep = true;
         size_t n = live_.size();
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
+            if (!(liveHooks_[i] & Behaviour::kFixedUpdateHook)) continue;
             if (Behaviour* b = live_[i]; b && b->started_ && b->isActiveAndEnabled())
                 SafeCall(*b, "FixedUpdate", [&] { b->FixedUpdate(); });
+        }
         for (EngineSystem* s : stages_) s->FixedStep(static_cast<float>(fdt));
         t.inFixedStep = false;
     }
@@ -576,15 +590,19 @@ void Engine::Step(float realDeltaTime) {
     {
         size_t n = live_.size();
         for (size_t i = 0; i < n; ++i) {
+            if (!(liveHooks_[i] & kAwaitsStart)) continue;
             Behaviour* b = live_[i];
             if (b && !b->started_ && b->enableCalled_ && b->enabledFrame_ < t.frameCount && b->isActiveAndEnabled()) {
                 b->started_ = true;
+                liveHooks_[i] &= static_cast<uint16_t>(~kAwaitsStart);  // before the hook: it may grow the list
                 SafeCall(*b, "Start", [&] { b->Start(); });
             }
         }
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
+            if (!(liveHooks_[i] & Behaviour::kUpdateHook)) continue;
             if (Behaviour* b = live_[i]; b && b->started_ && b->isActiveAndEnabled())
                 SafeCall(*b, "Update", [&] { b->Update(); });
+        }
     }
 
     // 4. navigation
@@ -596,9 +614,11 @@ void Engine::Step(float realDeltaTime) {
     // 7. after-every-frame hooks
     {
         size_t n = live_.size();
-        for (size_t i = 0; i < n; ++i)
+        for (size_t i = 0; i < n; ++i) {
+            if (!(liveHooks_[i] & Behaviour::kLateUpdateHook)) continue;
             if (Behaviour* b = live_[i]; b && b->started_ && b->isActiveAndEnabled())
                 SafeCall(*b, "LateUpdate", [&] { b->LateUpdate(); });
+        }
     }
     // 8. render
     for (EngineSystem* s : stages_) s->RenderStage();

@@ -233,6 +233,10 @@ private:
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<GameObject>> persistentRoots_;
     std::vector<Behaviour*> live_;
+    // Beside each live_ entry: its Behaviour::Hook bits, plus kAwaitsStart until its Start ran (0
+    // once it is gone). The frame's passes read these and touch only the behaviours they call.
+    std::vector<uint16_t> liveHooks_;
+    static constexpr uint16_t kAwaitsStart = 1 << 15;
     bool liveHasGaps_ = false;
     std::vector<Ref<Object>> pendingDestroy_;
     struct Delayed {

@@ -90,6 +90,8 @@ public:
         return *this;
     }
     const std::vector<FieldEntry>& entries() const { return entries_; }
+    // Empties the list, keeping its storage for the next Reflect.
+    void Clear() { entries_.clear(); }
     const FieldEntry* Find(std::string_view name) const {
         for (auto& e : entries_)
             if (name == e.name) return &e;

@@ -6,6 +6,28 @@
 
 namespace rs {
 
+namespace {
+// What the frame loop skips rests on this reading of a type's hooks; pinned down here, at compile time.
+struct KeepsAll : Behaviour {};
+struct Ticks : Behaviour {
+    void Update() override {}
+};
+struct TicksByInheritance : Ticks {};
+struct TicksOutOfSight : Behaviour {
+private:
+    void LateUpdate() override {}
+};
+struct Touches : Behaviour {
+    void FixedUpdate() override {}
+    void OnTriggerStay(Collider*) override {}
+};
+static_assert(detail::HooksOverriddenBy<KeepsAll>() == 0);
+static_assert(detail::HooksOverriddenBy<Ticks>() == Behaviour::kUpdateHook);
+static_assert(detail::HooksOverriddenBy<TicksByInheritance>() == Behaviour::kUpdateHook);
+static_assert(detail::HooksOverriddenBy<TicksOutOfSight>() == Behaviour::kLateUpdateHook);
+static_assert(detail::HooksOverriddenBy<Touches>() == (Behaviour::kFixedUpdateHook | Behaviour::kTriggerStayHook));
+}  // namespace
+
 TypeRegistry& TypeRegistry::Get() {
     static TypeRegistry registry;
     return registry;
@@ -27,8 +49,12 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) const {
 }
 
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
+    // Straight to the stored name: every behaviour waking up comes here, and a temporary copy of a
+    // long type name would be a heap allocation each time.
     auto it = byType_.find(type);
-    return it == byType_.end() ? nullptr : Find(it->second);
+    if (it == byType_.end()) return nullptr;
+    auto info = byName_.find(it->second);
+    return info == byName_.end() ? nullptr : &info->second;
 }
 
 std::vector<std::string> TypeRegistry::Names() const {

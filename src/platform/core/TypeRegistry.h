@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,7 @@ namespace rs {
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
+    uint16_t hooks = Behaviour::kAllHooks;  // the Behaviour::Hook bits a behaviour type overrides
     std::function<std::unique_ptr<Behaviour>()> makeBehaviour;  // one of the two is set
     std::function<std::unique_ptr<Asset>()> makeAsset;
 };
@@ -39,15 +41,48 @@ private:
     std::unordered_map<std::type_index, std::string> byType_;
 };
 
+namespace detail {
+// A type that does not declare the hook itself names the base's (an overload set, or a hook
+// declared out of reach, fails the test and counts as overridden).
+template <class T>
+concept KeepsFixedUpdate = requires { &T::FixedUpdate; } && std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+template <class T>
+concept KeepsUpdate = requires { &T::Update; } && std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+template <class T>
+concept KeepsLateUpdate = requires { &T::LateUpdate; } && std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+template <class T>
+concept KeepsTriggerEnter =
+    requires { &T::OnTriggerEnter; } && std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider*)>;
+template <class T>
+concept KeepsTriggerStay =
+    requires { &T::OnTriggerStay; } && std::is_same_v<decltype(&T::OnTriggerStay), void (Behaviour::*)(Collider*)>;
+template <class T>
+concept KeepsTriggerExit =
+    requires { &T::OnTriggerExit; } && std::is_same_v<decltype(&T::OnTriggerExit), void (Behaviour::*)(Collider*)>;
+
+template <class T>
+constexpr uint16_t HooksOverriddenBy() {
+    uint16_t h = 0;
+    if (!KeepsFixedUpdate<T>) h |= Behaviour::kFixedUpdateHook;
+    if (!KeepsUpdate<T>) h |= Behaviour::kUpdateHook;
+    if (!KeepsLateUpdate<T>) h |= Behaviour::kLateUpdateHook;
+    if (!KeepsTriggerEnter<T>) h |= Behaviour::kTriggerEnterHook;
+    if (!KeepsTriggerStay<T>) h |= Behaviour::kTriggerStayHook;
+    if (!KeepsTriggerExit<T>) h |= Behaviour::kTriggerExitHook;
+    return h;
+}
+}  // namespace detail
+
 template <class T>
 struct TypeRegistrar {
     explicit TypeRegistrar(const char* name) {
         TypeInfo info;
         info.name = name;
         info.type = typeid(T);
-        if constexpr (std::is_base_of_v<Behaviour, T>)
+        if constexpr (std::is_base_of_v<Behaviour, T>) {
             info.makeBehaviour = [] { return std::make_unique<T>(); };
-        else
+            info.hooks = detail::HooksOverriddenBy<T>();
+        } else
             info.makeAsset = [] { return std::make_unique<T>(); };
         TypeRegistry::Get().Add(std::move(info));
     }

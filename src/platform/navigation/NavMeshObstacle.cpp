@@ -28,6 +28,13 @@ void NavMeshObstacle::OnDisable() {
 }
 
 std::vector<NavMeshObstacle::Circle> NavMeshObstacle::FootprintCircles() const {
+    std::vector<Circle> out;
+    FootprintCircles(out);
+    return out;
+}
+
+void NavMeshObstacle::FootprintCircles(std::vector<Circle>& out) const {
+    out.clear();
     const Vec3 scale = glm::abs(transform()->lossyScale());
     const float hx = std::abs(size.x) * scale.x * 0.5f, hz = std::abs(size.z) * scale.z * 0.5f;
     const bool alongX = hx >= hz;
@@ -37,13 +44,11 @@ std::vector<NavMeshObstacle::Circle> NavMeshObstacle::FootprintCircles() const {
     const float radius = std::max(std::hypot(longHalf / static_cast<float>(count), shortHalf), 0.05f);
     // Centres spread along the long axis, in local units.
     const float localHalf = std::abs(alongX ? size.x : size.z) * 0.5f;
-    std::vector<Circle> out;
     for (int i = 0; i < count; ++i) {
         const float offset = -localHalf + (2.0f * static_cast<float>(i) + 1.0f) * localHalf / static_cast<float>(count);
         const Vec3 local = center + (alongX ? Vec3(offset, 0, 0) : Vec3(0, 0, offset));
         out.push_back({transform()->TransformPoint(local), radius});
     }
-    return out;
 }
 
 float NavMeshObstacle::WorldHeight() const {

@@ -30,6 +30,8 @@ public:
         float radius;
     };
     std::vector<Circle> FootprintCircles() const;
+    // The same into `out` (cleared first), for callers that keep the storage.
+    void FootprintCircles(std::vector<Circle>& out) const;
     float WorldHeight() const;
 
 private:

@@ -316,7 +316,10 @@ void NavigationSystem::PlaceObstacle(NavMeshObstacle& obstacle) {
 }
 
 void NavigationSystem::MoveObstacle(NavMeshObstacle& obstacle, float dt) {
-    const auto circles = obstacle.carve ? std::vector<NavMeshObstacle::Circle>{} : obstacle.FootprintCircles();
+    // Every frame for every moving obstacle: the circles go into storage kept between frames.
+    std::vector<NavMeshObstacle::Circle>& circles = circles_;
+    circles.clear();
+    if (!obstacle.carve) obstacle.FootprintCircles(circles);
     if (circles.size() != obstacle.crowdIds_.size()) {
         // Switched between carving and moving, or resized: place it afresh.
         for (int id : obstacle.crowdIds_)

@@ -15,6 +15,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/System.h"
 #include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavMeshObstacle.h"
 
 namespace rs {
 
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<detail::NavCrowd> crowd_;
     std::vector<Ref<NavMeshAgent>> agents_;
     std::vector<Ref<NavMeshObstacle>> obstacles_;
+    std::vector<NavMeshObstacle::Circle> circles_;  // scratch of MoveObstacle, kept between frames
     bool built_ = false;  // since the scene was loaded
     int buildCount_ = 0;
 };

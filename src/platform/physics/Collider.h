@@ -52,6 +52,11 @@ private:
     Vec3 appliedScale_{0};
     uint64_t appliedRevision_ = 0;
     detail::PhysicsPose appliedPose_;
+    // What the last sync looked at: with all of it unchanged there is nothing to do.
+    uint64_t syncedVersion_ = 0;  // transform's world version
+    Vec3 syncedCenter_{0};
+    const Rigidbody* syncedOwner_ = nullptr;
+    const detail::PhysicsCollider* syncedPhysics_ = nullptr;
     mutable std::string lastReport_;
 };
 

@@ -228,12 +228,22 @@ void PhysicsSystem::SyncBody(Rigidbody& rb) {
 
 void PhysicsSystem::SyncCollider(Collider& c) {
     Transform& t = *c.transform();
-    const Vec3 scale = t.lossyScale();
+    const uint64_t version = t.worldVersion();
     const uint64_t revision = c.ShapeRevision();
+    const Vec3 center = c.FrameCenter();
+    // Most colliders stand still from one step to the next: same pose (the body it belongs to is
+    // itself or above it, so moving that body bumps this version too), shape, centre and body.
+    if (c.physics_ && c.physics_ == c.syncedPhysics_ && version == c.syncedVersion_ && revision == c.appliedRevision_ &&
+        center == c.syncedCenter_ && c.owner_ == c.syncedOwner_ && c.physics_->IsTrigger() == c.isTrigger)
+        return;
+    const Vec3 scale = t.lossyScale();
     const bool reshape = revision != c.appliedRevision_ || scale != c.appliedScale_;
     if (!reshape && !c.physics_) return;  // nothing to collide with yet
 
-    const PhysicsPose pose = ColliderPose(t, c.FrameCenter(), c.owner_);
+    c.syncedVersion_ = version;
+    c.syncedCenter_ = center;
+    c.syncedOwner_ = c.owner_;
+    const PhysicsPose pose = ColliderPose(t, center, c.owner_);
     if (reshape) {
         c.appliedRevision_ = revision;
         c.appliedScale_ = scale;
@@ -251,11 +261,13 @@ void PhysicsSystem::SyncCollider(Collider& c) {
             d.pose = pose;
             d.userData = &c;
             c.physics_ = world_->CreateCollider(d);
+            c.syncedPhysics_ = c.physics_;
             c.appliedPose_ = pose;
             return;
         }
         c.physics_->SetGeometry(geometry);
     }
+    c.syncedPhysics_ = c.physics_;
     if (c.physics_->IsTrigger() != c.isTrigger) c.physics_->SetTrigger(c.isTrigger);
     if (!Near(pose, c.appliedPose_)) {
         c.physics_->SetPose(pose);
@@ -355,26 +367,37 @@ void PhysicsSystem::WriteBack() {
 }
 
 void PhysicsSystem::DispatchTriggers() {
-    const std::vector<detail::TriggerEvent> events = world_->Events();
-    for (const detail::TriggerEvent& e : events) {
+    // A copy, so that nothing a hook does can change the list under the loop; its storage is kept.
+    dispatching_.assign(world_->Events().begin(), world_->Events().end());
+    for (const detail::TriggerEvent& e : dispatching_) {
         // A hook may disable, deactivate or destroy either collider: its pairs end there, silently.
         auto alive = [&] { return world_->ColliderBySerial(e.a) && world_->ColliderBySerial(e.b); };
-        if (!alive()) continue;
-        auto* a = static_cast<Collider*>(world_->ColliderBySerial(e.a)->userData);
-        auto* b = static_cast<Collider*>(world_->ColliderBySerial(e.b)->userData);
+        const detail::PhysicsCollider* pa = world_->ColliderBySerial(e.a);
+        const detail::PhysicsCollider* pb = pa ? world_->ColliderBySerial(e.b) : nullptr;
+        if (!pb) continue;
+        auto* a = static_cast<Collider*>(pa->userData);
+        auto* b = static_cast<Collider*>(pb->userData);
+        bool hooked = false;  // until a hook has run, both colliders are known to be there
         const char* hook = e.phase == detail::TriggerPhase::Enter  ? "OnTriggerEnter"
                            : e.phase == detail::TriggerPhase::Stay ? "OnTriggerStay"
                                                                    : "OnTriggerExit";
+        const Behaviour::Hook bit = e.phase == detail::TriggerPhase::Enter  ? Behaviour::kTriggerEnterHook
+                                    : e.phase == detail::TriggerPhase::Stay ? Behaviour::kTriggerStayHook
+                                                                            : Behaviour::kTriggerExitHook;
         for (auto [self, other] : {std::pair{a, b}, std::pair{b, a}}) {
-            if (!alive()) break;
+            if (hooked && !alive()) break;
             // Handles, taken before any hook runs: a hook may add or destroy behaviours.
             std::vector<Ref<Behaviour>>& targets = targets_;
             targets.clear();
-            for (const auto& comp : self->gameObject()->components()) targets.emplace_back(comp.get());
+            // Behaviours that keep the empty hook are left out: most objects in a pair (the ground
+            // under a car, a car body) have nothing to do on it, every step.
+            for (const auto& comp : self->gameObject()->components())
+                if (comp->Overrides(bit)) targets.emplace_back(comp.get());
             for (const Ref<Behaviour>& ref : targets) {
-                if (!alive()) break;
+                if (hooked && !alive()) break;
                 Behaviour* beh = ref.Get();
                 if (!beh || !beh->isActiveAndEnabled()) continue;
+                hooked = true;
                 engine().SafeCall(*beh, hook, [&] {
                     switch (e.phase) {
                         case detail::TriggerPhase::Enter:

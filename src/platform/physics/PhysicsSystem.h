@@ -15,6 +15,7 @@
 #include "platform/core/Object.h"
 #include "platform/core/System.h"
 #include "platform/physics/Physics.h"
+#include "platform/physics/detail/PhysicsTypes.h"
 
 namespace rs {
 
@@ -79,6 +80,7 @@ private:
     std::vector<CharacterJoint*> joints_;
     bool membershipDirty_ = false;
     std::vector<Ref<Behaviour>> targets_;  // scratch for the trigger hooks
+    std::vector<detail::TriggerEvent> dispatching_;  // this step's trigger events, kept apart from the world's
     Ref<GameObject> pressed_;
     uint64_t pressFrame_ = 0;
 };

@@ -49,12 +49,11 @@ void Send(Engine& engine, GameObject* target, const char* hook, Fn&& call) {
     }
 }
 
-// Sibling indices from the scene root down to `g`: compares as scene order.
-std::vector<int> ScenePath(const GameObject& g) {
-    std::vector<int> path;
+// Sibling indices from the scene root down to `g` into `path`: compares as scene order.
+void ScenePath(const GameObject& g, std::vector<int>& path) {
+    path.clear();
     for (const GameObject* p = &g; p; p = p->parentObject()) path.push_back(p->transform()->GetSiblingIndex());
     std::reverse(path.begin(), path.end());
-    return path;
 }
 
 }  // namespace
@@ -86,29 +85,36 @@ void UiSystem::Layout() {
     buttons_.clear();
     const Vec2 screen(static_cast<float>(engine().screenWidth()), static_cast<float>(engine().screenHeight()));
     const Camera* camera = Camera::main();
-    struct Keyed {
-        RootCanvas root;
-        std::vector<int> path;
-    };
-    std::vector<Keyed> keyed;
+    // Every frame: the root list, the paths and the order all keep their storage from the last.
+    size_t count = 0;
     for (const Ref<Canvas>& ref : canvases_) {
         Canvas* c = ref.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
         if (detail::RootCanvasOf(*c->gameObject()) != c) continue;  // laid out by its outer canvas
         RootCanvas r{c, {}, 0};
         if (!c->RootFrame(screen, camera, r.frame, &r.depth)) continue;
-        keyed.push_back({r, ScenePath(*c->gameObject())});
+        if (count == keyed_.size()) keyed_.emplace_back();
+        keyed_[count].root = r;
+        ScenePath(*c->gameObject(), keyed_[count].path);
+        ++count;
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    order_.resize(count);
+    for (size_t i = 0; i < count; ++i) order_[i] = static_cast<uint32_t>(i);
+    // Equal keys keep the list's order (the index breaks ties), as a stable sort would.
+    std::sort(order_.begin(), order_.end(), [this](uint32_t ia, uint32_t ib) {
+        const Keyed& a = keyed_[ia];
+        const Keyed& b = keyed_[ib];
         const bool aw = a.root.canvas->isWorldSpace(), bw = b.root.canvas->isWorldSpace();
-        if (aw != bw) return aw;                                   // world canvases below the screen ones
-        if (aw) return a.root.depth > b.root.depth;                // far ones first
-        if (a.root.canvas->sortingOrder != b.root.canvas->sortingOrder)
+        if (aw != bw) return aw;                                                 // world canvases below the screen ones
+        if (aw && a.root.depth != b.root.depth) return a.root.depth > b.root.depth;  // far ones first
+        if (!aw && a.root.canvas->sortingOrder != b.root.canvas->sortingOrder)
             return a.root.canvas->sortingOrder < b.root.canvas->sortingOrder;
-        return a.path < b.path;
+        if (!aw && a.path != b.path) return a.path < b.path;
+        return ia < ib;
     });
-    for (auto& k : keyed) {
-        Walk(*k.root.canvas->gameObject(), k.root.frame, false, Rect{}, !k.root.canvas->isWorldSpace());
+    for (uint32_t i : order_) {
+        const RootCanvas& r = keyed_[i].root;
+        Walk(*r.canvas->gameObject(), r.frame, false, Rect{}, !r.canvas->isWorldSpace());
     }
 }
 

@@ -97,7 +97,15 @@ private:
     PointerEvent MakeEvent(Vec2 pos, GameObject* target) const;
     void EnsureOverlayHook();
 
+    // A root canvas to lay out, with its place in the scene (sibling indices from the root).
+    struct Keyed {
+        RootCanvas root;
+        std::vector<int> path;
+    };
+
     std::vector<Ref<Canvas>> canvases_;
+    std::vector<Keyed> keyed_;     // the layout's root canvases (storage kept between frames)
+    std::vector<uint32_t> order_;  // drawing order of keyed_
     std::vector<Node> nodes_;
     std::vector<Ref<Graphic>> graphics_;
     std::vector<Ref<Button>> buttons_;

@@ -304,7 +304,8 @@ void PhysicsWorld::TriggerPass() {
     events_.clear();
     auto prev = pairs_.begin();
     auto cur = scratchPairs_.begin();
-    std::vector<TriggerEvent> enters;
+    std::vector<TriggerEvent>& enters = scratchEnters_;
+    enters.clear();
     while (prev != pairs_.end() || cur != scratchPairs_.end()) {
         if (cur == scratchPairs_.end() || (prev != pairs_.end() && *prev < *cur)) {
             events_.push_back({TriggerPhase::Exit, prev->first, prev->second});

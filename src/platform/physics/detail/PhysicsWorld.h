@@ -113,6 +113,7 @@ private:
     std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> scratchPairs_;
     std::vector<TriggerEvent> events_;
+    std::vector<TriggerEvent> scratchEnters_;  // the trigger pass's, kept between steps
     std::vector<const btCollisionObject*> candidates_;
 };
 
