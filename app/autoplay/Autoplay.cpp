@@ -55,11 +55,14 @@ void Autoplay::BeforeStep(Engine& engine) {
 
 void Autoplay::Report(Engine& engine) {
     if (garage_.stepReached >= 0) {
-        char line[200];
-        std::snprintf(line, sizeof line,
-                      "autoplay: garage: step %d reached at %.1f s; customers served %d; income earned $%lld; %d decisions",
-                      garage_.stepReached, garage_.stepReachedAt, garage_.customersServed,
-                      static_cast<long long>(garage_.incomeEarned), garage_.decisions);
+        char reached[64];
+        if (garage_.stepReached > garage_.stepAtStart)
+            std::snprintf(reached, sizeof reached, "step %d reached at %.1f s", garage_.stepReached, garage_.stepReachedAt);
+        else
+            std::snprintf(reached, sizeof reached, "still at step %d, where the save began", garage_.stepReached);
+        char line[256];
+        std::snprintf(line, sizeof line, "autoplay: garage: %s; customers served %d; income earned $%lld; %d decisions",
+                      reached, garage_.customersServed, static_cast<long long>(garage_.incomeEarned), garage_.decisions);
         out_ << line << std::endl;
     }
     if (puzzle_.levelsWon() > 0)

@@ -183,8 +183,18 @@ void GaragePlayer::Abandon(Engine& engine) {
 // ---- each frame ----------------------------------------------------------------------------------
 
 void GaragePlayer::Watch() {
-    if (SequenceManager* seq = SequenceManager::Instance.Get(); seq && seq->currentStepIndex != lastStep_) {
-        const bool first = lastStep_ < 0;
+    // The first frames load the save: where the progression stands then is where play began.
+    constexpr int kSettleFrames = 3;
+    SequenceManager* seq = SequenceManager::Instance.Get();
+    if (seq && framesWatched_ <= kSettleFrames) {
+        stepAtStart = stepReached = lastStep_ = seq->currentStepIndex;
+        if (out_ && framesWatched_ == kSettleFrames) {
+            char line[128];
+            std::snprintf(line, sizeof line, "garage: playing from step %d at %.1f s, income $%d", lastStep_,
+                          engine_->time().time, Income());
+            *out_ << line << std::endl;
+        }
+    } else if (seq && seq->currentStepIndex != lastStep_) {
         lastStep_ = seq->currentStepIndex;
         if (lastStep_ > stepReached) {
             stepReached = lastStep_;
@@ -192,19 +202,21 @@ void GaragePlayer::Watch() {
         }
         if (out_) {
             char line[128];
-            std::snprintf(line, sizeof line, first ? "garage: playing from step %d at %.1f s, income $%d"
-                                                   : "garage: step %d reached at %.1f s, income $%d",
-                          lastStep_, engine_->time().time, Income());
+            std::snprintf(line, sizeof line, "garage: step %d reached at %.1f s, income $%d", lastStep_,
+                          engine_->time().time, Income());
             *out_ << line << std::endl;
         }
     }
     const int income = Income();
-    if (lastIncome_ >= 0 && income > lastIncome_) incomeEarned += income - lastIncome_;
+    if (lastIncome_ >= 0 && income > lastIncome_ && framesWatched_ > kSettleFrames) incomeEarned += income - lastIncome_;
     lastIncome_ = income;
     if (CollectionPoint* counter = Counter()) {
-        if (counter->spawnedItemCount > lastStack_) customersServed += counter->spawnedItemCount - lastStack_;
+        // The first frames restore the save and credit the time away onto the stack: no customers.
+        if (counter->spawnedItemCount > lastStack_ && framesWatched_ > kSettleFrames)
+            customersServed += counter->spawnedItemCount - lastStack_;
         lastStack_ = counter->spawnedItemCount;
     }
+    ++framesWatched_;
 }
 
 void GaragePlayer::BeforeStep(Engine& engine) {

@@ -64,6 +64,7 @@ public:
 
     // What the player has seen so far.
     std::string lastDecision;
+    int stepAtStart = -1;           // the step the save was at when play began
     int stepReached = -1;
     double stepReachedAt = 0;       // simulated seconds
     int customersServed = 0;        // bundles the counter's stack gained
@@ -106,6 +107,7 @@ private:
     int lastStep_ = -1;
     int lastIncome_ = -1;
     int lastStack_ = 0;
+    int framesWatched_ = 0;
     std::vector<Vec3> corners_;  // reused navmesh path
 };
 
