@@ -91,65 +91,42 @@ void ClothHandler::ResetCoefficients() {
 // the end: nothing reads the coefficients in between, so the cloth sees the same as with a write
 // per vertex, without copying the whole list for each one.
 
-Routine ClothHandler::StiffenFabric() {
-    Cloth* c = Target("StiffenFabric");
-    if (!c) co_return;
-    const Ref<Cloth> ref = c;
-    auto coeffs = c->GetCoefficients();
-    for (size_t i = 0; i < coeffs.size(); ++i) {
-        coeffs[i].maxDistance = 0;
-        if (EndsBatch(i)) {
-            ref->SetCoefficients(coeffs);
-            co_await BatchWait();
-            if (!ref) co_return;
-            coeffs = ref->GetCoefficients();
-        }
-    }
-    ref->SetCoefficients(coeffs);
-}
+Routine ClothHandler::StiffenFabric() { return PinPass(PinMode::Everything, "StiffenFabric"); }
+Routine ClothHandler::StiffenBottomFabric() { return PinPass(PinMode::Bottom, "StiffenBottomFabric"); }
+Routine ClothHandler::StiffenTopFabric() { return PinPass(PinMode::Top, "StiffenTopFabric"); }
 
-Routine ClothHandler::StiffenBottomFabric() {
-    Cloth* c = Target("StiffenBottomFabric");
+// The pass the three share: vertices in index order, each pinned one ending a batch at every
+// multiple of 15, where the copy goes to the cloth and the pass pauses.
+Routine ClothHandler::PinPass(PinMode mode, const char* operation) {
+    Cloth* c = Target(operation);
     if (!c) co_return;
-    const Ref<Cloth> ref = c;
-    auto coeffs = c->GetCoefficients();
-    for (size_t i = 0; i < coeffs.size() && i < ref->vertexCount(); ++i) {
-        const Vec3 v = ref->vertices()[i];
-        if (!(v.y < 1)) continue;
-        Log::Info(math::ToString(v));
-        coeffs[i].maxDistance = 0;
-        if (EndsBatch(i)) {
-            ref->SetCoefficients(coeffs);
-            co_await BatchWait();
-            if (!ref) co_return;
-            coeffs = ref->GetCoefficients();
-        }
+    float threshold = 0;
+    if (mode == PinMode::Top) {
+        bool ok = false;
+        threshold = ColliderHalfHeight(operation, ok) * 2.0f;  // the collider's height
+        if (!ok) co_return;
     }
-    ref->SetCoefficients(coeffs);
-}
-
-Routine ClothHandler::StiffenTopFabric() {
-    Cloth* c = Target("StiffenTopFabric");
-    if (!c) co_return;
-    bool ok = false;
-    const float threshold = ColliderHalfHeight("StiffenTopFabric", ok) * 2.0f;  // the collider's height
-    if (!ok) co_return;
     const Ref<Cloth> ref = c;
     auto coeffs = c->GetCoefficients();
-    for (size_t i = 0; i < coeffs.size() && i < ref->vertexCount(); ++i) {
-        if (ref->vertices()[i].y > threshold * 0.98f) {
-            coeffs[i].maxDistance = 0;
-            if (EndsBatch(i)) {
-                ref->SetCoefficients(coeffs);
-                co_await BatchWait();
-                if (!ref) co_return;
-                coeffs = ref->GetCoefficients();
-            }
-        } else {
+    for (size_t i = 0; i < coeffs.size() && (mode == PinMode::Everything || i < ref->vertexCount()); ++i) {
+        if (mode == PinMode::Bottom) {
+            const Vec3 v = ref->vertices()[i];
+            if (!(v.y < 1)) continue;
+            Log::Info(math::ToString(v));
+        } else if (mode == PinMode::Top && !(ref->vertices()[i].y > threshold * 0.98f)) {
             coeffs[i].maxDistance = 1;
+            continue;
+        }
+        coeffs[i].maxDistance = 0;
+        if (EndsBatch(i)) {
+            ref->SetCoefficients(coeffs);
+            co_await BatchWait();
+            if (!ref) co_return;
+            coeffs = ref->GetCoefficients();
         }
     }
     ref->SetCoefficients(coeffs);
+    if (mode != PinMode::Top) co_return;
     ref->stretchingStiffness = 1;
     ref->bendingStiffness = 0;
     ref->worldVelocityScale = 0.5f;

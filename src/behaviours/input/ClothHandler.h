@@ -39,6 +39,8 @@ public:
     void StartStiffenTopFabric();
 
 private:
+    enum class PinMode { Everything, Bottom, Top };
+    rs::Routine PinPass(PinMode mode, const char* operation);
     rs::Cloth* Target(const char* operation) const;
     float ColliderHalfHeight(const char* operation, bool& ok) const;
 };
