@@ -47,13 +47,25 @@ std::vector<Vec3> Points(P... p) {
 
 // ---- what a person sees ----------------------------------------------------------------------
 
-GameObject* GaragePlayer::Truck() const { return engine_ ? engine_->FindWithTag("Player") : nullptr; }
+// The truck, hook and counter stay for the scene's life: looked up again only once gone (a new
+// scene), not on every call — driving asks for the truck several times a frame. Hidden, they are
+// not seen, as a lookup would not find them.
+GameObject* GaragePlayer::Truck() const {
+    if (!truck_ && engine_) truck_ = engine_->FindWithTag("Player");
+    return truck_ && truck_->activeInHierarchy() ? truck_.Get() : nullptr;
+}
 Vec3 GaragePlayer::TruckAt() const {
     const GameObject* truck = Truck();
     return truck ? PositionOf(truck) : Vec3(0);
 }
-Vexa_TowHook* GaragePlayer::Hook() const { return engine_->FindObjectOfType<Vexa_TowHook>(); }
-CollectionPoint* GaragePlayer::Counter() const { return engine_->FindObjectOfType<CollectionPoint>(); }
+Vexa_TowHook* GaragePlayer::Hook() const {
+    if (!hook_) hook_ = engine_->FindObjectOfType<Vexa_TowHook>();
+    return hook_ && hook_->gameObject()->activeInHierarchy() ? hook_.Get() : nullptr;
+}
+CollectionPoint* GaragePlayer::Counter() const {
+    if (!counter_) counter_ = engine_->FindObjectOfType<CollectionPoint>();
+    return counter_ && counter_->gameObject()->activeInHierarchy() ? counter_.Get() : nullptr;
+}
 int GaragePlayer::Income() const { return Player_Stats::Instance ? Player_Stats::Instance->income : 0; }
 
 std::vector<Vexa_TowableObject*> GaragePlayer::Cars(ServiceTypes kind, bool anyKind) const {

@@ -109,6 +109,9 @@ private:
     int lastStack_ = 0;
     int framesWatched_ = 0;
     std::vector<Vec3> corners_;  // reused navmesh path
+    mutable Ref<GameObject> truck_;
+    mutable Ref<Vexa_TowHook> hook_;
+    mutable Ref<CollectionPoint> counter_;
 };
 
 }  // namespace rs
