@@ -21,12 +21,17 @@ long CountObjects(Engine& engine) {
 }  // namespace
 
 void Autoplay::BeforeStep(Engine& engine) {
-    // What a person sees: floor tiles of the puzzle board, or the tow truck in the garage.
-    Playing now = Playing::None;
-    if (engine.FindObjectOfType<Grid_Slot>())
-        now = Playing::Puzzle;
-    else if (Vexa_PlayerServiceController::Instance && engine.FindWithTag("Player"))
-        now = Playing::Garage;
+    // What a person sees: floor tiles of the puzzle board, or the tow truck in the garage. Looked
+    // at again when the scene changes, and each frame while neither shows (the boot scene).
+    Playing now = playing_;
+    if (&engine.scene() != scene_ || now == Playing::None) {
+        scene_ = &engine.scene();
+        now = Playing::None;
+        if (engine.FindObjectOfType<Grid_Slot>())
+            now = Playing::Puzzle;
+        else if (Vexa_PlayerServiceController::Instance && engine.FindWithTag("Player"))
+            now = Playing::Garage;
+    }
     if (now != playing_) {
         if (playing_ == Playing::Garage) garage_.Abandon(engine);
         playing_ = now;

@@ -10,6 +10,7 @@
 namespace rs {
 
 class Engine;
+class Scene;
 
 class Autoplay {
 public:
@@ -31,6 +32,7 @@ private:
     PuzzlePlayer puzzle_;
     GaragePlayer garage_;
     Playing playing_ = Playing::None;
+    const Scene* scene_ = nullptr;  // the scene `playing_` was read from
     int framesUnknown_ = 0;    // frames in a scene without a player (the boot scene passes quickly)
     // Game objects alive: on the first frame played, when the furthest step so far was reached,
     // and the most seen since (counted every few seconds), to show whether the scene grows.
