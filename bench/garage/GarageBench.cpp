@@ -51,6 +51,13 @@ namespace {
 using namespace rs;
 using Clock = std::chrono::steady_clock;
 
+// CPU time of every thread of the process so far, in seconds.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 constexpr int kSettleFrames = 3600;    // a simulated minute before measuring: the loop has turned over
 constexpr int kMeasuredFrames = 6000;  // 100 simulated seconds: many customers' worth of events
 
@@ -190,6 +197,7 @@ void BM_GarageRender(benchmark::State& state) {
     garage.BeforeStep();
     engine.Step(LateGarage::kFrame);  // shaders and meshes reach the GPU side on the first frame
     unsigned char pixel[4];
+    const double cpuStarted = ProcessCpuSeconds();
     const auto started = Clock::now();
     for (auto _ : state) {
         garage.BeforeStep();
@@ -199,6 +207,11 @@ void BM_GarageRender(benchmark::State& state) {
     }
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     state.counters["fps"] = static_cast<double>(state.iterations()) / wall;
+    // Every thread's CPU time (the rasteriser's too): on a loaded machine this still says what a
+    // frame costs, where the wall-clock rate also counts the time other processes held the core.
+    const double cpuPerFrame = (ProcessCpuSeconds() - cpuStarted) / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = cpuPerFrame * 1e3;
+    state.counters["cpu_fps"] = cpuPerFrame > 0 ? 1.0 / cpuPerFrame : 0.0;
     state.counters["draw_calls"] = engine.GetSystem<RenderSystem>().lastDrawCalls();
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.counters["lp_threads"] = threads ? std::atof(threads) : -1;  // -1: Mesa's default (every core)

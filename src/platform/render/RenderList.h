@@ -53,7 +53,7 @@ struct RenderEnvironment {
     float fogEnd = 220;            // metres, > fogStart
     float shadowDistance = 60;     // metres from the camera that receive shadows
     int shadowMapSize = 2048;      // texels per side, 256..8192
-    float shadowSoftness = 1.5f;   // PCF tap spacing in shadow texels, 0 = hard
+    float shadowSoftness = 1.5f;   // spacing of four filtered taps in shadow texels; 0: one tap (harder)
 };
 
 enum class BillboardMode : uint8_t {

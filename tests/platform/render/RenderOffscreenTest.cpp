@@ -132,6 +132,26 @@ TEST_F(Offscreen, RedBoxOnGreyFloorIsRedAndCastsAShadow) {
     EXPECT_NEAR(At(ToScreen(shadowed)).Sum(), At(ToScreen(lit)).Sum(), 12);
 }
 
+// Lighting is worked out per vertex, so a double-sided surface must be lit on the side the
+// camera sees, whichever way its normals point.
+TEST_F(Offscreen, DoubleSidedPlaneIsLitOnTheSideTheCameraSees) {
+    auto plane = ProceduralMesh::Plane(6, 6);  // normals up
+    Material grey(MaterialShader::Lit, Color(0.7f, 0.7f, 0.7f, 1));
+    grey.cull = CullMode::Off;
+    AddMesh(plane.get(), &grey, Mat4(1));
+    LookAt({0, -6, -4}, {0, 0, 0});  // from below: the camera sees the back
+    list_.hasLight = true;
+    list_.light.shadows = false;
+    const Vec2 middle = ToScreen(Vec3(0));
+    list_.light.direction = Vec3(0, 1, 0);  // shining up onto the underside
+    Render();
+    const int litFromBelow = At(middle).Sum();
+    list_.light.direction = Vec3(0, -1, 0);  // shining down on the top
+    Render();
+    const int litFromAbove = At(middle).Sum();
+    EXPECT_GT(litFromBelow, litFromAbove + 150) << "below " << litFromBelow << " above " << litFromAbove;
+}
+
 TEST_F(Offscreen, TransparentsBlendFarToNearWhateverTheSubmissionOrder) {
     list_.environment.sky = false;
     list_.camera.background = Color::Black();

@@ -69,6 +69,7 @@ namespace rs::detail::gl {
     X(PFNGLTEXIMAGE2DPROC, TexImage2D) \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D) \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri) \
+    X(PFNGLTEXPARAMETERFVPROC, TexParameterfv) \
     X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap) \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers) \
     X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers) \

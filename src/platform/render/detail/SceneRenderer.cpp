@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <string>
 #include <tuple>
 #include <stdexcept>
 
@@ -114,15 +115,11 @@ Instance MakeInstance(const MeshDraw& d, bool transparent) {
 
 SceneRenderer::SceneRenderer() {
     if (!gl::Loaded()) throw std::runtime_error("SceneRenderer: no OpenGL functions loaded (create a context first)");
-    lit_ = std::make_unique<GlProgram>("lit", shaders::kLitVertex, shaders::kLitFragment);
     shadow_ = std::make_unique<GlProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     sky_ = std::make_unique<GlProgram>("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     quads_ = std::make_unique<GlProgram>("world quads", shaders::kWorldQuadVertex, shaders::kWorldQuadFragment);
     batch_ = std::make_unique<GlProgram>("batch2d", shaders::kBatch2DVertex, shaders::kBatch2DFragment);
 
-    lit_->Use();
-    lit_->Set("uBaseMap", 0);
-    lit_->Set("uShadowMap", 1);
     quads_->Use();
     quads_->Set("uTexture", 0);
     batch_->Use();
@@ -182,6 +179,22 @@ SceneRenderer::~SceneRenderer() {
     gl::DeleteBuffers(1, &batchIbo_);
 }
 
+GlProgram& SceneRenderer::LitProgram(int shadowTaps) {
+    const size_t slot = shadowTaps >= 4 ? 2 : shadowTaps >= 1 ? 1 : 0;
+    if (!litVariants_[slot]) {
+        // Compiled when first needed: a software renderer takes a while over each.
+        std::string fragment = shaders::kLitFragment;
+        const size_t line = fragment.find('\n') + 1;
+        fragment.insert(line, "#define SHADOW_TAPS " + std::to_string(slot == 2 ? 4 : slot) + "\n");
+        auto program = std::make_unique<GlProgram>("lit", shaders::kLitVertex, fragment.c_str());
+        program->Use();
+        program->Set("uBaseMap", 0);
+        program->Set("uShadowMap", 1);
+        litVariants_[slot] = std::move(program);
+    }
+    return *litVariants_[slot];
+}
+
 void SceneRenderer::PrepareShadowMap(int size) {
     size = std::clamp(size, 256, 8192);
     if (size == shadowSize_) return;
@@ -191,8 +204,11 @@ void SceneRenderer::PrepareShadowMap(int size) {
                    nullptr);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Lookups off the map compare against the far plane: lit, with no test in the shader.
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float farDepth[4] = {1, 1, 1, 1};
+    gl::TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farDepth);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     if (!shadowFbo_) gl::GenFramebuffers(1, &shadowFbo_);
@@ -289,7 +305,11 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
             g.first = static_cast<uint32_t>(instances.size());
             for (const Prepared* p : members) instances.push_back(MakeInstance(*p->draw, false));
             g.count = static_cast<uint32_t>(members.size());
-            g.depth = members.front()->depth;
+            // Groups go by the far side of their nearest member's bounds: the ground, roads and
+            // slabs are large and centred near the view, but everything stands on them, so they
+            // come after it and the depth test rejects what it hides (overdraw 1.7× → 1.03× in
+            // the garage).
+            g.depth = members.front()->depth + members.front()->radius;
             opaqueGroups_.push_back(g);
             stats_.opaqueDrawn += static_cast<int>(g.count);
         }
@@ -332,6 +352,7 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
     gl::FrontFace(GL_CW);
     gl::CullFace(GL_BACK);
 
+    lit_ = &LitProgram(shadowsOn ? (list.environment.shadowSoftness > 0 ? 4 : 1) : 0);
     SetFrameUniforms(list, shadowsOn);
     lit_->Use();
     for (const Group& g : opaqueGroups_) DrawGroup(g, true);
@@ -425,7 +446,7 @@ void SceneRenderer::SetFrameUniforms(const RenderList& list, bool shadowsOn) {
     shadowsOn_ = shadowsOn;
     lit_->Set("uShadowOn", shadowsOn ? 1.0f : 0.0f);
     lit_->Set("uShadowStrength", std::clamp(list.light.shadowStrength, 0.0f, 1.0f));
-    lit_->Set("uShadowTexel", Vec2(std::max(env.shadowSoftness, 0.0f) / static_cast<float>(shadowSize_)));
+    lit_->Set("uShadowTexel", Vec2(0.5f * std::max(env.shadowSoftness, 0.0f) / static_cast<float>(shadowSize_)));
     lit_->Set("uCameraPos", cameraPos_);
     lit_->Set("uFogColor", Rgb(env.fogColor));
     lit_->Set("uFog", fog);
@@ -454,6 +475,7 @@ void SceneRenderer::DrawGroup(const Group& g, bool withMaterial) {
     }
     if (withMaterial) {
         lit_->Set("uLit", g.lit ? 1.0f : 0.0f);
+        lit_->Set("uTwoSided", g.cullBack ? 0.0f : 1.0f);
         gl::BindTexture(GL_TEXTURE_2D, g.texture);
     }
     if (!g.cullBack) gl::Disable(GL_CULL_FACE);

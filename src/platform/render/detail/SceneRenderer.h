@@ -3,6 +3,7 @@
 // sorted transparent pass (blended meshes, sprites, billboards, world text), and on request a
 // Batch2D over the top. Needs a current OpenGL 3.3 core context with the functions loaded; every
 // GL object it makes is freed with it (with the context still current).
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -56,7 +57,7 @@ private:
         bool cullBack = true;
         bool mirrored = false;
         uint32_t first = 0, count = 0;  // range of the frame's instance buffer
-        float depth = 0;                // nearest member, along the view
+        float depth = 0;                // along the view: the far side of the nearest member
     };
     void PrepareShadowMap(int size);
     void FitShadow(const RenderList& list);
@@ -67,7 +68,11 @@ private:
     void TransparentPass(const RenderList& list, std::vector<Prepared>& items);
 
     GpuCache cache_;
-    std::unique_ptr<GlProgram> lit_, shadow_, sky_, quads_, batch_;
+    GlProgram& LitProgram(int shadowTaps);
+
+    std::array<std::unique_ptr<GlProgram>, 3> litVariants_;  // no shadows, one tap, four taps
+    GlProgram* lit_ = nullptr;                                // this frame's variant
+    std::unique_ptr<GlProgram> shadow_, sky_, quads_, batch_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     GLuint emptyVao_ = 0;

@@ -2,6 +2,9 @@
 
 namespace rs::detail::shaders {
 
+// Lighting is worked out per vertex: the game's meshes are low-poly and lit only diffusely, so it
+// looks the same as per pixel, and a software renderer shades far fewer values. What a shadow can
+// take away is kept apart (vDirect) so the fragment only scales it by the shadow-map lookup.
 const char* const kLitVertex = R"(#version 330 core
 in vec3 aPosition;
 in vec3 aNormal;
@@ -19,12 +22,21 @@ in vec4 iEmission;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uNormalOffset;  // metres the shadow lookup moves along the normal
-out vec3 vWorldPos;
-out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-out vec4 vShadowPos;
-out vec4 vEmission;
+uniform float uLit;
+uniform float uTwoSided;      // 1: light the side that faces the camera
+uniform vec3 uLightDir;       // the way the light travels
+uniform vec3 uLightColor;     // colour × intensity; zero without a light
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uShadowOn;      // 0 or 1
+uniform float uShadowStrength;
+uniform vec3 uCameraPos;
+out vec3 vUV;                 // uv, alpha
+out vec3 vAmbient;            // colour × (ambient + the direct light no shadow takes)
+out vec3 vDirect;             // colour × the direct light a shadow takes away
+out vec3 vEmission;
+out vec3 vShadowPos;          // shadow-map uv and depth
+out vec3 vFromCamera;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -33,66 +45,64 @@ void main() {
     mat3 m = mat3(model);
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float det = dot(m[0], cof[0]);
-    vWorldPos = world.xyz;
-    vNormal = normalize(cof * aNormal * (det < 0.0 ? -1.0 : 1.0));
-    vUV = aUV * iST.xy + iST.zw;
-    vColor = aColor * iColor;
-    vEmission = iEmission;
-    vShadowPos = uLightViewProj * vec4(world.xyz + vNormal * uNormalOffset, 1.0);
+    vec3 n = normalize(cof * aNormal * (det < 0.0 ? -1.0 : 1.0));
+    vFromCamera = world.xyz - uCameraPos;
+    if (uTwoSided > 0.5 && dot(n, vFromCamera) > 0.0) n = -n;
+    vec4 color = aColor * iColor;
+    vUV = vec3(aUV * iST.xy + iST.zw, color.a);
+    if (uLit > 0.5) {
+        vec3 direct = uLightColor * max(dot(n, -uLightDir), 0.0);
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        float shadowed = uShadowOn * uShadowStrength * iEmission.w;
+        vAmbient = color.rgb * (ambient + direct * (1.0 - shadowed));
+        vDirect = color.rgb * direct * shadowed;
+    } else {
+        vAmbient = color.rgb;
+        vDirect = vec3(0.0);
+    }
+    vEmission = iEmission.rgb;
+    // The light's projection is orthographic, so the lookup interpolates exactly.
+    vShadowPos = (uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
 }
 )";
 
+// SHADOW_TAPS (defined by the renderer): 0 without shadows this frame, 1 for one hardware 2×2
+// comparison, 4 for a 2×2 pattern of them (a softer edge).
 const char* const kLitFragment = R"(#version 330 core
-in vec3 vWorldPos;
-in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-in vec4 vShadowPos;
-in vec4 vEmission;
+in vec3 vUV;
+in vec3 vAmbient;
+in vec3 vDirect;
+in vec3 vEmission;
+in vec3 vShadowPos;
+in vec3 vFromCamera;
 uniform sampler2D uBaseMap;
 uniform sampler2DShadow uShadowMap;
-uniform float uLit;
-uniform vec3 uLightDir;       // the way the light travels
-uniform vec3 uLightColor;     // colour × intensity; zero without a light
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform float uShadowOn;      // 0 or 1
-uniform float uShadowStrength;
-uniform vec2 uShadowTexel;    // PCF tap spacing in shadow-map uv
-uniform vec3 uCameraPos;
+uniform vec2 uShadowTexel;    // half the tap spacing, in shadow-map uv
 uniform vec3 uFogColor;
 uniform vec3 uFog;            // start, 1 / (end − start), on
 out vec4 fragColor;
 
+// Outside the map the border reads as lit.
 float Shadow() {
-    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    // 3×3 taps of the hardware 2×2 comparison: a soft 4×4-texel penumbra.
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z));
-    return lit / 9.0;
+#if SHADOW_TAPS == 4
+    vec2 t = uShadowTexel;
+    return 0.25 * (texture(uShadowMap, vec3(vShadowPos.xy - t, vShadowPos.z)) +
+                   texture(uShadowMap, vec3(vShadowPos.xy + vec2(t.x, -t.y), vShadowPos.z)) +
+                   texture(uShadowMap, vec3(vShadowPos.xy + vec2(-t.x, t.y), vShadowPos.z)) +
+                   texture(uShadowMap, vec3(vShadowPos.xy + t, vShadowPos.z)));
+#elif SHADOW_TAPS == 1
+    return texture(uShadowMap, vShadowPos);
+#else
+    return 1.0;
+#endif
 }
 
 void main() {
-    vec4 base = texture(uBaseMap, vUV) * vColor;
-    vec3 color = base.rgb;
-    if (uLit > 0.5) {
-        vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
-        float ndl = max(dot(n, -uLightDir), 0.0);
-        float shadow = 1.0;
-        if (uShadowOn > 0.5 && vEmission.w > 0.5 && ndl > 0.0) shadow = mix(1.0, Shadow(), uShadowStrength);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        color = base.rgb * (ambient + uLightColor * ndl * shadow);
-    }
-    color += vEmission.rgb;
-    if (uFog.z > 0.5) {
-        float f = clamp((distance(vWorldPos, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
-        color = mix(color, uFogColor, f);
-    }
-    fragColor = vec4(color, base.a);
+    vec4 base = texture(uBaseMap, vUV.xy);
+    vec3 color = base.rgb * (vAmbient + vDirect * Shadow()) + vEmission;
+    float fog = clamp((length(vFromCamera) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+    fragColor = vec4(mix(color, uFogColor, fog), base.a * vUV.z);
 }
 )";
 
