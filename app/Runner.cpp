@@ -272,6 +272,9 @@ int Run(const RunOptions& given) {
         }
     }
     Window* window = render ? render->window() : nullptr;
+    // A window plays in real time: if this machine cannot draw the full picture at frame rate,
+    // the renderer draws less rather than the game stuttering.
+    if (window) render->SetAutoQuality(true);
     // Sound only with a window; headless runs mix silently (and deterministically).
     if (window) engine.GetSystem<AudioSystem>().OpenDevice();
 

@@ -193,10 +193,14 @@ render = []
 for exe, cores in (("bench_garage_render_one_core", "one core (LP_NUM_THREADS=1)"),
                    ("bench_garage_render_all_cores", "every core (Mesa's default)")):
     for b in by_file.get(exe, []):
-        m = re.match(r"BM_GarageRender/w:(\d+)/h:(\d+)", b["name"])
+        m = re.match(r"BM_GarageRender/w:(\d+)/h:(\d+)(?:/auto:(\d))?", b["name"])
         if m and "fps" in b:
+            level = int(b.get("quality", 0))
             render.append({"width": int(m.group(1)), "height": int(m.group(2)), "cores": cores, "fps": b["fps"],
+                           "auto": m.group(3) == "1",
+                           "quality": ("full", "reduced shadows", "no shadows")[min(max(level, 0), 2)],
                            "frame_ms": b["real_time"] if b.get("time_unit") == "ms" else None,
+                           "cpu_ms": b.get("cpu_ms") if cores.startswith("one") else None,
                            "draw_calls": b.get("draw_calls")})
 
 # Start-up.
@@ -231,7 +235,8 @@ def target(what, value, unit, limit, ok, detail=""):
             "met": None if value is None else bool(ok(value)), "detail": detail}
 
 
-render_small = next((r for r in render if r["width"] == 540 and r["cores"].startswith("one")), None)
+render_small = next((r for r in render if r["width"] == 540 and r["cores"].startswith("one") and not r["auto"]), None)
+render_small_auto = next((r for r in render if r["width"] == 540 and r["cores"].startswith("one") and r["auto"]), None)
 stress_1000 = cell.get((1000, 1))
 first_frame_s = startup.get("roadside_first_frame_and_exit_ms")
 targets = [
@@ -241,8 +246,11 @@ targets = [
     target("1000-car stress frame, mean (1000 customer cars, 1 worker)",
            stress_1000["mean_ms"] if stress_1000 else None, "ms", "< 8 ms", lambda v: v < 8,
            "p99 %.2f ms" % stress_1000["p99_ms"] if stress_1000 else ""),
-    target("Frames per second at 540x960, software renderer", render_small["fps"] if render_small else None, "fps",
-           ">= 60", lambda v: v >= 60, "whole frames: logic + drawing, one core"),
+    target("Frames per second at 540x960, software renderer, full quality", render_small["fps"] if render_small else None,
+           "fps", ">= 60", lambda v: v >= 60, "whole frames: logic + drawing, one core"),
+    target("Frames per second at 540x960, software renderer, automatic quality (as a window plays)",
+           render_small_auto["fps"] if render_small_auto else None, "fps", ">= 60", lambda v: v >= 60,
+           "one core; settled at %s" % render_small_auto["quality"] if render_small_auto else ""),
     target("Launch to first frame on screen (the game, to its exit after frame 1)",
            first_frame_s / 1000.0 if first_frame_s else None, "s", "<= 1 s", lambda v: v <= 1.0,
            "in-process launch to first frame %.3f s" % (startup["first_frame_launch_to_first_frame_ms"] / 1000.0)
@@ -376,12 +384,18 @@ if scale:
 
 md.append("## Rendering\n")
 md.append("Whole frames of the late-step garage (logic and drawing), drawn by the software renderer into an "
-          "offscreen framebuffer (EGL, surfaceless), each finished with a pixel read as presenting would.\n")
+          "offscreen framebuffer (EGL, surfaceless), each finished with a pixel read as presenting would. "
+          "Automatic quality is what a windowed run does: the renderer steps down (reduced shadows, then none) "
+          "while most frames take longer than 1/55 s; measured once it has settled. CPU ms counts every "
+          "thread, the rasteriser's too (one-core runs only).\n")
 if render:
-    md.append("| size | cores | frames per second | ms per frame | draw calls |\n|---|---|---|---|---|")
+    md.append("| size | cores | quality | frames per second | ms per frame | CPU ms per frame | draw calls |\n"
+              "|---|---|---|---|---|---|---|")
     for r in render:
-        md.append("| %d×%d | %s | %s | %s | %s |" % (r["width"], r["height"], r["cores"], fmt(r["fps"], 1),
-                                                   fmt(r["frame_ms"], 2), fmt(r["draw_calls"], 0)))
+        quality = ("automatic → " if r["auto"] else "") + r["quality"]
+        md.append("| %d×%d | %s | %s | %s | %s | %s | %s |" % (
+            r["width"], r["height"], r["cores"], quality, fmt(r["fps"], 1), fmt(r["frame_ms"], 2),
+            fmt(r["cpu_ms"], 2), fmt(r["draw_calls"], 0)))
     md.append("")
 
 md.append("## Start-up\n")

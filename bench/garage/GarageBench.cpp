@@ -181,7 +181,8 @@ BENCHMARK(BM_GarageStressIdle)
 
 // Frames per second of whole frames, drawn: the late-step garage stepped and rendered by Mesa's
 // software renderer into an offscreen framebuffer, each frame finished with a pixel read, as
-// presenting it would.
+// presenting it would. auto:0 draws the scene at full quality; auto:1 lets the renderer lower its
+// quality as a windowed run does, and measures once it has settled.
 void BM_GarageRender(benchmark::State& state) {
     QuietLog log;
     Engine engine;
@@ -194,17 +195,25 @@ void BM_GarageRender(benchmark::State& state) {
         state.SkipWithError(("no offscreen GL context: " + error).c_str());
         return;
     }
-    garage.BeforeStep();
-    engine.Step(LateGarage::kFrame);  // shaders and meshes reach the GPU side on the first frame
+    auto& render = engine.GetSystem<RenderSystem>();
     unsigned char pixel[4];
-    const double cpuStarted = ProcessCpuSeconds();
-    const auto started = Clock::now();
-    for (auto _ : state) {
+    auto frame = [&] {
         garage.BeforeStep();
         engine.Step(LateGarage::kFrame);
         detail::gl::ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         benchmark::DoNotOptimize(pixel);
+    };
+    frame();  // shaders and meshes reach the GPU side on the first frame
+    if (state.range(2)) {
+        render.SetAutoQuality(true);
+        // Room for every step down, then one frame to compile what the settled level draws with.
+        for (int i = 0; i < 2 * (detail::QualityGovernor::kWindow + 1); ++i) frame();
+        render.SetAutoQuality(false);
+        frame();
     }
+    const double cpuStarted = ProcessCpuSeconds();
+    const auto started = Clock::now();
+    for (auto _ : state) frame();
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     state.counters["fps"] = static_cast<double>(state.iterations()) / wall;
     // Every thread's CPU time (the rasteriser's too): on a loaded machine this still says what a
@@ -212,15 +221,18 @@ void BM_GarageRender(benchmark::State& state) {
     const double cpuPerFrame = (ProcessCpuSeconds() - cpuStarted) / static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpuPerFrame * 1e3;
     state.counters["cpu_fps"] = cpuPerFrame > 0 ? 1.0 / cpuPerFrame : 0.0;
-    state.counters["draw_calls"] = engine.GetSystem<RenderSystem>().lastDrawCalls();
+    state.counters["draw_calls"] = render.lastDrawCalls();
+    state.counters["quality"] = static_cast<double>(render.quality());  // 0 full, 1 reduced shadows, 2 none
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.counters["lp_threads"] = threads ? std::atof(threads) : -1;  // -1: Mesa's default (every core)
     state.counters["errors"] = log.errors;
 }
 BENCHMARK(BM_GarageRender)
-    ->ArgNames({"w", "h"})
-    ->Args({540, 960})
-    ->Args({1080, 1920})
+    ->ArgNames({"w", "h", "auto"})
+    ->Args({540, 960, 0})
+    ->Args({540, 960, 1})
+    ->Args({1080, 1920, 0})
+    ->Args({1080, 1920, 1})
     ->Iterations(240)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

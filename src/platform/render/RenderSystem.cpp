@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -17,7 +18,45 @@
 
 namespace rs {
 
+const char* RenderQualityName(RenderQuality q) {
+    switch (q) {
+        case RenderQuality::Full: return "full";
+        case RenderQuality::ReducedShadows: return "reduced shadows";
+        case RenderQuality::NoShadows: return "no shadows";
+    }
+    return "?";
+}
+
 RenderSystem::RenderSystem(Engine& engine) : EngineSystem(engine) {}
+
+void RenderSystem::SetAutoQuality(bool on) {
+    autoQuality_ = on;
+    governor_.Reset();
+    lastPresent_ = {};
+}
+
+void RenderSystem::ApplyQuality(RenderList& list) const {
+    if (quality_ == RenderQuality::Full) return;
+    if (quality_ == RenderQuality::NoShadows) {
+        list.light.shadows = false;
+        return;
+    }
+    list.environment.shadowMapSize = std::min(list.environment.shadowMapSize, 1024);
+    list.environment.shadowSoftness = 0;
+}
+
+void RenderSystem::GovernQuality() {
+    const auto now = std::chrono::steady_clock::now();
+    const bool first = lastPresent_ == std::chrono::steady_clock::time_point{};
+    const double frame = std::chrono::duration<double>(now - lastPresent_).count();
+    lastPresent_ = now;
+    if (first || !autoQuality_ || quality_ == RenderQuality::NoShadows) return;
+    if (!governor_.Record(frame)) return;
+    quality_ = quality_ == RenderQuality::Full ? RenderQuality::ReducedShadows : RenderQuality::NoShadows;
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.1f", governor_.lastMedian() * 1e3);
+    Log::Info(std::string("render: frames take ") + ms + " ms; quality lowered to " + RenderQualityName(quality_));
+}
 
 RenderSystem::~RenderSystem() { CloseOutput(); }
 
@@ -185,6 +224,7 @@ bool RenderSystem::DrawFrame(std::string* error) {
     EnsureRenderer();
     const detail::RenderTarget target = s->Target();
     BuildList(list_);
+    ApplyQuality(list_);
     renderer_->Render(list_, target);
     overlay_.Begin(Vec2(static_cast<float>(target.width), static_cast<float>(target.height)));
     for (Hook& h : hooks_)
@@ -226,6 +266,7 @@ void RenderSystem::RenderStage() {
         if (!Capture(p, &err)) Log::Error("screenshot: " + err);
     pendingShots_.clear();
     surface()->Present();
+    GovernQuality();
 }
 
 void RenderSystem::RequestScreenshot(std::string path) { pendingShots_.push_back(std::move(path)); }
@@ -244,5 +285,6 @@ bool RenderSystem::WriteScreenshot(const std::string& path, std::string* error) 
 }
 
 int RenderSystem::lastDrawCalls() const { return renderer_ ? renderer_->stats().drawCalls : 0; }
+int RenderSystem::lastShadowCasters() const { return renderer_ ? renderer_->stats().shadowCasters : 0; }
 
 }  // namespace rs

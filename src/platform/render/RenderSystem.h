@@ -9,6 +9,7 @@
 //   render.AddOverlayHook([](Batch2D& b) { b.DrawText("$5", {20, 20}, 32, Color::White()); });
 //   render.AddWorldHook([](RenderList& l) { l.billboards.push_back(...); });   // particles
 //   render.RequestScreenshot("shot.png");     // written by the next render stage
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,7 @@
 #include "platform/render/Batch2D.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/Window.h"
+#include "platform/render/detail/QualityGovernor.h"
 
 namespace rs {
 
@@ -28,6 +30,14 @@ class EglOffscreenSurface;
 class SceneRenderer;
 struct RenderStats;
 }  // namespace detail
+
+// How much of the scene's shadow work a frame does.
+enum class RenderQuality {
+    Full,            // the scene's own shadow settings
+    ReducedShadows,  // at most a 1024-texel shadow map, one filtered tap
+    NoShadows,
+};
+const char* RenderQualityName(RenderQuality q);
 
 class RenderSystem : public EngineSystem {
 public:
@@ -58,6 +68,15 @@ public:
     // with `error` set when there is no output to be had or the file cannot be written.
     bool WriteScreenshot(const std::string& path, std::string* error = nullptr);
 
+    // --- Quality ---
+    // Full unless set. With auto quality on (the runner turns it on with a window), the stage
+    // steps down one level when most frames of the last second and a half took longer than
+    // 1/55 s, and never back up within a run: a weak device plays smoothly rather than prettily.
+    void SetQuality(RenderQuality quality) { quality_ = quality; }
+    RenderQuality quality() const { return quality_; }
+    void SetAutoQuality(bool on);
+    bool autoQuality() const { return autoQuality_; }
+
     // --- Hooks ---
     // World hooks add to the frame's draw lists (particle billboards, debug shapes); overlay
     // hooks draw screen-space 2D (the UI canvas). Lower `order` first. Returns an id for RemoveHook.
@@ -72,6 +91,7 @@ public:
     void BuildList(RenderList& list);
     // The last frame's counters; zeros before the first frame.
     int lastDrawCalls() const;
+    int lastShadowCasters() const;
     int framesRendered() const { return framesRendered_; }
 
 private:
@@ -85,6 +105,8 @@ private:
     void EnsureRenderer();
     bool DrawFrame(std::string* error);
     bool Capture(const std::string& path, std::string* error);
+    void ApplyQuality(RenderList& list) const;
+    void GovernQuality();
 
     std::unique_ptr<Window> window_;
     std::unique_ptr<detail::EglOffscreenSurface> offscreen_;
@@ -95,6 +117,10 @@ private:
     Batch2D overlay_;
     std::vector<std::string> pendingShots_;
     int framesRendered_ = 0;
+    RenderQuality quality_ = RenderQuality::Full;
+    bool autoQuality_ = false;
+    detail::QualityGovernor governor_;
+    std::chrono::steady_clock::time_point lastPresent_{};
 };
 
 }  // namespace rs

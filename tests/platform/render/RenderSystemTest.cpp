@@ -4,8 +4,10 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
@@ -113,6 +115,53 @@ TEST_F(RenderScene, HooksDrawIntoTheFrameAndInactiveObjectsDoNot) {
     render.RemoveHook(id);
     img = Shot("nohook.png");
     EXPECT_LT(img.At({3, 3, 0}).g - img.At({3, 3, 0}).r, 100);
+}
+
+TEST_F(RenderScene, QualityLevelsDrawLessAndAutoQualityStepsDownWhenFramesRunLong) {
+    Material grey(MaterialShader::Lit, Color(0.6f, 0.6f, 0.6f, 1));
+    AddBox("Box", {0, 0, 0}, &grey);
+    engine.Step(1.0f / 60.0f);
+    EXPECT_GT(render.lastShadowCasters(), 0);
+    render.SetQuality(RenderQuality::NoShadows);
+    engine.Step(1.0f / 60.0f);
+    EXPECT_EQ(render.lastShadowCasters(), 0);
+
+    // Frames held longer than a 55 Hz frame for a whole window: one step down, and no further
+    // until another window has passed.
+    render.SetQuality(RenderQuality::Full);
+    render.SetAutoQuality(true);
+    for (int i = 0; i <= detail::QualityGovernor::kWindow; ++i) {
+        engine.Step(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(render.quality(), RenderQuality::ReducedShadows);
+    EXPECT_GT(render.lastShadowCasters(), 0) << "reduced shadows are still shadows";
+}
+
+// The governor's rule on its own, with made-up frame times.
+TEST(QualityGovernor, StepsDownOnASteadyShortfallOnlyAndNotOnHitches) {
+    constexpr int kW = detail::QualityGovernor::kWindow;
+    struct Case {
+        const char* what;
+        double usual, hitch;  // seconds: most frames, and every third frame
+        bool stepsDown;
+    } cases[] = {
+        {"60 fps", 1.0 / 60, 1.0 / 60, false},
+        {"just under 55 fps", 1.0 / 54, 1.0 / 54, true},
+        {"30 fps", 1.0 / 30, 1.0 / 30, true},
+        {"60 fps with a long frame in three", 1.0 / 60, 0.25, false},
+        {"30 fps with a quick frame in three", 1.0 / 30, 0.005, true},
+    };
+    for (const Case& c : cases) {
+        detail::QualityGovernor g;
+        int stepsAt = -1;
+        for (int i = 0; i < kW && stepsAt < 0; ++i)
+            if (g.Record(i % 3 == 2 ? c.hitch : c.usual)) stepsAt = i;
+        EXPECT_EQ(stepsAt >= 0, c.stepsDown) << c.what;
+        if (c.stepsDown) {
+            EXPECT_EQ(stepsAt, kW - 1) << c.what << ": decided on a whole window";
+        }
+    }
 }
 
 TEST_F(RenderScene, WriteScreenshotReportsWhatWentWrong) {

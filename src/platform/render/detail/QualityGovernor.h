@@ -1,0 +1,36 @@
+#pragma once
+// Decides when frames run long enough, for long enough, that the renderer should draw less.
+// It looks at the median of a window of whole-frame times, so a hitch (a scene load, a shader
+// compiled on first use, the window dragged) never counts, and a steady shortfall always does.
+#include <algorithm>
+#include <array>
+
+namespace rs::detail {
+
+class QualityGovernor {
+public:
+    static constexpr int kWindow = 90;                 // frames: a second and a half at 60 fps
+    static constexpr double kLongFrame = 1.0 / 55.0;   // seconds; a 60 Hz display misses its frames
+
+    // One whole frame's time, seconds. True when the quality should step down now; the window
+    // then starts afresh, so the next step needs as long again at the new quality.
+    bool Record(double seconds) {
+        samples_[static_cast<size_t>(count_++)] = static_cast<float>(seconds);
+        if (count_ < kWindow) return false;
+        count_ = 0;
+        std::array<float, kWindow> sorted = samples_;
+        std::nth_element(sorted.begin(), sorted.begin() + kWindow / 2, sorted.end());
+        lastMedian_ = sorted[kWindow / 2];
+        return lastMedian_ > kLongFrame;
+    }
+    void Reset() { count_ = 0; }
+    // The median of the last full window, seconds (0 before one).
+    double lastMedian() const { return lastMedian_; }
+
+private:
+    std::array<float, kWindow> samples_{};
+    int count_ = 0;
+    double lastMedian_ = 0;
+};
+
+}  // namespace rs::detail
