@@ -6,6 +6,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -50,8 +51,14 @@ void RenderSystem::GovernQuality() {
     const bool first = lastPresent_ == std::chrono::steady_clock::time_point{};
     const double frame = std::chrono::duration<double>(now - lastPresent_).count();
     lastPresent_ = now;
+    if (window_ && window_->paused()) {
+        // In the background frames may wait on anything; start counting again on return.
+        governor_.Reset();
+        lastPresent_ = {};
+        return;
+    }
     if (first || !autoQuality_ || quality_ == RenderQuality::NoShadows) return;
-    if (!governor_.Record(frame)) return;
+    if (!governor_.Record(frame, detail::QualityGovernor::LongFrame(Application::targetFrameRate()))) return;
     quality_ = quality_ == RenderQuality::Full ? RenderQuality::ReducedShadows : RenderQuality::NoShadows;
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.1f", governor_.lastMedian() * 1e3);

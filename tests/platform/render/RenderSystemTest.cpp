@@ -152,6 +152,10 @@ TEST(QualityGovernor, StepsDownOnASteadyShortfallOnlyAndNotOnHitches) {
         {"60 fps with a long frame in three", 1.0 / 60, 0.25, false},
         {"30 fps with a quick frame in three", 1.0 / 30, 0.005, true},
     };
+    // A game that asks for 30 fps is not slow at 30 fps, only below it.
+    EXPECT_DOUBLE_EQ(detail::QualityGovernor::LongFrame(-1), 1.0 / 55);
+    EXPECT_DOUBLE_EQ(detail::QualityGovernor::LongFrame(120), 1.0 / 55);
+    EXPECT_DOUBLE_EQ(detail::QualityGovernor::LongFrame(30), 1.1 / 30);
     for (const Case& c : cases) {
         detail::QualityGovernor g;
         int stepsAt = -1;

@@ -9,19 +9,24 @@ namespace rs::detail {
 
 class QualityGovernor {
 public:
-    static constexpr int kWindow = 90;                 // frames: a second and a half at 60 fps
-    static constexpr double kLongFrame = 1.0 / 55.0;   // seconds; a 60 Hz display misses its frames
+    static constexpr int kWindow = 90;  // frames: a second and a half at 60 fps
+
+    // A frame is long when it takes a tenth more than the game's frame rate allows, and never
+    // under 1/55 s (an unthrottled run is not asked for more than a 60 Hz display shows).
+    static double LongFrame(int targetFrameRate) {
+        return targetFrameRate > 0 ? std::max(1.0 / 55.0, 1.1 / targetFrameRate) : 1.0 / 55.0;
+    }
 
     // One whole frame's time, seconds. True when the quality should step down now; the window
     // then starts afresh, so the next step needs as long again at the new quality.
-    bool Record(double seconds) {
+    bool Record(double seconds, double longFrame = LongFrame(60)) {
         samples_[static_cast<size_t>(count_++)] = static_cast<float>(seconds);
         if (count_ < kWindow) return false;
         count_ = 0;
         std::array<float, kWindow> sorted = samples_;
         std::nth_element(sorted.begin(), sorted.begin() + kWindow / 2, sorted.end());
         lastMedian_ = sorted[kWindow / 2];
-        return lastMedian_ > kLongFrame;
+        return lastMedian_ > longFrame;
     }
     void Reset() { count_ = 0; }
     // The median of the last full window, seconds (0 before one).
