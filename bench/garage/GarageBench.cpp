@@ -190,12 +190,22 @@ void BM_GarageRender(benchmark::State& state) {
     garage.Load();
     garage.Settle(600);
     std::string error;
-    if (!engine.GetSystem<RenderSystem>().OpenOffscreen(static_cast<int>(state.range(0)),
-                                                        static_cast<int>(state.range(1)), &error)) {
-        state.SkipWithError(("no offscreen GL context: " + error).c_str());
+    auto& render = engine.GetSystem<RenderSystem>();
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    // With a display (a virtual one under xvfb-run) the frames go to a real window and are
+    // presented as the game presents them; without one, into an offscreen framebuffer.
+    const char* display = std::getenv("DISPLAY");
+    WindowSettings window;
+    window.title = "bench";
+    window.width = width;
+    window.height = height;
+    window.vsync = false;
+    const bool windowed = display && *display && render.OpenWindow(window, &error);
+    if (!windowed && !render.OpenOffscreen(width, height, &error)) {
+        state.SkipWithError(("no GL output: " + error).c_str());
         return;
     }
-    auto& render = engine.GetSystem<RenderSystem>();
+    state.SetLabel(render.outputDescription());
     unsigned char pixel[4];
     auto frame = [&] {
         garage.BeforeStep();

@@ -179,13 +179,15 @@ SceneRenderer::~SceneRenderer() {
     gl::DeleteBuffers(1, &batchIbo_);
 }
 
-GlProgram& SceneRenderer::LitProgram(int shadowTaps) {
-    const size_t slot = shadowTaps >= 4 ? 2 : shadowTaps >= 1 ? 1 : 0;
+GlProgram& SceneRenderer::LitProgram(int shadowTaps, bool textured) {
+    const int taps = shadowTaps >= 4 ? 4 : shadowTaps >= 1 ? 1 : 0;
+    const size_t slot = static_cast<size_t>((taps == 4 ? 2 : taps) * 2 + (textured ? 1 : 0));
     if (!litVariants_[slot]) {
         // Compiled when first needed: a software renderer takes a while over each.
         std::string fragment = shaders::kLitFragment;
         const size_t line = fragment.find('\n') + 1;
-        fragment.insert(line, "#define SHADOW_TAPS " + std::to_string(slot == 2 ? 4 : slot) + "\n");
+        fragment.insert(line, "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TEXTURED " +
+                                  (textured ? "1" : "0") + "\n");
         auto program = std::make_unique<GlProgram>("lit", shaders::kLitVertex, fragment.c_str());
         program->Use();
         program->Set("uBaseMap", 0);
@@ -352,8 +354,9 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
     gl::FrontFace(GL_CW);
     gl::CullFace(GL_BACK);
 
-    lit_ = &LitProgram(shadowsOn ? (list.environment.shadowSoftness > 0 ? 4 : 1) : 0);
+    shadowTaps_ = shadowsOn ? (list.environment.shadowSoftness > 0 ? 4 : 1) : 0;
     SetFrameUniforms(list, shadowsOn);
+    lit_ = &LitProgram(shadowTaps_, false);
     lit_->Use();
     for (const Group& g : opaqueGroups_) DrawGroup(g, true);
 
@@ -435,21 +438,25 @@ void SceneRenderer::ShadowPass() {
 void SceneRenderer::SetFrameUniforms(const RenderList& list, bool shadowsOn) {
     const RenderEnvironment& env = list.environment;
     const Vec3 fog(env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f), env.fog ? 1.0f : 0.0f);
-    lit_->Use();
-    lit_->Set("uViewProj", viewProj_);
-    lit_->Set("uLightViewProj", lightViewProj_);
-    lit_->Set("uNormalOffset", shadowsOn ? shadowTexelWorld_ * 1.5f : 0.0f);
-    lit_->Set("uLightDir", glm::normalize(list.light.direction));
-    lit_->Set("uLightColor", list.hasLight ? Rgb(list.light.color) * list.light.intensity : Vec3(0));
-    lit_->Set("uAmbientSky", Rgb(env.ambientSky));
-    lit_->Set("uAmbientGround", Rgb(env.ambientGround));
     shadowsOn_ = shadowsOn;
-    lit_->Set("uShadowOn", shadowsOn ? 1.0f : 0.0f);
-    lit_->Set("uShadowStrength", std::clamp(list.light.shadowStrength, 0.0f, 1.0f));
-    lit_->Set("uShadowTexel", Vec2(0.5f * std::max(env.shadowSoftness, 0.0f) / static_cast<float>(shadowSize_)));
-    lit_->Set("uCameraPos", cameraPos_);
-    lit_->Set("uFogColor", Rgb(env.fogColor));
-    lit_->Set("uFog", fog);
+    // The frame's two lit variants (with and without a main texture) share these.
+    for (const bool textured : {false, true}) {
+        GlProgram& lit = LitProgram(shadowTaps_, textured);
+        lit.Use();
+        lit.Set("uViewProj", viewProj_);
+        lit.Set("uLightViewProj", lightViewProj_);
+        lit.Set("uNormalOffset", shadowsOn ? shadowTexelWorld_ * 1.5f : 0.0f);
+        lit.Set("uLightDir", glm::normalize(list.light.direction));
+        lit.Set("uLightColor", list.hasLight ? Rgb(list.light.color) * list.light.intensity : Vec3(0));
+        lit.Set("uAmbientSky", Rgb(env.ambientSky));
+        lit.Set("uAmbientGround", Rgb(env.ambientGround));
+        lit.Set("uShadowOn", shadowsOn ? 1.0f : 0.0f);
+        lit.Set("uShadowStrength", std::clamp(list.light.shadowStrength, 0.0f, 1.0f));
+        lit.Set("uShadowTexel", Vec2(0.5f * std::max(env.shadowSoftness, 0.0f) / static_cast<float>(shadowSize_)));
+        lit.Set("uCameraPos", cameraPos_);
+        lit.Set("uFogColor", Rgb(env.fogColor));
+        lit.Set("uFog", fog);
+    }
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
     gl::ActiveTexture(GL_TEXTURE0);
@@ -474,6 +481,11 @@ void SceneRenderer::DrawGroup(const Group& g, bool withMaterial) {
         gl::VertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + k * sizeof(Vec4)));
     }
     if (withMaterial) {
+        GlProgram& lit = LitProgram(shadowTaps_, g.texture != cache_.White());
+        if (&lit != lit_) {
+            lit_ = &lit;
+            lit_->Use();
+        }
         lit_->Set("uLit", g.lit ? 1.0f : 0.0f);
         lit_->Set("uTwoSided", g.cullBack ? 0.0f : 1.0f);
         gl::BindTexture(GL_TEXTURE_2D, g.texture);

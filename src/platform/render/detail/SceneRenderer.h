@@ -68,10 +68,12 @@ private:
     void TransparentPass(const RenderList& list, std::vector<Prepared>& items);
 
     GpuCache cache_;
-    GlProgram& LitProgram(int shadowTaps);
+    GlProgram& LitProgram(int shadowTaps, bool textured);
 
-    std::array<std::unique_ptr<GlProgram>, 3> litVariants_;  // no shadows, one tap, four taps
-    GlProgram* lit_ = nullptr;                                // this frame's variant
+    // By shadow taps (none, one, four) and whether the material has a main texture.
+    std::array<std::unique_ptr<GlProgram>, 6> litVariants_;
+    GlProgram* lit_ = nullptr;  // the variant in use
+    int shadowTaps_ = 0;        // this frame's
     std::unique_ptr<GlProgram> shadow_, sky_, quads_, batch_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

@@ -67,8 +67,9 @@ void main() {
 }
 )";
 
-// SHADOW_TAPS (defined by the renderer): 0 without shadows this frame, 1 for one hardware 2×2
-// comparison, 4 for a 2×2 pattern of them (a softer edge).
+// Defined by the renderer: SHADOW_TAPS 0 without shadows this frame, 1 for one hardware 2×2
+// comparison, 4 for a 2×2 pattern of them (a softer edge); TEXTURED 0 for materials without a
+// main texture (most of the game's), which then skip the lookup.
 const char* const kLitFragment = R"(#version 330 core
 in vec3 vUV;
 in vec3 vAmbient;
@@ -99,7 +100,11 @@ float Shadow() {
 }
 
 void main() {
+#if TEXTURED
     vec4 base = texture(uBaseMap, vUV.xy);
+#else
+    const vec4 base = vec4(1.0);
+#endif
     vec3 color = base.rgb * (vAmbient + vDirect * Shadow()) + vEmission;
     float fog = clamp((length(vFromCamera) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
     fragColor = vec4(mix(color, uFogColor, fog), base.a * vUV.z);
