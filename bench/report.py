@@ -201,7 +201,7 @@ for exe, cores in (("bench_garage_render_one_core", "one core (LP_NUM_THREADS=1)
                            "quality": ("full", "reduced shadows", "no shadows")[min(max(level, 0), 2)],
                            "frame_ms": b["real_time"] if b.get("time_unit") == "ms" else None,
                            "cpu_ms": b.get("cpu_ms") if cores.startswith("one") else None,
-                           "draw_calls": b.get("draw_calls")})
+                           "draw_calls": b.get("draw_calls"), "output": b.get("label")})
 
 # Start-up.
 load = find("bench_garage", "BM_GarageLoad")
@@ -383,11 +383,12 @@ if scale:
     md.append("")
 
 md.append("## Rendering\n")
-md.append("Whole frames of the late-step garage (logic and drawing), drawn by the software renderer into an "
-          "offscreen framebuffer (EGL, surfaceless), each finished with a pixel read as presenting would. "
+outputs = sorted({r["output"] for r in render if r.get("output")})
+md.append("Whole frames of the late-step garage (logic and drawing), drawn by the software renderer (%s), "
+          "each finished with a pixel read. " % ("; ".join(outputs) if outputs else "output unknown") +
           "Automatic quality is what a windowed run does: the renderer steps down (reduced shadows, then none) "
           "while most frames take longer than 1/55 s; measured once it has settled. CPU ms counts every "
-          "thread, the rasteriser's too (one-core runs only).\n")
+          "thread of the game, the rasteriser's too, but not the X server's (one-core runs only).\n")
 if render:
     md.append("| size | cores | quality | frames per second | ms per frame | CPU ms per frame | draw calls |\n"
               "|---|---|---|---|---|---|---|")

@@ -52,15 +52,23 @@ if [[ -x $garage ]]; then
   else
     note "bench_garage failed; the frame and scale figures are missing"
   fi
+  # Rendering goes to a window on a virtual display (the X server shares the pinned core) when
+  # Xvfb is here, else into an offscreen framebuffer; the report names the output.
+  display=()
+  if command -v xvfb-run >/dev/null 2>&1; then
+    display=(xvfb-run -a -s "-screen 0 1200x2000x24")
+  else
+    note "no xvfb-run: rendering is measured offscreen, not in a window"
+  fi
   echo "== bench_garage (rendering, one core)"
-  if LP_NUM_THREADS=1 "${pin[@]}" "$garage" --benchmark_filter='BM_GarageRender' \
+  if LP_NUM_THREADS=1 "${pin[@]}" "${display[@]}" "$garage" --benchmark_filter='BM_GarageRender' \
       --benchmark_out="$out/bench_garage_render_one_core.json" --benchmark_out_format=json; then
     json_files+=("$out/bench_garage_render_one_core.json")
   else
     note "rendering on one core failed"
   fi
   echo "== bench_garage (rendering, every core)"
-  if "$garage" --benchmark_filter='BM_GarageRender' \
+  if "${display[@]}" "$garage" --benchmark_filter='BM_GarageRender' \
       --benchmark_out="$out/bench_garage_render_all_cores.json" --benchmark_out_format=json; then
     json_files+=("$out/bench_garage_render_all_cores.json")
   else
