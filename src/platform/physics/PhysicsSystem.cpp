@@ -369,11 +369,15 @@ void PhysicsSystem::WriteBack() {
 void PhysicsSystem::DispatchTriggers() {
     // A copy, so that nothing a hook does can change the list under the loop; its storage is kept.
     dispatching_.assign(world_->Events().begin(), world_->Events().end());
+    // Until a hook destroys a collider, the events' own pointers are good: no lookups by serial.
+    auto find = [&](uint64_t serial, const detail::PhysicsCollider* known) {
+        return world_->EventCollidersValid() ? known : world_->ColliderBySerial(serial);
+    };
     for (const detail::TriggerEvent& e : dispatching_) {
         // A hook may disable, deactivate or destroy either collider: its pairs end there, silently.
-        auto alive = [&] { return world_->ColliderBySerial(e.a) && world_->ColliderBySerial(e.b); };
-        const detail::PhysicsCollider* pa = world_->ColliderBySerial(e.a);
-        const detail::PhysicsCollider* pb = pa ? world_->ColliderBySerial(e.b) : nullptr;
+        auto alive = [&] { return find(e.a, e.colliderA) && find(e.b, e.colliderB); };
+        const detail::PhysicsCollider* pa = find(e.a, e.colliderA);
+        const detail::PhysicsCollider* pb = pa ? find(e.b, e.colliderB) : nullptr;
         if (!pb) continue;
         auto* a = static_cast<Collider*>(pa->userData);
         auto* b = static_cast<Collider*>(pb->userData);

@@ -154,7 +154,8 @@ void PhysicsCollider::LeaveDynamics() {
 }
 
 void PhysicsCollider::SyncQuery() {
-    query_->setWorldTransform(ToBt(WorldPose()));
+    // Straight from the body's transform: no round trip through a quaternion pose.
+    query_->setWorldTransform(body_ ? body_->body_->getWorldTransform() * ToBt(pose_) : ToBt(pose_));
     world_.query_->updateSingleAabb(query_.get());
 }
 

@@ -86,6 +86,10 @@ struct TriggerEvent {
     TriggerPhase phase;
     std::uint64_t a;
     std::uint64_t b;
+    // The two colliders, valid while PhysicsWorld::EventCollidersValid() (no collider destroyed
+    // since), so a dispatcher need not look them up by serial.
+    PhysicsCollider* colliderA = nullptr;
+    PhysicsCollider* colliderB = nullptr;
 };
 
 struct PhysicsRayHit {

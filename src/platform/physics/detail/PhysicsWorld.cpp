@@ -139,6 +139,10 @@ PhysicsWorld::PhysicsWorld() {
     queryPairs_ = std::make_unique<btNullPairCache>();
     auto queryBroadphase = std::make_unique<btDbvtBroadphase>(queryPairs_.get());
     queryBroadphase->m_deferedcollide = true;  // nor look for them whenever an object moves
+    // Moving leaves are stretched half their size the way they go, so a collider moving a little
+    // every step is not taken out of the tree and put back every step. Only the candidates of the
+    // trigger pass and of raycasts grow; both test the exact shapes after.
+    queryBroadphase->m_prediction = 0.5f;
     queryBroadphase_ = std::move(queryBroadphase);
     query_ = std::make_unique<btCollisionWorld>(queryDispatcher_.get(), queryBroadphase_.get(), config_.get());
 }
@@ -196,6 +200,7 @@ PhysicsCollider* PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
 }
 
 void PhysicsWorld::DestroyCollider(PhysicsCollider* collider) {
+    ++destroyed_;
     EndPairsOf(collider->serial_);
     bySerial_.erase(collider->serial_);
     if (collider->inDynamics_) collider->LeaveDynamics();
@@ -278,7 +283,7 @@ bool PhysicsWorld::Overlap(const PhysicsCollider& a, const PhysicsCollider& b) c
 }
 
 void PhysicsWorld::TriggerPass() {
-    scratchPairs_.clear();
+    found_.clear();
     for (auto& trigger : colliders_) {
         if (!trigger->trigger_) continue;
         const PhysicsCollider& self = *trigger;
@@ -293,13 +298,19 @@ void PhysicsWorld::TriggerPass() {
             // Trigger–trigger pairs are tested from the side with the smaller serial only.
             if (other.trigger_ && other.serial_ < self.serial_) continue;
             if (Overlap(self, other)) {
-                scratchPairs_.emplace_back(std::min(self.serial_, other.serial_),
-                                           std::max(self.serial_, other.serial_));
+                PhysicsCollider* a = trigger.get();
+                PhysicsCollider* b = ColliderOf(object);
+                if (b->serial_ < a->serial_) std::swap(a, b);
+                found_.push_back({a->serial_, b->serial_, a, b});
             }
         }
     }
-    std::sort(scratchPairs_.begin(), scratchPairs_.end());
-    scratchPairs_.erase(std::unique(scratchPairs_.begin(), scratchPairs_.end()), scratchPairs_.end());
+    auto key = [](const Found& f) { return std::pair{f.a, f.b}; };
+    std::sort(found_.begin(), found_.end(), [&](const Found& x, const Found& y) { return key(x) < key(y); });
+    auto same = [&](const Found& x, const Found& y) { return key(x) == key(y); };
+    found_.erase(std::unique(found_.begin(), found_.end(), same), found_.end());
+    scratchPairs_.clear();
+    for (const Found& f : found_) scratchPairs_.emplace_back(f.a, f.b);
 
     events_.clear();
     auto prev = pairs_.begin();
@@ -308,10 +319,13 @@ void PhysicsWorld::TriggerPass() {
     enters.clear();
     while (prev != pairs_.end() || cur != scratchPairs_.end()) {
         if (cur == scratchPairs_.end() || (prev != pairs_.end() && *prev < *cur)) {
-            events_.push_back({TriggerPhase::Exit, prev->first, prev->second});
+            // Both ends of a pair that ended are still alive: destroying a collider drops its pairs.
+            events_.push_back({TriggerPhase::Exit, prev->first, prev->second, ColliderBySerial(prev->first),
+                               ColliderBySerial(prev->second)});
             ++prev;
         } else if (prev == pairs_.end() || *cur < *prev) {
-            enters.push_back({TriggerPhase::Enter, cur->first, cur->second});
+            const Found& f = found_[static_cast<std::size_t>(cur - scratchPairs_.begin())];
+            enters.push_back({TriggerPhase::Enter, f.a, f.b, f.ca, f.cb});
             ++cur;
         } else {
             ++prev;
@@ -319,8 +333,9 @@ void PhysicsWorld::TriggerPass() {
         }
     }
     events_.insert(events_.end(), enters.begin(), enters.end());
-    for (const auto& p : scratchPairs_) events_.push_back({TriggerPhase::Stay, p.first, p.second});
+    for (const Found& f : found_) events_.push_back({TriggerPhase::Stay, f.a, f.b, f.ca, f.cb});
     pairs_.swap(scratchPairs_);
+    destroyedAtEvents_ = destroyed_;
 }
 
 void PhysicsWorld::EndPairsOf(std::uint64_t serial) {

@@ -58,6 +58,9 @@ public:
     void DestroyCollider(PhysicsCollider* collider);
     // Null once the collider with that serial is destroyed.
     PhysicsCollider* ColliderBySerial(std::uint64_t serial) const;
+    // True until a collider is destroyed after the last step: while it holds, the colliders the
+    // events point to are all alive.
+    bool EventCollidersValid() const { return destroyed_ == destroyedAtEvents_; }
 
     PhysicsJoint* CreateJoint(const JointDesc& desc);
     void DestroyJoint(PhysicsJoint* joint);
@@ -109,8 +112,16 @@ private:
     std::vector<std::unique_ptr<PhysicsJoint>> joints_;
     std::unordered_map<std::uint64_t, PhysicsCollider*> bySerial_;
     std::uint64_t nextSerial_ = 1;
+    std::uint64_t destroyed_ = 0;          // colliders destroyed so far
+    std::uint64_t destroyedAtEvents_ = 0;  // that count when Events() were made
 
     std::vector<std::pair<std::uint64_t, std::uint64_t>> pairs_;
+    struct Found {  // a pair overlapping in this pass, with its colliders
+        std::uint64_t a, b;
+        PhysicsCollider* ca;
+        PhysicsCollider* cb;
+    };
+    std::vector<Found> found_;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> scratchPairs_;
     std::vector<TriggerEvent> events_;
     std::vector<TriggerEvent> scratchEnters_;  // the trigger pass's, kept between steps
