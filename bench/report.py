@@ -324,9 +324,10 @@ if top_functions:
     md.append("")
 
 md.append("## Scale curve\n")
-md.append("The same garage with C customer cars on an open field beside the lot, 40 m² a car (half broken down "
-          "and smoking, half driving about), and W workers; 240 frames after 5 simulated seconds, one core. The "
-          "stand-in keeps the four stations busy, so the workers mostly serve.\n")
+md.append("The same garage with C customer cars on an open field beside the lot, and W workers: half the cars "
+          "break down and wait, smoking, in rows on the field's west half; the other half drive about its east "
+          "half (each half 40 m² a car, as the garage keeps its road apart from its lay-bys); 240 frames after 5 "
+          "simulated seconds, one core. The stand-in keeps the four stations busy, so the workers mostly serve.\n")
 if scale:
     cars = sorted({r["cars"] for r in scale})
     workers = sorted({r["workers"] for r in scale})

@@ -100,7 +100,7 @@ if command -v valgrind >/dev/null 2>&1 && [[ -x $garage ]]; then
     for cars in 10 100 1000; do callgrind_run "stress_c${cars}_w1" 30 --cars=$cars --workers=1; done
     for workers in 10 100; do callgrind_run "stress_c100_w${workers}" 30 --cars=100 --workers=$workers; done
   fi
-else
+elif ! command -v valgrind >/dev/null 2>&1; then
   note "valgrind not found: no instruction counts"
 fi
 

@@ -39,8 +39,10 @@ constexpr int kMoneyEvery = 300;        // frames between two rounds of picking 
 constexpr int kCounterEvery = 900;      // frames between two visits to the counter's stack
 // The stress field grows with its cars, so that each has as much room (and as many neighbours)
 // at ten cars as at a thousand: the scale curve then shows the code's growth, not a crowd's.
-constexpr float kFieldAreaPerCar = 40;  // m²; a thousand cars on 200 m × 200 m
-constexpr float kFieldMinSize = 40;     // m, side of the smallest field
+// As on the garage's road and lay-bys, the cars that break down wait in rows of their own (the
+// west half) and the drivers roam the east half, so nobody drives into a waiting car.
+constexpr float kFieldAreaPerCar = 40;  // m² of each half per car; a thousand cars on 2 × 200 m × 200 m
+constexpr float kFieldMinSize = 40;     // m, side of the smallest half
 constexpr float kFieldWestEdge = 25.5f; // m, the lot's east edge
 
 // A car waiting at its breakdown point for the tow hook.
@@ -154,36 +156,40 @@ void LateGarage::PickUpMoney() {
 Vec3 LateGarage::FieldPoint() {
     const float u = static_cast<float>(Next(seed_) % 10000) / 10000.0f;
     const float v = static_cast<float>(Next(seed_) % 10000) / 10000.0f;
-    return {fieldMin_.x + 2 + u * (fieldMax_.x - fieldMin_.x - 4), 0, fieldMin_.z + 2 + v * (fieldMax_.z - fieldMin_.z - 4)};
+    return {driveMin_.x + 2 + u * (driveMax_.x - driveMin_.x - 4), 0, driveMin_.z + 2 + v * (driveMax_.z - driveMin_.z - 4)};
 }
 
 void LateGarage::AddCustomers(int cars) {
     const float side = std::max(kFieldMinSize, std::sqrt(kFieldAreaPerCar * static_cast<float>(cars)));
-    fieldMin_ = {kFieldWestEdge, 0, -side / 2};
-    fieldMax_ = {kFieldWestEdge + side, 0, side / 2};
+    const Vec3 fieldMin{kFieldWestEdge, 0, -side / 2}, fieldMax{kFieldWestEdge + 2 * side, 0, side / 2};
+    driveMin_ = {kFieldWestEdge + side, 0, -side / 2};
+    driveMax_ = fieldMax;
     GameObject* field = engine_.CreateGameObject("StressField");
-    field->transform()->SetPosition((fieldMin_ + fieldMax_) * 0.5f);
+    field->transform()->SetPosition((fieldMin + fieldMax) * 0.5f);
     auto* surface = field->AddComponent<NavMeshSurface>();
     surface->center = {0, -0.25f, 0};
-    surface->size = {side, 0.5f, side};
+    surface->size = {2 * side, 0.5f, side};
     engine_.GetSystem<NavigationSystem>().Rebuild();
 
     Vexa_GameController* dispatcher = Vexa_GameController::Instance.Get();
     if (!dispatcher || dispatcher->towableObjects.size() < 2) return;
     // The dispatcher hands a car its destination as an object; one marker moved about serves all.
     GameObject* marker = engine_.CreateGameObject("StressDestination");
-    // A square grid over the field, about 6 m apart.
-    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(cars)))));
+    // Each half holds a square grid of its cars, about 9 m apart at every size.
+    const int half = (cars + 1) / 2;
+    const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(half)))));
     const float spacing = (side - 4) / static_cast<float>(columns);
     for (int i = 0; i < cars; ++i) {
-        const float x = fieldMin_.x + 2 + spacing * (0.5f + static_cast<float>(i % columns));
-        const float z = fieldMin_.z + 2 + spacing * (0.5f + static_cast<float>(i / columns));
+        const bool breaksDown = i % 4 < 2;  // both kinds break down, both kinds drive
+        const int k = i / 4 * 2 + i % 2;    // its place among the cars of its half
+        const float west = breaksDown ? kFieldWestEdge : driveMin_.x;
+        const float x = west + 2 + spacing * (0.5f + static_cast<float>(k % columns));
+        const float z = driveMin_.z + 2 + spacing * (0.5f + static_cast<float>(k / columns));
         const Vec3 at{x, 0, z};
         GameObject* templ = dispatcher->towableObjects[static_cast<size_t>(i % 2)].Get();
         GameObject* g = engine_.Instantiate(templ, at, math::Identity());
         auto* car = g ? g->GetComponent<Vexa_TowableObject>() : nullptr;
         if (!car) continue;
-        const bool breaksDown = i % 4 < 2;  // both kinds break down, both kinds drive
         marker->transform()->SetPosition(breaksDown ? at : FieldPoint());
         car->ActivateAgent(marker, -1);
         if (!breaksDown) {

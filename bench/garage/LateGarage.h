@@ -65,7 +65,7 @@ private:
     std::vector<Ref<Vexa_TowableObject>> waiting_; // broken-down cars, looked for now and then
     int docked_ = 0;
     std::vector<Ref<Vexa_TowableObject>> drivers_;  // stress cars that never break down
-    Vec3 fieldMin_{0}, fieldMax_{0};                // world bounds of the stress field (m)
+    Vec3 driveMin_{0}, driveMax_{0};                // world bounds of the drivers' half of the field (m)
     uint32_t seed_ = 0x9e3779b9u;                   // the stand-in's own draws (never the game's)
 };
 
