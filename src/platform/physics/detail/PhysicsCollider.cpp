@@ -63,6 +63,8 @@ PhysicsCollider::PhysicsCollider(PhysicsWorld& world, std::uint64_t serial, cons
     world_.query_->addCollisionObject(query_.get());
     if (body_) body_->colliders_.push_back(this);
     if (!trigger_) EnterDynamics();
+    if (trigger_) ++world_.triggerCount_;
+    world_.MarkChanged(*this);
 }
 
 PhysicsCollider::~PhysicsCollider() = default;
@@ -157,6 +159,7 @@ void PhysicsCollider::SyncQuery() {
     // Straight from the body's transform: no round trip through a quaternion pose.
     query_->setWorldTransform(body_ ? body_->body_->getWorldTransform() * ToBt(pose_) : ToBt(pose_));
     world_.query_->updateSingleAabb(query_.get());
+    world_.MarkChanged(*this);
 }
 
 void PhysicsCollider::Attach(PhysicsBody* body, const PhysicsPose& pose) {
@@ -200,7 +203,9 @@ void PhysicsCollider::SetTrigger(bool trigger) {
     if (trigger == trigger_) return;
     if (inDynamics_) LeaveDynamics();
     trigger_ = trigger;
+    world_.triggerCount_ += trigger_ ? 1 : -1;
     if (!trigger_) EnterDynamics();
+    world_.MarkChanged(*this);
 }
 
 void PhysicsCollider::SetGeometry(const ColliderGeometry& geometry) {
@@ -212,6 +217,7 @@ void PhysicsCollider::SetGeometry(const ColliderGeometry& geometry) {
     query_->setWorldTransform(ToBt(WorldPose()));
     world_.query_->addCollisionObject(query_.get());
     if (!trigger_) EnterDynamics();
+    world_.MarkChanged(*this);
 }
 
 }  // namespace rs::detail

@@ -70,6 +70,7 @@ private:
     std::unique_ptr<btCollisionObject> query_;
     std::unique_ptr<btCollisionObject> static_;  // while static and solid
     bool inDynamics_ = false;
+    bool changed_ = false;  // moved, reshaped or turned trigger since the last trigger pass
     std::size_t slot_ = 0;  // index in the world's collider list
 };
 

@@ -199,9 +199,17 @@ PhysicsCollider* PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
     return colliders_.back().get();
 }
 
+void PhysicsWorld::MarkChanged(PhysicsCollider& collider) {
+    if (collider.changed_) return;
+    collider.changed_ = true;
+    changed_.push_back(&collider);
+}
+
 void PhysicsWorld::DestroyCollider(PhysicsCollider* collider) {
     ++destroyed_;
     EndPairsOf(collider->serial_);
+    if (collider->changed_) std::erase(changed_, collider);
+    if (collider->trigger_) --triggerCount_;
     bySerial_.erase(collider->serial_);
     if (collider->inDynamics_) collider->LeaveDynamics();
     if (PhysicsBody* b = collider->body_) {
@@ -282,29 +290,46 @@ bool PhysicsWorld::Overlap(const PhysicsCollider& a, const PhysicsCollider& b) c
     return result.hit;
 }
 
-void PhysicsWorld::TriggerPass() {
-    found_.clear();
-    for (auto& trigger : colliders_) {
-        if (!trigger->trigger_) continue;
-        const PhysicsCollider& self = *trigger;
-        btVector3 lo, hi;
-        self.shape_->getAabb(self.query_->getWorldTransform(), lo, hi);
-        candidates_.clear();
-        Candidates found(&candidates_);
-        queryBroadphase_->aabbTest(lo, hi, found);
-        for (const btCollisionObject* object : candidates_) {
-            const PhysicsCollider& other = *ColliderOf(object);
-            if (&other == &self || !Qualifies(self, other)) continue;
-            // Trigger–trigger pairs are tested from the side with the smaller serial only.
-            if (other.trigger_ && other.serial_ < self.serial_) continue;
-            if (Overlap(self, other)) {
-                PhysicsCollider* a = trigger.get();
-                PhysicsCollider* b = ColliderOf(object);
-                if (b->serial_ < a->serial_) std::swap(a, b);
-                found_.push_back({a->serial_, b->serial_, a, b});
-            }
+// Every pair of `self` with a collider it qualifies with and overlaps, into found_. A pair whose
+// other side also looks round itself this pass is taken from the side with the smaller serial.
+void PhysicsWorld::FindPairsOf(PhysicsCollider& self, bool (*looksToo)(const PhysicsCollider&)) {
+    btVector3 lo, hi;
+    self.shape_->getAabb(self.query_->getWorldTransform(), lo, hi);
+    candidates_.clear();
+    Candidates found(&candidates_);
+    queryBroadphase_->aabbTest(lo, hi, found);
+    for (const btCollisionObject* object : candidates_) {
+        PhysicsCollider* other = ColliderOf(object);
+        if (other == &self || !Qualifies(self, *other)) continue;
+        if (looksToo(*other) && other->serial_ < self.serial_) continue;
+        if (Overlap(self, *other)) {
+            PhysicsCollider* a = &self;
+            PhysicsCollider* b = other;
+            if (b->serial_ < a->serial_) std::swap(a, b);
+            found_.push_back({a->serial_, b->serial_, a, b});
         }
     }
+}
+
+void PhysicsWorld::TriggerPass() {
+    // Two colliders that both stood still since the last pass overlap as they did then, so their
+    // pairs can carry over untested while only what changed looks round itself (for triggers if it
+    // is not one). When more solid colliders changed than triggers stood still, every trigger
+    // looking round itself is the cheaper way to the same pairs.
+    found_.clear();
+    std::size_t changedTriggers = 0;
+    for (const PhysicsCollider* c : changed_) changedTriggers += c->trigger_ ? 1 : 0;
+    const std::size_t changedSolids = changed_.size() - changedTriggers;
+    if (changedSolids < triggerCount_ - changedTriggers) {
+        for (const Found& f : lastFound_)
+            if (!f.ca->changed_ && !f.cb->changed_) found_.push_back(f);
+        for (PhysicsCollider* self : changed_) FindPairsOf(*self, [](const PhysicsCollider& c) { return c.changed_; });
+    } else {
+        for (auto& self : colliders_)
+            if (self->trigger_) FindPairsOf(*self, [](const PhysicsCollider& c) { return c.trigger_; });
+    }
+    for (PhysicsCollider* c : changed_) c->changed_ = false;
+    changed_.clear();
     auto key = [](const Found& f) { return std::pair{f.a, f.b}; };
     std::sort(found_.begin(), found_.end(), [&](const Found& x, const Found& y) { return key(x) < key(y); });
     auto same = [&](const Found& x, const Found& y) { return key(x) == key(y); };
@@ -335,11 +360,13 @@ void PhysicsWorld::TriggerPass() {
     events_.insert(events_.end(), enters.begin(), enters.end());
     for (const Found& f : found_) events_.push_back({TriggerPhase::Stay, f.a, f.b, f.ca, f.cb});
     pairs_.swap(scratchPairs_);
+    lastFound_.swap(found_);
     destroyedAtEvents_ = destroyed_;
 }
 
 void PhysicsWorld::EndPairsOf(std::uint64_t serial) {
     std::erase_if(pairs_, [serial](const auto& p) { return p.first == serial || p.second == serial; });
+    std::erase_if(lastFound_, [serial](const Found& f) { return f.a == serial || f.b == serial; });
 }
 
 void PhysicsWorld::WakeInBox(const btVector3& min, const btVector3& max) {

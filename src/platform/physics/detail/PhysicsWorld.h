@@ -57,6 +57,9 @@ public:
     // Ends the collider's trigger pairs silently (no exit event).
     void DestroyCollider(PhysicsCollider* collider);
     // Null once the collider with that serial is destroyed.
+    // Notes that a collider moved, changed shape or turned trigger, so the next trigger pass
+    // looks at its pairs afresh.
+    void MarkChanged(PhysicsCollider& collider);
     PhysicsCollider* ColliderBySerial(std::uint64_t serial) const;
     // True until a collider is destroyed after the last step: while it holds, the colliders the
     // events point to are all alive.
@@ -90,6 +93,7 @@ private:
     friend class PhysicsJoint;
 
     void TriggerPass();
+    void FindPairsOf(PhysicsCollider& self, bool (*looksToo)(const PhysicsCollider&));
     bool Overlap(const PhysicsCollider& a, const PhysicsCollider& b) const;
     // Wakes the sleeping bodies whose boxes touch [min, max], e.g. when their support goes away.
     void WakeInBox(const btVector3& min, const btVector3& max);
@@ -122,6 +126,9 @@ private:
         PhysicsCollider* cb;
     };
     std::vector<Found> found_;
+    std::vector<Found> lastFound_;              // the previous pass's pairs, for carrying over
+    std::vector<PhysicsCollider*> changed_;     // colliders with changed_ set
+    std::size_t triggerCount_ = 0;              // colliders that are triggers now
     std::vector<std::pair<std::uint64_t, std::uint64_t>> scratchPairs_;
     std::vector<TriggerEvent> events_;
     std::vector<TriggerEvent> scratchEnters_;  // the trigger pass's, kept between steps

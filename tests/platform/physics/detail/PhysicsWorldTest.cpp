@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 
@@ -399,6 +400,77 @@ TEST(PhysicsWorld, DestroyedColliderEndsItsPairsSilentlyAndANewOneEntersAfresh) 
     ASSERT_EQ(w.Events().size(), 2u);
     EXPECT_EQ(w.Events()[0].phase, TriggerPhase::Enter);
     EXPECT_EQ(std::make_pair(w.Events()[0].a, w.Events()[0].b), Key(zone, again));
+}
+
+// The trigger pass carries over the pairs of colliders that stood still and looks afresh only
+// round what changed (or, when much moved, round every trigger). Whatever moves, turns trigger,
+// goes or comes, the pairs it reports must be exactly those a test of every pair finds.
+TEST(PhysicsWorld, TriggerPairsMatchATestOfEveryPairWhateverChangesEachStep) {
+    PhysicsWorld w;
+    w.SetGravity({0, 0, 0});
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> coord(-3, 3), half(0.2f, 0.9f), chance(0, 1);
+    auto place = [&] { return At({coord(rng), coord(rng), coord(rng)}); };
+    auto box = [&](PhysicsBody* body, bool trigger) {
+        return Box({half(rng), half(rng), half(rng)}, body ? At({coord(rng) * 0.3f, 0, 0}) : place(), body, trigger);
+    };
+    // Kinematic carts with solid and trigger boxes; dynamic floaters with triggers only (so
+    // nothing pushes or turns them and every box stays axis-aligned); static boxes of both kinds.
+    std::vector<PhysicsBody*> carts, floaters;
+    std::vector<PhysicsCollider*> colliders;
+    for (int i = 0; i < 5; ++i) {
+        carts.push_back(w.CreateBody(Body(PhysicsBodyKind::Kinematic, place().position)));
+        for (int k = 0; k < 2; ++k) colliders.push_back(w.CreateCollider(box(carts.back(), k == 1)));
+    }
+    for (int i = 0; i < 3; ++i) {
+        floaters.push_back(w.CreateBody(Body(PhysicsBodyKind::Dynamic, place().position, false)));
+        colliders.push_back(w.CreateCollider(box(floaters.back(), true)));
+    }
+    for (int i = 0; i < 12; ++i) colliders.push_back(w.CreateCollider(box(nullptr, i % 3 == 0)));
+
+    auto overlapping = [](const PhysicsCollider& a, const PhysicsCollider& b) {
+        glm::vec3 alo, ahi, blo, bhi;
+        a.WorldAabb(alo, ahi);
+        b.WorldAabb(blo, bhi);
+        for (int k = 0; k < 3; ++k)
+            if (!(alo[k] < bhi[k] && blo[k] < ahi[k])) return false;
+        return true;
+    };
+    int checkedPairs = 0;
+    for (int step = 0; step < 200; ++step) {
+        // Quiet steps (one cart or nothing moves) and busy ones (everything moves) in turn.
+        const bool busy = step % 20 >= 15;
+        for (PhysicsBody* b : carts)
+            if (busy || (b == carts[static_cast<size_t>(step) % carts.size()] && step % 3 == 0))
+                b->MoveKinematic(At(b->Pose().position + glm::vec3(coord(rng), coord(rng), coord(rng)) * 0.1f));
+        for (PhysicsBody* b : floaters)
+            if (busy || chance(rng) < 0.05f) b->Teleport(place());
+        if (chance(rng) < 0.1f) {
+            PhysicsCollider* c = colliders[std::uniform_int_distribution<size_t>(0, colliders.size() - 1)(rng)];
+            if (!c->Body() || c->Body()->Kind() == PhysicsBodyKind::Kinematic) c->SetTrigger(!c->IsTrigger());
+        }
+        if (chance(rng) < 0.05f) {
+            const size_t i = std::uniform_int_distribution<size_t>(carts.size() * 2 + floaters.size(), colliders.size() - 1)(rng);
+            w.DestroyCollider(colliders[i]);
+            colliders[i] = w.CreateCollider(box(nullptr, chance(rng) < 0.5f));
+        }
+        if (chance(rng) < 0.05f) colliders.back()->SetPose(place());
+        w.Step(kDt);
+
+        std::set<std::pair<std::uint64_t, std::uint64_t>> reported, expected;
+        for (const TriggerEvent& e : w.Events())
+            if (e.phase == TriggerPhase::Stay) reported.insert({e.a, e.b});
+        for (size_t i = 0; i < colliders.size(); ++i)
+            for (size_t j = i + 1; j < colliders.size(); ++j) {
+                const PhysicsCollider& a = *colliders[i];
+                const PhysicsCollider& b = *colliders[j];
+                const bool qualifies = (a.IsTrigger() || b.IsTrigger()) && (a.Body() || b.Body()) && a.Body() != b.Body();
+                if (qualifies && overlapping(a, b)) expected.insert(Key(&a, &b));
+            }
+        ASSERT_EQ(reported, expected) << "step " << step;
+        checkedPairs += static_cast<int>(expected.size());
+    }
+    EXPECT_GT(checkedPairs, 200) << "the scene should overlap often enough to test something";
 }
 
 TEST(PhysicsWorld, PairEndsWithAnExitWhenItStopsQualifying) {
