@@ -30,6 +30,9 @@ namespace {
 constexpr int kLegFrames = 60 * 20;  // a single drive gives up after this long
 constexpr int kStuckFrames = 40;     // no progress for this long: back off sideways
 constexpr int kBackOffFrames = 35;
+// Where the truck waits with nothing to do: on the grass west of the lot, between the fuel and the
+// wheels lay-bys, where no worker has anything to fetch or bring and no car drives.
+const Vec3 kWaitingSpot{-6.5f, 0, 8.0f};
 
 Vec3 Flat(Vec3 v) {
     v.y = 0;
@@ -120,6 +123,13 @@ GameObject* GaragePlayer::AffordableZone() const {
             return up->gameObject();
     }
     return nullptr;
+}
+
+// Close enough to a station with a car in it to stand where someone serving that car must get to.
+bool GaragePlayer::BesideBusyStation() const {
+    for (auto* st : engine_->FindObjectsOfType<Service_Type>())
+        if (st->inUse && Near(PositionOf(st->gameObject()), 9.0f)) return true;
+    return false;
 }
 
 GameObject* GaragePlayer::NearestTyreStation() const {
@@ -555,7 +565,12 @@ PlayerTask GaragePlayer::PlayOnce() {
         lastDecision = "tips";
         co_return co_await CollectTips(TruckAt(), 60);
     }
+    // Nothing to do: first pull over, out of the way of whoever serves a docked car. Left where the
+    // last errand ended, the truck can stand on that car's filler point or wheel slots; the worker
+    // bringing the nozzle or tyres then stops at its side until it moves, and with a car on the
+    // hook that waits for this very station, it never would.
     lastDecision = "wait";
+    if (BesideBusyStation()) co_await GoTo(kWaitingSpot, 1.0f);
     co_return co_await Wait(30);
 }
 

@@ -99,6 +99,7 @@ private:
     Vexa_TowableObject* RaisedCarNeedingTyres() const;
     Vexa_TowableObject* FuelCarToServe() const;
     Vexa_TowableObject* BrokenCarWithAStation() const;
+    bool BesideBusyStation() const;
 
     std::ostream* out_;
     Engine* engine_ = nullptr;

@@ -5,6 +5,8 @@
 #include "GarageFixture.h"
 
 #include "platform/ui/RadialSegmentedMeter.h"
+#include "stations/Service_GasTank.h"
+#include "stations/Staff_Controller.h"
 
 namespace garage_test {
 namespace {
@@ -64,6 +66,63 @@ TEST_F(GarageTest, AFuelCustomerFromBreakdownToDeparture) {
     // The nozzle is home and the station free for the next car.
     ASSERT_TRUE(RunUntil([&] { return !Obj(kFuel1Id)->GetComponent<Service_Type>()->inUse; }, 60 * 2));
     EXPECT_EQ(Fuel(kFuel1Id)->Nozzle()->transform()->parent(), pump->transform());
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+// The hired worker brings the nozzle to a fuel car while the truck, holding the next fuel car with
+// no station free for it, stands by the first car's filler. The worker cannot get past the truck,
+// and the truck's car needs the station the worker's car holds: the player, with nothing else to
+// do, has to pull clear for either to go on.
+TEST_F(GarageTest, APlayerWithNothingToDoPullsClearOfAWorkerBringingTheNozzle) {
+    Load([] {
+        PlayerPrefs::SetInt("CurrentSequenceStep", 9);
+        for (int id : {300, 400, 800}) {
+            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
+            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
+        }
+        PlayerPrefs::SetInt("UnlockableUpgrades_100030_level", 1);
+    });
+    Frames(2);
+    Staff_Controller* worker = Obj(811)->GetComponent<Staff_Controller>();
+    ASSERT_TRUE(worker && worker->gameObject()->activeInHierarchy()) << "the first HELPER zone shows its worker";
+    // The worker keeps out of it until the scene is set.
+    worker->SetEnabled(false);
+    Play(player.PlayOnce());
+    ASSERT_EQ(player.lastDecision, "play") << "the title's PLAY button comes first";
+
+    // Two fuel customers: the first into the station, the second onto the hook.
+    Vexa_TowableObject* first = WaitForBrokenDown(ServiceTypes::Fuel, 60 * 20);
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(HookCar(first));
+    ASSERT_TRUE(TowTo(first, Obj(kFuel1Id)));
+    Vexa_TowableObject* second = nullptr;
+    RunUntil(
+        [&] {
+            for (auto* c : Cars(ServiceTypes::Fuel))
+                if (c != first && BrokenDown(c)) second = c;
+            return second != nullptr;
+        },
+        60 * 60);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(HookCar(second));
+
+    // The truck parks by the first car's filler; the worker fetches the nozzle and is stopped there.
+    const Vec3 filler = first->gasTank->transform()->position();
+    ASSERT_TRUE(Play(player.GoTo(filler + Vec3(1.4f, 0, 6), 0.8f)));
+    ASSERT_TRUE(Play(player.GoTo(filler + Vec3(1.4f, 0, -1), 0.6f)));
+    ASSERT_EQ(HeldCar(), second);
+    worker->SetEnabled(true);
+    ASSERT_TRUE(RunUntil([&] { return worker->currentHoldingPump.Get() != nullptr; }, 60 * 20))
+        << "the worker did not take the nozzle";
+    RunUntil([&] { return !worker->currentHoldingPump; }, 60 * 5);
+    ASSERT_TRUE(worker->currentHoldingPump) << "the truck was not in the worker's way: nothing tested here";
+
+    // Nothing for the player to do but wait: it pulls clear first. The worker gets through, the
+    // car is fuelled and leaves, and the station is free for the car on the hook.
+    Play(player.PlayOnce());
+    EXPECT_EQ(player.lastDecision, "wait");
+    ASSERT_TRUE(RunUntil([&] { return !worker->currentHoldingPump; }, 60 * 10)) << "the worker is still stuck";
+    EXPECT_TRUE(RunUntil([&] { return !Obj(kFuel1Id)->GetComponent<Service_Type>()->inUse; }, 60 * 15));
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
