@@ -104,25 +104,25 @@ for line in read_lines(os.path.join(parts, "garage_frame.annotate.txt")):
         break
 
 # Scale curve.
-scale = []
-for b in by_file.get("bench_garage", []):
-    m = re.match(r"BM_GarageStress/cars:(\d+)/workers:(\d+)", b["name"])
-    if m:
-        scale.append({"cars": int(m.group(1)), "workers": int(m.group(2)), "mean_ms": ms(b["mean_us"]),
-                      "p99_ms": ms(b["p99_us"]), "allocs_per_frame": b.get("allocs_per_frame"),
-                      "workers_busy": b.get("workers_busy"), "errors": b.get("errors")})
-        ir = callgrind.get("stress_c%d_w%d" % (scale[-1]["cars"], scale[-1]["workers"]))
-        if ir:
-            scale[-1]["instructions_per_frame"] = ir["ir_per_frame"]
+def stress_rows(benchmark):
+    rows = []
+    for b in by_file.get("bench_garage", []):
+        m = re.match(benchmark + r"/cars:(\d+)/workers:(\d+)", b["name"])
+        if m:
+            rows.append({"cars": int(m.group(1)), "workers": int(m.group(2)), "mean_ms": ms(b["mean_us"]),
+                         "p99_ms": ms(b["p99_us"]), "allocs_per_frame": b.get("allocs_per_frame"),
+                         "workers_busy": b.get("workers_busy"), "errors": b.get("errors")})
+    return rows
+
+
+scale = stress_rows("BM_GarageStress")
+for r in scale:
+    ir = callgrind.get("stress_c%d_w%d" % (r["cars"], r["workers"]))
+    if ir:
+        r["instructions_per_frame"] = ir["ir_per_frame"]
 scale.sort(key=lambda r: (r["workers"], r["cars"]))
 cell = {(r["cars"], r["workers"]): r for r in scale}
-idle = []
-for b in by_file.get("bench_garage", []):
-    m = re.match(r"BM_GarageStressIdle/cars:(\d+)/workers:(\d+)", b["name"])
-    if m:
-        idle.append({"cars": int(m.group(1)), "workers": int(m.group(2)), "mean_ms": ms(b["mean_us"]),
-                     "p99_ms": ms(b["p99_us"]), "allocs_per_frame": b.get("allocs_per_frame"),
-                     "workers_busy": b.get("workers_busy"), "errors": b.get("errors")})
+idle = stress_rows("BM_GarageStressIdle")
 idle.sort(key=lambda r: (r["cars"], r["workers"]))
 idle_cell = {(r["cars"], r["workers"]): r for r in idle}
 

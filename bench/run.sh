@@ -25,6 +25,16 @@ cpu=${BENCH_CPU:-$(($(nproc) - 1))}
 pin=()
 if command -v taskset >/dev/null 2>&1; then pin=(taskset -c "$cpu"); fi
 note() { echo "$*" >>"$parts/notes.txt"; echo "note: $*"; }
+# Runs a Google Benchmark command writing $out/NAME.json, and notes WHY-MISSING if it fails.
+bench_json() {  # NAME WHY-MISSING command...
+  local name=$1 missing=$2
+  shift 2
+  if "$@" --benchmark_out="$out/$name.json" --benchmark_out_format=json; then
+    json_files+=("$out/$name.json")
+  else
+    note "$missing"
+  fi
+}
 garage="$build/bench/garage/bench_garage"
 roadside="$build/app/roadside"
 # Sound goes to SDL's silent driver: a machine without a sound card would otherwise spend the
@@ -37,21 +47,13 @@ for exe in $(find "$build/bench" -type f -name 'bench_*' -perm -u+x | sort); do
   name=$(basename "$exe")
   [[ $name == bench_garage ]] && continue
   echo "== $name"
-  if "$exe" --benchmark_min_time=0.2 --benchmark_out="$out/$name.json" --benchmark_out_format=json; then
-    json_files+=("$out/$name.json")
-  else
-    note "$name failed (exit $?); its figures are missing"
-  fi
+  bench_json "$name" "$name failed; its figures are missing" "$exe" --benchmark_min_time=0.2
 done
 
 if [[ -x $garage ]]; then
   echo "== bench_garage (frame, scale curve, load; one core: cpu $cpu)"
-  if "${pin[@]}" "$garage" --benchmark_filter='BM_GarageFrame|BM_GarageStress|BM_GarageLoad' \
-      --benchmark_out="$out/bench_garage.json" --benchmark_out_format=json; then
-    json_files+=("$out/bench_garage.json")
-  else
-    note "bench_garage failed; the frame and scale figures are missing"
-  fi
+  bench_json bench_garage "bench_garage failed; the frame and scale figures are missing" \
+    "${pin[@]}" "$garage" --benchmark_filter='BM_GarageFrame|BM_GarageStress|BM_GarageLoad'
   # Rendering goes to a window on a virtual display (the X server shares the pinned core) when
   # Xvfb is here, else into an offscreen framebuffer; the report names the output.
   display=()
@@ -61,19 +63,11 @@ if [[ -x $garage ]]; then
     note "no xvfb-run: rendering is measured offscreen, not in a window"
   fi
   echo "== bench_garage (rendering, one core)"
-  if LP_NUM_THREADS=1 "${pin[@]}" "${display[@]}" "$garage" --benchmark_filter='BM_GarageRender' \
-      --benchmark_out="$out/bench_garage_render_one_core.json" --benchmark_out_format=json; then
-    json_files+=("$out/bench_garage_render_one_core.json")
-  else
-    note "rendering on one core failed"
-  fi
+  bench_json bench_garage_render_one_core "rendering on one core failed" \
+    env LP_NUM_THREADS=1 "${pin[@]}" "${display[@]}" "$garage" --benchmark_filter='BM_GarageRender'
   echo "== bench_garage (rendering, every core)"
-  if "${display[@]}" "$garage" --benchmark_filter='BM_GarageRender' \
-      --benchmark_out="$out/bench_garage_render_all_cores.json" --benchmark_out_format=json; then
-    json_files+=("$out/bench_garage_render_all_cores.json")
-  else
-    note "rendering on every core failed"
-  fi
+  bench_json bench_garage_render_all_cores "rendering on every core failed" \
+    "${display[@]}" "$garage" --benchmark_filter='BM_GarageRender'
 else
   note "no $garage: the garage figures are missing"
 fi
