@@ -230,7 +230,6 @@ void BM_GarageRender(benchmark::State& state) {
     // frame costs, where the wall-clock rate also counts the time other processes held the core.
     const double cpuPerFrame = (ProcessCpuSeconds() - cpuStarted) / static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpuPerFrame * 1e3;
-    state.counters["cpu_fps"] = cpuPerFrame > 0 ? 1.0 / cpuPerFrame : 0.0;
     state.counters["draw_calls"] = render.lastDrawCalls();
     state.counters["quality"] = static_cast<double>(render.quality());  // 0 full, 1 reduced shadows, 2 none
     const char* threads = std::getenv("LP_NUM_THREADS");

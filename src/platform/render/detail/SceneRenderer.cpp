@@ -438,7 +438,6 @@ void SceneRenderer::ShadowPass() {
 void SceneRenderer::SetFrameUniforms(const RenderList& list, bool shadowsOn) {
     const RenderEnvironment& env = list.environment;
     const Vec3 fog(env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f), env.fog ? 1.0f : 0.0f);
-    shadowsOn_ = shadowsOn;
     // The frame's two lit variants (with and without a main texture) share these.
     for (const bool textured : {false, true}) {
         GlProgram& lit = LitProgram(shadowTaps_, textured);

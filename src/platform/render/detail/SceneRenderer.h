@@ -84,7 +84,6 @@ private:
     std::vector<Group> shadowGroups_, opaqueGroups_, singleGroups_;
     Mat4 lightViewProj_{1};
     float shadowTexelWorld_ = 0;
-    bool shadowsOn_ = false;
     Mat4 viewProj_{1};
     Vec3 cameraPos_{0}, cameraForward_{0, 0, 1};
     RenderStats stats_;
