@@ -126,7 +126,13 @@ PhysicsWorld::PhysicsWorld() {
 
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
-    broadphase_ = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // Pairs are looked for once a step, tree against tree, rather than each time a moved body's box
+    // is put back in the tree; and moving boxes stretch ahead (as in the query world, below) so a
+    // body moving a little every step is not taken out and put back every step.
+    broadphase->m_deferedcollide = true;
+    broadphase->m_prediction = 0.5f;
+    broadphase_ = std::move(broadphase);
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     dynamics_ =
         std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
@@ -290,23 +296,53 @@ bool PhysicsWorld::Overlap(const PhysicsCollider& a, const PhysicsCollider& b) c
     return result.hit;
 }
 
-// Every pair of `self` with a collider it qualifies with and overlaps, into found_. A pair whose
-// other side also looks round itself this pass is taken from the side with the smaller serial.
-void PhysicsWorld::FindPairsOf(PhysicsCollider& self, bool (*looksToo)(const PhysicsCollider&)) {
-    btVector3 lo, hi;
-    self.shape_->getAabb(self.query_->getWorldTransform(), lo, hi);
+// Every pair of each collider of `selves` with a collider it qualifies with and overlaps, into
+// found_. Runs of colliders of one body (a car's box and wheel triggers move together) share one
+// broadphase query.
+void PhysicsWorld::FindPairsOfEach(const std::vector<PhysicsCollider*>& selves, LooksToo looksToo) {
+    for (std::size_t i = 0; i < selves.size();) {
+        const PhysicsBody* body = selves[i]->body_;
+        std::size_t n = 1;
+        while (body && i + n < selves.size() && selves[i + n]->body_ == body) ++n;
+        FindPairsOf(selves.data() + i, n, looksToo);
+        i += n;
+    }
+}
+
+// The pairs of `count` colliders of one body (or of one collider): one broadphase query with the
+// box round them all, each collider then keeping the candidates whose boxes touch its own. A pair
+// whose other side also looks round itself this pass is taken from the side with the smaller
+// serial.
+void PhysicsWorld::FindPairsOf(PhysicsCollider* const* first, std::size_t count, LooksToo looksToo) {
+    groupBoxes_.resize(2 * count);
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (std::size_t i = 0; i < count; ++i) {
+        btVector3& min = groupBoxes_[2 * i];
+        btVector3& max = groupBoxes_[2 * i + 1];
+        first[i]->shape_->getAabb(first[i]->query_->getWorldTransform(), min, max);
+        lo.setMin(min);
+        hi.setMax(max);
+    }
     candidates_.clear();
     Candidates found(&candidates_);
     queryBroadphase_->aabbTest(lo, hi, found);
     for (const btCollisionObject* object : candidates_) {
         PhysicsCollider* other = ColliderOf(object);
-        if (other == &self || !Qualifies(self, *other)) continue;
-        if (looksToo(*other) && other->serial_ < self.serial_) continue;
-        if (Overlap(self, *other)) {
-            PhysicsCollider* a = &self;
-            PhysicsCollider* b = other;
-            if (b->serial_ < a->serial_) std::swap(a, b);
-            found_.push_back({a->serial_, b->serial_, a, b});
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        for (std::size_t i = 0; i < count; ++i) {
+            PhysicsCollider& self = *first[i];
+            if (other == &self || !Qualifies(self, *other)) continue;
+            if (looksToo(*other) && other->serial_ < self.serial_) continue;
+            // The candidate's broadphase box holds its shape (with a margin), so one that misses
+            // this collider's box cannot overlap it.
+            if (!TestAabbAgainstAabb2(groupBoxes_[2 * i], groupBoxes_[2 * i + 1], proxy->m_aabbMin, proxy->m_aabbMax))
+                continue;
+            if (Overlap(self, *other)) {
+                PhysicsCollider* a = &self;
+                PhysicsCollider* b = other;
+                if (b->serial_ < a->serial_) std::swap(a, b);
+                found_.push_back({a->serial_, b->serial_, a, b});
+            }
         }
     }
 }
@@ -323,10 +359,12 @@ void PhysicsWorld::TriggerPass() {
     if (changedSolids < triggerCount_ - changedTriggers) {
         for (const Found& f : lastFound_)
             if (!f.ca->changed_ && !f.cb->changed_) found_.push_back(f);
-        for (PhysicsCollider* self : changed_) FindPairsOf(*self, [](const PhysicsCollider& c) { return c.changed_; });
+        FindPairsOfEach(changed_, [](const PhysicsCollider& c) { return c.changed_; });
     } else {
-        for (auto& self : colliders_)
-            if (self->trigger_) FindPairsOf(*self, [](const PhysicsCollider& c) { return c.trigger_; });
+        triggers_.clear();
+        for (auto& c : colliders_)
+            if (c->trigger_) triggers_.push_back(c.get());
+        FindPairsOfEach(triggers_, [](const PhysicsCollider& c) { return c.trigger_; });
     }
     for (PhysicsCollider* c : changed_) c->changed_ = false;
     changed_.clear();

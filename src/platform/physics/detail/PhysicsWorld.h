@@ -93,7 +93,9 @@ private:
     friend class PhysicsJoint;
 
     void TriggerPass();
-    void FindPairsOf(PhysicsCollider& self, bool (*looksToo)(const PhysicsCollider&));
+    using LooksToo = bool (*)(const PhysicsCollider&);
+    void FindPairsOfEach(const std::vector<PhysicsCollider*>& selves, LooksToo looksToo);
+    void FindPairsOf(PhysicsCollider* const* first, std::size_t count, LooksToo looksToo);
     bool Overlap(const PhysicsCollider& a, const PhysicsCollider& b) const;
     // Wakes the sleeping bodies whose boxes touch [min, max], e.g. when their support goes away.
     void WakeInBox(const btVector3& min, const btVector3& max);
@@ -133,6 +135,8 @@ private:
     std::vector<TriggerEvent> events_;
     std::vector<TriggerEvent> scratchEnters_;  // the trigger pass's, kept between steps
     std::vector<const btCollisionObject*> candidates_;
+    std::vector<btVector3> groupBoxes_;         // min, max of each collider of a group
+    std::vector<PhysicsCollider*> triggers_;    // the trigger pass's, kept between steps
 };
 
 }  // namespace rs::detail
