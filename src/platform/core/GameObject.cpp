@@ -18,6 +18,16 @@ void Transform::MarkDirty() {
     for (auto& c : owner_->children_) c->transform_.MarkDirty();
 }
 
+uint64_t Transform::NextStamp() {
+    static uint64_t stamp = 0;  // the engine's objects live on one thread
+    return ++stamp;
+}
+
+void Transform::LocalChanged() {
+    localStamp_ = NextStamp();
+    MarkDirty();
+}
+
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
     Mat4 local = math::TRS(localPosition_, localRotation_, localScale_);
@@ -35,15 +45,15 @@ void Transform::UpdateWorld() const {
 
 void Transform::SetLocalPosition(const Vec3& p) {
     localPosition_ = p;
-    MarkDirty();
+    LocalChanged();
 }
 void Transform::SetLocalRotation(const Quat& r) {
     localRotation_ = glm::normalize(r);
-    MarkDirty();
+    LocalChanged();
 }
 void Transform::SetLocalScale(const Vec3& s) {
     localScale_ = s;
-    MarkDirty();
+    LocalChanged();
 }
 
 Vec3 Transform::position() const {
@@ -65,7 +75,7 @@ void Transform::SetPosition(const Vec3& p) {
         localPosition_ = Vec3(glm::inverse(parent->transform_.localToWorldMatrix()) * Vec4(p, 1.0f));
     else
         localPosition_ = p;
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetRotation(const Quat& r) {
@@ -73,7 +83,7 @@ void Transform::SetRotation(const Quat& r) {
         localRotation_ = glm::normalize(glm::inverse(parent->transform_.rotation()) * r);
     else
         localRotation_ = glm::normalize(r);
-    MarkDirty();
+    LocalChanged();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& r) {
@@ -211,7 +221,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         }
     }
     dirty_ = false;  // force the marking to reach the whole subtree
-    MarkDirty();
+    LocalChanged();
     engine.OnParentChanged(*self, wasActive);
 }
 

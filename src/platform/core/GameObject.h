@@ -80,12 +80,18 @@ public:
         UpdateWorld();
         return worldVersion_;
     }
+    // Taken from one counter for all transforms whenever this one's own position, rotation, scale
+    // or parent changes (not an ancestor's): the highest stamp along a chain of transforms shows
+    // whether anything in that chain changed since it was last looked at.
+    uint64_t localStamp() const { return localStamp_; }
 
 private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();
+    void LocalChanged();  // a new stamp, then MarkDirty
     void UpdateWorld() const;
+    static uint64_t NextStamp();
 
     GameObject* owner_ = nullptr;
     Vec3 localPosition_{0};
@@ -95,6 +101,7 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
     uint64_t worldVersion_ = 1;
+    uint64_t localStamp_ = NextStamp();
 };
 
 class GameObject final : public Object {

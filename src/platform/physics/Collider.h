@@ -54,6 +54,7 @@ private:
     detail::PhysicsPose appliedPose_;
     // What the last sync looked at: with all of it unchanged there is nothing to do.
     uint64_t syncedVersion_ = 0;  // transform's world version
+    uint64_t syncedStamp_ = 0;    // newest local change between it and its body (see OffsetKey)
     Vec3 syncedCenter_{0};
     const Rigidbody* syncedOwner_ = nullptr;
     const detail::PhysicsCollider* syncedPhysics_ = nullptr;

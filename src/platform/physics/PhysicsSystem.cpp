@@ -54,6 +54,34 @@ PhysicsPose ColliderPose(const Transform& t, const Vec3& center, const Rigidbody
     return owner ? Inverse(PoseOf(*owner->transform())) * frame : frame;
 }
 
+// What a collider's offset in its body follows from, besides its centre: the newest local change
+// of the transforms from the collider's up to the body's (the body's own not counted: moving the
+// body carries its colliders) and the collider's lossy scale. Only while every transform above the
+// body is scaled evenly; under an uneven scale the offset also turns with the body (`exact` false).
+struct OffsetKey {
+    uint64_t stamp = 0;
+    Vec3 scale{1};
+    bool exact = true;
+};
+
+OffsetKey OffsetKeyOf(const Transform& t, const Transform& body) {
+    OffsetKey k;
+    bool below = true;
+    for (const Transform* x = &t; x; x = x->parent()) {
+        const Vec3 s = x->localScale();
+        if (x == &body) {
+            below = false;
+        } else if (below) {
+            k.stamp = std::max(k.stamp, x->localStamp());
+        } else if (s.x != s.y || s.y != s.z) {
+            k.exact = false;
+        }
+        k.scale *= s;
+    }
+    k.exact = k.exact && !below;  // the body is not above it: nothing to go by
+    return k;
+}
+
 float LimitRadians(float degrees) { return std::clamp(degrees, 0.0f, 180.0f) * math::kDeg2Rad; }
 
 }  // namespace
@@ -233,14 +261,21 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     const Vec3 center = c.FrameCenter();
     // Most colliders stand still from one step to the next: same pose (the body it belongs to is
     // itself or above it, so moving that body bumps this version too), shape, centre and body.
-    if (c.physics_ && c.physics_ == c.syncedPhysics_ && version == c.syncedVersion_ && revision == c.appliedRevision_ &&
-        center == c.syncedCenter_ && c.owner_ == c.syncedOwner_ && c.physics_->IsTrigger() == c.isTrigger)
+    const bool same = c.physics_ && c.physics_ == c.syncedPhysics_ && revision == c.appliedRevision_ &&
+                      center == c.syncedCenter_ && c.owner_ == c.syncedOwner_ && c.physics_->IsTrigger() == c.isTrigger;
+    if (same && version == c.syncedVersion_) return;
+    // A collider that only moved with its body (a driving car's box and wheels) keeps its offset.
+    const OffsetKey key = c.owner_ ? OffsetKeyOf(t, *c.owner_->transform()) : OffsetKey{0, t.lossyScale(), false};
+    if (same && key.exact && key.stamp == c.syncedStamp_ && key.scale == c.appliedScale_) {
+        c.syncedVersion_ = version;
         return;
-    const Vec3 scale = t.lossyScale();
+    }
+    const Vec3 scale = key.scale;
     const bool reshape = revision != c.appliedRevision_ || scale != c.appliedScale_;
     if (!reshape && !c.physics_) return;  // nothing to collide with yet
 
     c.syncedVersion_ = version;
+    c.syncedStamp_ = key.stamp;
     c.syncedCenter_ = center;
     c.syncedOwner_ = c.owner_;
     const PhysicsPose pose = ColliderPose(t, center, c.owner_);

@@ -106,5 +106,48 @@ TEST_F(CompoundTest, NestedBodiesEachKeepTheirOwnColliders) {
     EXPECT_EQ(truck->transform()->position().y, 5.0f);
 }
 
+// A collider below a moving body is where its transform is, whatever moved in the same frame:
+// only the body, something between the collider and the body, or the body turning under an
+// unevenly scaled parent (which changes the collider's offset in the body without touching it).
+TEST_F(CompoundTest, ChildCollidersAreWhereTheirTransformsAreAfterTheBodyMoves) {
+    struct Case {
+        const char* name;
+        Vec3 frameScale;
+        bool moveArm, turnCar;
+    };
+    const Case cases[] = {
+        {"only the body moves", Vec3(1), false, false},
+        {"the arm between moves too", Vec3(1), true, false},
+        {"the body turns", Vec3(1), false, true},
+        {"the body turns under an uneven scale", {2, 1, 1}, false, true},
+        {"the arm moves under an uneven scale", {2, 1, 1}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine fresh;
+        fresh.time().fixedDeltaTime = kStep;
+        GameObject* frame = fresh.CreateGameObject("Frame");
+        frame->transform()->SetLocalScale(c.frameScale);
+        GameObject* car = fresh.CreateGameObject("Car", frame->transform());
+        Body(car, /*kinematic=*/true);
+        GameObject* arm = fresh.CreateGameObject("Arm", car->transform());
+        arm->transform()->SetLocalPosition({1, 0, 0});
+        GameObject* tip = fresh.CreateGameObject("Tip", arm->transform());
+        BoxCollider* box = Box(tip, Vec3(0.2f));
+        fresh.Step(kStep);
+
+        for (int i = 1; i <= 3; ++i) {
+            car->transform()->SetLocalPosition({0, 0, 3.0f * static_cast<float>(i)});
+            if (c.moveArm) arm->transform()->SetLocalPosition({1.0f + static_cast<float>(i), 0, 0});
+            if (c.turnCar) car->transform()->SetLocalRotation(math::Euler(0, 90.0f * static_cast<float>(i), 0));
+            fresh.Step(kStep);
+            const Vec3 at = tip->transform()->position();
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(Ray{at + Vec3(0, 5, 0), {0, -1, 0}}, hit)) << "step " << i;
+            EXPECT_EQ(hit.collider, box) << "step " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rs::testing

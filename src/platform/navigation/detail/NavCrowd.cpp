@@ -85,7 +85,10 @@ void NavCrowd::Recreate(int capacity, float maxRadius) {
         carry[i] = {V(ag.npos), V(ag.vel)};
     }
     dtCrowd* fresh = dtAllocCrowd();
-    if (!fresh || mesh_->Empty() || !fresh->init(capacity, maxRadius, mesh_->Mesh())) {
+    // Detour makes the cells of its neighbour grid three times the radius it is given. Given twice
+    // the largest agent's, a neighbour search (twelve radii round) reads a quarter as many cells;
+    // the box in which an agent that lost the mesh is put back on it grows to four radii.
+    if (!fresh || mesh_->Empty() || !fresh->init(capacity, maxRadius * 2, mesh_->Mesh())) {
         dtFreeCrowd(fresh);
         if (!mesh_->Empty()) throw std::runtime_error("navigation crowd: cannot initialise Detour's crowd");
         fresh = nullptr;
