@@ -108,14 +108,11 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne(toSim, rot, 0);
 }
 
-void ParticleSystem::Step(Particle& p, float dt, const Vec3& gravity) const {
+void ParticleSystem::Step(Particle& p, float dt, const Vec3& gravity, float damping) const {
     p.velocity += gravity * dt;
-    if (drag > 0) p.velocity *= std::exp(-drag * dt);
+    if (drag > 0) p.velocity *= damping;
     p.position += p.velocity * dt;
     p.rotation += p.angularVelocity * dt;
-    const float life = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
-    p.size = p.startSize * sizeOverLifetime.Evaluate(life);
-    p.color = colorOverLifetime.empty() ? p.startColor : Multiply(p.startColor, colorOverLifetime.Evaluate(life));
 }
 
 void ParticleSystem::EmitOne(const Mat4& toSim, const Quat& rotToSim, float age) {
@@ -164,7 +161,7 @@ void ParticleSystem::EmitOne(const Mat4& toSim, const Quat& rotToSim, float age)
     p.age = age;
     const bool world = simulationSpace == SimulationSpace::World;
     const Vec3 g(0, -kGravity * gravityModifier, 0);
-    Step(p, age, world ? g : math::Inverse(transform()->rotation()) * g);
+    Step(p, age, world ? g : math::Inverse(transform()->rotation()) * g, std::exp(-drag * age));
     particles_.push_back(p);
 }
 
@@ -198,6 +195,7 @@ void ParticleSystem::Simulate(float dt) {
     const Vec3 gravity = world ? g : math::Inverse(transform()->rotation()) * g;
 
     // The living age first, so the newborn are not stepped twice.
+    const float damping = std::exp(-drag * dt);
     for (size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.age += dt;
@@ -206,7 +204,7 @@ void ParticleSystem::Simulate(float dt) {
             particles_.pop_back();
             continue;
         }
-        Step(p, dt, gravity);
+        Step(p, dt, gravity, damping);
         ++i;
     }
 
@@ -243,12 +241,14 @@ void ParticleSystem::DrawParticles(std::vector<ParticleDrawItem>& out) const {
     const bool world = simulationSpace == SimulationSpace::World;
     const Mat4& m = transform()->localToWorldMatrix();
     out.reserve(out.size() + particles_.size());
+    // Size and colour over life only for particles drawn: a headless run never works them out.
     for (const Particle& p : particles_) {
         ParticleDrawItem d;
         d.position = world ? p.position : Vec3(m * Vec4(p.position, 1));
-        d.size = p.size;
+        const float life = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
+        d.size = p.startSize * sizeOverLifetime.Evaluate(life);
         d.rotation = p.rotation;
-        d.color = p.color;
+        d.color = colorOverLifetime.empty() ? p.startColor : Multiply(p.startColor, colorOverLifetime.Evaluate(life));
         out.push_back(d);
     }
 }

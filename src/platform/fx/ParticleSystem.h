@@ -53,12 +53,10 @@ struct Particle {
     Vec3 velocity{0};    // m/s, same space
     float age = 0;       // s
     float lifetime = 1;  // s
-    float startSize = 1;
-    float size = 1;      // m, after the curve
+    float startSize = 1;  // m; the size over life scales it when drawn
     float rotation = 0;  // degrees about the view axis
     float angularVelocity = 0;  // degrees/s
-    Color startColor = Color::White();
-    Color color = Color::White();  // after the gradient
+    Color startColor = Color::White();  // the colour over life tints it when drawn
 };
 
 // What the renderer needs of one particle, in world space.
@@ -139,7 +137,8 @@ private:
     void PlaySelf();
     void EmitOne(const Mat4& toSim, const Quat& rotToSim, float age);
     void EmitBetween(float from, float to, float frameEnd, const Mat4& toSim, const Quat& rotToSim);
-    void Step(Particle& p, float dt, const Vec3& gravity) const;
+    // `damping` is the drag's velocity factor over dt, e^(-drag·dt).
+    void Step(Particle& p, float dt, const Vec3& gravity, float damping) const;
 
     State state_ = State::Stopped;
     bool emitting_ = false;

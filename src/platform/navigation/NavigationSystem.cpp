@@ -268,22 +268,22 @@ void NavigationSystem::SyncAgent(NavMeshAgent& agent) {
 void NavigationSystem::WriteBack(NavMeshAgent& agent, float dt) {
     Transform& t = *agent.transform();
     const detail::NavCrowd& crowd = *crowd_;
-    if (agent.updatePosition) {
-        t.SetPosition(crowd.Position(agent.crowdId_) + Up(agent.baseOffset));
-        agent.lastWritten_ = t.position();
-    }
+    // Both read before either is written, and read back once after: each write between two reads
+    // would mark the whole object's hierarchy changed again.
+    float yaw = 0;
     if (agent.updateRotation) {
         // Upright, turning towards the way it goes at no more than its turning speed.
         const Vec3 v = crowd.Velocity(agent.crowdId_);
-        const float yaw = YawOf(t);
-        float next = yaw;
+        yaw = YawOf(t);
         if (std::hypot(v.x, v.z) > kTurnSpeed) {
             const float want = std::atan2(v.x, v.z) * math::kRad2Deg;
             const float step = std::max(0.0f, std::isfinite(agent.angularSpeed) ? agent.angularSpeed : 0.0f) * dt;
-            next = yaw + std::clamp(math::DeltaAngle(yaw, want), -step, step);
+            yaw += std::clamp(math::DeltaAngle(yaw, want), -step, step);
         }
-        t.SetRotation(math::Euler(0, next, 0));
     }
+    if (agent.updatePosition) t.SetPosition(crowd.Position(agent.crowdId_) + Up(agent.baseOffset));
+    if (agent.updateRotation) t.SetRotation(math::Euler(0, yaw, 0));
+    if (agent.updatePosition) agent.lastWritten_ = t.position();
 }
 
 // ---- moving obstacles -------------------------------------------------------------------------

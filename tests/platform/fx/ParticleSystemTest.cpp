@@ -150,8 +150,10 @@ TEST_F(Particles, SizeAndColourFollowTheirCurvesOverLife) {
         "sizeOverLifetime": [[0, 1], [1, 0]], "colorOverLifetime": [[0, "#ffffffff"], [1, [1, 1, 1, 0]]],
         "bursts": [{"count": 1}]})");
     Step(2);  // half-way through its life
-    ASSERT_EQ(ps->particleCount(), 1);
-    const Particle& p = ps->particles()[0];
+    std::vector<ParticleDrawItem> drawn;
+    ps->DrawParticles(drawn);
+    ASSERT_EQ(drawn.size(), 1u);
+    const ParticleDrawItem& p = drawn[0];
     EXPECT_FLOAT_EQ(p.size, 1.0f);
     EXPECT_FLOAT_EQ(p.color.g, 0.5f);
     EXPECT_FLOAT_EQ(p.color.a, 0.5f);

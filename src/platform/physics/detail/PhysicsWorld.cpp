@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -356,9 +357,11 @@ void PhysicsWorld::TriggerPass() {
     std::size_t changedTriggers = 0;
     for (const PhysicsCollider* c : changed_) changedTriggers += c->trigger_ ? 1 : 0;
     const std::size_t changedSolids = changed_.size() - changedTriggers;
+    std::size_t carried = 0;  // found_ starts with the pairs carried over, in order
     if (changedSolids < triggerCount_ - changedTriggers) {
         for (const Found& f : lastFound_)
             if (!f.ca->changed_ && !f.cb->changed_) found_.push_back(f);
+        carried = found_.size();
         FindPairsOfEach(changed_, [](const PhysicsCollider& c) { return c.changed_; });
     } else {
         triggers_.clear();
@@ -368,10 +371,19 @@ void PhysicsWorld::TriggerPass() {
     }
     for (PhysicsCollider* c : changed_) c->changed_ = false;
     changed_.clear();
-    auto key = [](const Found& f) { return std::pair{f.a, f.b}; };
-    std::sort(found_.begin(), found_.end(), [&](const Found& x, const Found& y) { return key(x) < key(y); });
-    auto same = [&](const Found& x, const Found& y) { return key(x) == key(y); };
-    found_.erase(std::unique(found_.begin(), found_.end(), same), found_.end());
+    // Only the pairs found afresh need sorting; they then merge with those carried over (none of
+    // which they can repeat: a carried pair's colliders both stood still).
+    auto less = [](const Found& x, const Found& y) { return x.a != y.a ? x.a < y.a : x.b < y.b; };
+    auto same = [](const Found& x, const Found& y) { return x.a == y.a && x.b == y.b; };
+    const auto fresh = found_.begin() + static_cast<std::ptrdiff_t>(carried);
+    std::sort(fresh, found_.end(), less);
+    found_.erase(std::unique(fresh, found_.end(), same), found_.end());
+    if (carried > 0 && carried < found_.size()) {
+        merged_.clear();
+        std::merge(found_.begin(), found_.begin() + static_cast<std::ptrdiff_t>(carried),
+                   found_.begin() + static_cast<std::ptrdiff_t>(carried), found_.end(), std::back_inserter(merged_), less);
+        found_.swap(merged_);
+    }
     scratchPairs_.clear();
     for (const Found& f : found_) scratchPairs_.emplace_back(f.a, f.b);
 

@@ -129,6 +129,7 @@ private:
     };
     std::vector<Found> found_;
     std::vector<Found> lastFound_;              // the previous pass's pairs, for carrying over
+    std::vector<Found> merged_;                 // the trigger pass's, kept between steps
     std::vector<PhysicsCollider*> changed_;     // colliders with changed_ set
     std::size_t triggerCount_ = 0;              // colliders that are triggers now
     std::vector<std::pair<std::uint64_t, std::uint64_t>> scratchPairs_;
