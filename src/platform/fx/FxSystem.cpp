@@ -31,7 +31,15 @@ void FxSystem::FixedStep(float dt) {
 
 void FxSystem::AnimationStage(float dt) {
     const float unscaled = engine().time().unscaledDeltaTime;
-    particles_.ForEach([&](ParticleSystem& p) { p.Simulate(p.useUnscaledTime ? unscaled : dt); });
+    // An effect with nothing to do (stopped or paused, no particles left) leaves the list until it
+    // plays or emits again: most of a busy lot's effects wait for their moment (a wheel fitted, a
+    // breakdown) and would otherwise be visited every frame.
+    particles_.Sweep([&](ParticleSystem& p) {
+        p.Simulate(p.useUnscaledTime ? unscaled : dt);
+        if (!p.Idle()) return true;
+        p.listed_ = false;
+        return false;
+    });
     cloths_.ForEach([dt](Cloth& c) { c.Simulate(dt); });
 }
 

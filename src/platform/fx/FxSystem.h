@@ -30,6 +30,8 @@ public:
     // The running engine's, made on first use.
     static FxSystem& Current();
 
+    // Enabled effects that may have something to do: an idle one leaves after its step and joins
+    // again when it plays or emits (ParticleSystem keeps itself listed).
     void Register(ParticleSystem& p) { particles_.Add(&p); }
     void Unregister(ParticleSystem& p) { particles_.Remove(&p); }
     void Register(Rope& r) { ropes_.Add(&r); }
@@ -37,6 +39,7 @@ public:
     void Register(Cloth& c) { cloths_.Add(&c); }
     void Unregister(Cloth& c) { cloths_.Remove(&c); }
 
+    // The enabled particle effects that are playing, paused or hold particles.
     const std::vector<ParticleSystem*>& particleSystems() const { return particles_.items(); }
     const std::vector<Rope*>& ropes() const { return ropes_.items(); }
     const std::vector<Cloth*>& cloths() const { return cloths_.items(); }

@@ -19,7 +19,7 @@ Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a
 }  // namespace
 
 ParticleSystem::~ParticleSystem() {
-    if (!registered_) return;
+    if (!listed_) return;
     if (Engine* e = Engine::CurrentOrNull())
         if (auto* fx = e->FindSystem<FxSystem>()) fx->Unregister(*this);
 }
@@ -40,14 +40,16 @@ void ParticleSystem::Reflect(Fields& f) {
 void ParticleSystem::Awake() { random_.Seed(FxSystem::Current().NextEffectSeed()); }
 
 void ParticleSystem::OnEnable() {
-    FxSystem::Current().Register(*this);
     registered_ = true;
+    Wake();
     if (playOnAwake) PlaySelf();
 }
 
 void ParticleSystem::OnDisable() {
-    if (auto* fx = Engine::Current().FindSystem<FxSystem>()) fx->Unregister(*this);
+    if (listed_)
+        if (auto* fx = Engine::Current().FindSystem<FxSystem>()) fx->Unregister(*this);
     registered_ = false;
+    listed_ = false;
     // An effect switched off is gone; switched on again it starts afresh.
     particles_.clear();
     emitting_ = false;
@@ -63,7 +65,14 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn&& fn) {
     for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>()) fn(*p);
 }
 
+void ParticleSystem::Wake() {
+    if (!registered_ || listed_) return;
+    FxSystem::Current().Register(*this);
+    listed_ = true;
+}
+
 void ParticleSystem::PlaySelf() {
+    Wake();
     if (state_ == State::Paused) {
         state_ = State::Playing;
         return;
@@ -102,6 +111,7 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Emit(int count) {
+    Wake();
     const bool world = simulationSpace == SimulationSpace::World;
     const Mat4 toSim = world ? transform()->localToWorldMatrix() : Mat4(1);
     const Quat rot = world ? transform()->rotation() : math::Identity();

@@ -122,6 +122,8 @@ public:
     // Emitting or holding living particles.
     bool IsAlive() const { return (isEmitting() || !particles_.empty()); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
+    // Nothing to step until it plays or emits again.
+    bool Idle() const { return state_ != State::Playing && particles_.empty(); }
     float time() const { return time_; }  // s into the current loop
     const std::vector<Particle>& particles() const { return particles_; }
 
@@ -131,10 +133,12 @@ public:
     void DrawParticles(std::vector<ParticleDrawItem>& out) const;
 
 private:
+    friend class FxSystem;
     enum class State : uint8_t { Stopped, Playing, Paused };
     template <class Fn>
     void ForSelfAndChildren(bool withChildren, Fn&& fn);
     void PlaySelf();
+    void Wake();  // back on the frame's list, if enabled
     void EmitOne(const Mat4& toSim, const Quat& rotToSim, float age);
     void EmitBetween(float from, float to, float frameEnd, const Mat4& toSim, const Quat& rotToSim);
     // `damping` is the drag's velocity factor over dt, e^(-drag·dt).
@@ -147,7 +151,8 @@ private:
     float rateCarry_ = 0;   // fractional births carried to the next frame
     std::vector<Particle> particles_;
     detail::FxRandom random_;
-    bool registered_ = false;
+    bool registered_ = false;  // enabled on an active object
+    bool listed_ = false;      // on the FxSystem's list of effects to step
 };
 
 }  // namespace rs

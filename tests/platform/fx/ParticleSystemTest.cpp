@@ -3,10 +3,12 @@
 // over-life curves and seeded determinism.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/fx/FxSystem.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/TestSupport.h"
@@ -43,6 +45,39 @@ TEST_F(Particles, BurstEmitsExactlyItsCountAndTheyDieAfterTheirLifetime) {
     EXPECT_TRUE(ps->isStopped());
     Step(8);
     EXPECT_EQ(ps->particleCount(), 0) << "a finished one-shot emits no more";
+}
+
+// A finished effect leaves the frame's list, and whatever starts it again brings it back.
+TEST_F(Particles, AFinishedEffectComesBackWhenPlayedOrMadeToEmit) {
+    ParticleSystem* ps = Load(R"({"looping": false, "duration": 0.25, "rateOverTime": 0, "startLifetime": 0.5,
+                                  "bursts": [{"time": 0, "count": 3}]})");
+    auto listed = [&] {
+        const auto& all = engine.GetSystem<FxSystem>().particleSystems();
+        return std::find(all.begin(), all.end(), ps) != all.end();
+    };
+    Step(4);
+    ASSERT_TRUE(ps->isStopped());
+    EXPECT_FALSE(listed()) << "nothing left to step";
+
+    ps->Play();
+    EXPECT_TRUE(listed());
+    Step();
+    EXPECT_EQ(ps->particleCount(), 3);
+    Step(3);
+    ASSERT_FALSE(listed());
+
+    ps->Emit(2);  // while stopped
+    EXPECT_TRUE(listed());
+    Step();
+    EXPECT_EQ(ps->particleCount(), 2) << "stepped: a quarter of their half-second life gone";
+    Step();
+    EXPECT_EQ(ps->particleCount(), 0);
+
+    // Switched off and on again while idle, it plays on awake as always.
+    ps->gameObject()->SetActive(false);
+    ps->gameObject()->SetActive(true);
+    Step();
+    EXPECT_EQ(ps->particleCount(), 3);
 }
 
 TEST_F(Particles, BurstCyclesAndRateEmitOnSchedule) {

@@ -34,6 +34,21 @@ public:
             holes_ = false;
         }
     }
+    // As ForEach, but an effect for which `fn` returns false leaves the list.
+    template <class Fn>
+    void Sweep(Fn&& fn) {
+        ++passes_;
+        const size_t n = items_.size();
+        for (size_t i = 0; i < n; ++i)
+            if (T* e = items_[i]; e && !fn(*e)) {
+                items_[i] = nullptr;
+                holes_ = true;
+            }
+        if (--passes_ == 0 && holes_) {
+            items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
+            holes_ = false;
+        }
+    }
     // Without holes only outside a pass.
     const std::vector<T*>& items() const { return items_; }
     size_t size() const { return static_cast<size_t>(std::count_if(items_.begin(), items_.end(), [](T* e) { return e; })); }
