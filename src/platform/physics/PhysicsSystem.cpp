@@ -6,6 +6,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -80,6 +81,16 @@ OffsetKey OffsetKeyOf(const Transform& t, const Transform& body) {
     }
     k.exact = k.exact && !below;  // the body is not above it: nothing to go by
     return k;
+}
+
+// How far ahead a loop over scattered objects asks for the next ones, and how much of a collider
+// its sync reads (a box collider's whole object).
+constexpr size_t kLookAhead = 4;
+constexpr size_t kColliderBytes = sizeof(BoxCollider);
+
+void Prefetch(const void* object, size_t bytes) {
+    const char* p = static_cast<const char*>(object);
+    for (size_t at = 0; at < bytes; at += 64) __builtin_prefetch(p + at);
 }
 
 float LimitRadians(float degrees) { return std::clamp(degrees, 0.0f, 180.0f) * math::kDeg2Rad; }
@@ -220,8 +231,16 @@ void PhysicsSystem::ResolveMembership() {
 
 void PhysicsSystem::SyncTransforms() {
     if (membershipDirty_) ResolveMembership();
-    for (Rigidbody* rb : bodies_) SyncBody(*rb);
-    for (Collider* c : colliders_) SyncCollider(*c);
+    // Most bodies and colliders stood still and are only looked at; what costs is fetching them
+    // from memory, so the next few are asked for ahead of their turn.
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        if (i + kLookAhead < bodies_.size()) Prefetch(bodies_[i + kLookAhead], sizeof(Rigidbody));
+        SyncBody(*bodies_[i]);
+    }
+    for (size_t i = 0; i < colliders_.size(); ++i) {
+        if (i + kLookAhead < colliders_.size()) Prefetch(colliders_[i + kLookAhead], kColliderBytes);
+        SyncCollider(*colliders_[i]);
+    }
     for (CharacterJoint* j : joints_) SyncJoint(*j);
 }
 
