@@ -25,6 +25,23 @@ bool Qualifies(const PhysicsCollider& a, const PhysicsCollider& b) {
     return (a.IsTrigger() || b.IsTrigger()) && (a.Body() != nullptr || b.Body() != nullptr) && a.Body() != b.Body();
 }
 
+// A key that keeps points near each other on the ground near each other in order: the bits of
+// their 4 m cells across and along, interleaved.
+std::uint32_t PlaceKey(float x, float z) {
+    auto cell = [](float v) {
+        const float c = std::clamp(v / 4.0f + 32768.0f, 0.0f, 65535.0f);
+        return static_cast<std::uint32_t>(c);
+    };
+    auto spread = [](std::uint32_t v) {  // 16 bits to the even bits of 32
+        v = (v | (v << 8)) & 0x00FF00FFu;
+        v = (v | (v << 4)) & 0x0F0F0F0Fu;
+        v = (v | (v << 2)) & 0x33333333u;
+        v = (v | (v << 1)) & 0x55555555u;
+        return v;
+    };
+    return spread(cell(x)) | (spread(cell(z)) << 1);
+}
+
 // Every collision object whose broadphase box touches a box.
 struct Candidates : btBroadphaseAabbCallback {
     std::vector<const btCollisionObject*>* out;
@@ -301,13 +318,19 @@ bool PhysicsWorld::Overlap(const PhysicsCollider& a, const PhysicsCollider& b) c
 // found_. Runs of colliders of one body (a car's box and wheel triggers move together) share one
 // broadphase query.
 void PhysicsWorld::FindPairsOfEach(const std::vector<PhysicsCollider*>& selves, LooksToo looksToo) {
+    groups_.clear();
     for (std::size_t i = 0; i < selves.size();) {
         const PhysicsBody* body = selves[i]->body_;
         std::size_t n = 1;
         while (body && i + n < selves.size() && selves[i + n]->body_ == body) ++n;
-        FindPairsOf(selves.data() + i, n, looksToo);
+        const btVector3& at = selves[i]->query_->getWorldTransform().getOrigin();
+        groups_.push_back({PlaceKey(at.x(), at.z()), static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(n)});
         i += n;
     }
+    // In order of place, so that one query finds the tree's nodes where the last one left them in
+    // the cache: with a lot moving, the queries wait on memory far more than they compute.
+    std::sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) { return a.key < b.key; });
+    for (const Group& g : groups_) FindPairsOf(selves.data() + g.first, g.count, looksToo);
 }
 
 // The pairs of `count` colliders of one body (or of one collider): one broadphase query with the

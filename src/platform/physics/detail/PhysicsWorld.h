@@ -136,6 +136,11 @@ private:
     std::vector<TriggerEvent> events_;
     std::vector<TriggerEvent> scratchEnters_;  // the trigger pass's, kept between steps
     std::vector<const btCollisionObject*> candidates_;
+    struct Group {  // colliders of one body (or one collider) looking round themselves together
+        std::uint32_t key;
+        std::uint32_t first, count;
+    };
+    std::vector<Group> groups_;                 // the trigger pass's, kept between steps
     std::vector<btVector3> groupBoxes_;         // min, max of each collider of a group
     std::vector<PhysicsCollider*> triggers_;    // the trigger pass's, kept between steps
 };
