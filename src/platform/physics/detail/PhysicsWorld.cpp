@@ -28,9 +28,10 @@ bool Qualifies(const PhysicsCollider& a, const PhysicsCollider& b) {
 // A key that keeps points near each other on the ground near each other in order: the bits of
 // their 4 m cells across and along, interleaved.
 std::uint32_t PlaceKey(float x, float z) {
-    auto cell = [](float v) {
-        const float c = std::clamp(v / 4.0f + 32768.0f, 0.0f, 65535.0f);
-        return static_cast<std::uint32_t>(c);
+    auto cell = [](float v) -> std::uint32_t {
+        const float c = v / 4.0f + 32768.0f;
+        if (!(c > 0.0f)) return 0;  // and NaN
+        return c < 65535.0f ? static_cast<std::uint32_t>(c) : 65535u;
     };
     auto spread = [](std::uint32_t v) {  // 16 bits to the even bits of 32
         v = (v | (v << 8)) & 0x00FF00FFu;
