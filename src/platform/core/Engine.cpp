@@ -270,9 +270,13 @@ void Engine::DestroyBehaviourNow(Behaviour& b, bool detach) {
         liveHasGaps_ = true;
     }
     if (detach) {
-        auto& list = b.gameObject_->components_;
+        GameObject& owner = *b.gameObject_;
+        auto& list = owner.components_;
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &b; });
-        if (it != list.end()) list.erase(it);  // deletes it
+        if (it != list.end()) {
+            list.erase(it);  // deletes it
+            ++owner.componentsVersion_;
+        }
     }
 }
 

@@ -247,6 +247,7 @@ Behaviour* GameObject::AttachComponent(std::unique_ptr<Behaviour> c) {
     Behaviour* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     if (live_ && activeInHierarchy_) Engine::Current().OnComponentAttached(*raw);
     return raw;
 }

@@ -185,6 +185,8 @@ public:
     }
     Behaviour* GetComponentByTypeName(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Behaviour>>& components() const { return components_; }
+    // Bumped whenever a component is added or removed, so a lookup kept elsewhere can tell it is stale.
+    uint64_t componentsVersion() const { return componentsVersion_; }
 
     GameObject* parentObject() const { return parent_; }
     const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
@@ -220,6 +222,7 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Behaviour>> components_;
+    uint64_t componentsVersion_ = 0;
 };
 
 }  // namespace rs

@@ -7,6 +7,7 @@
 // A destination given this frame is planned in this frame's navigation stage: until then
 // pathPending() is true. remainingDistance() is the distance along the path to its end; the agent
 // stops once it is at most stoppingDistance.
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Behaviour.h"
@@ -73,6 +74,7 @@ private:
     int crowdId_ = -1;                     // while on the navmesh
     Vec3 lastWritten_{0};                  // the position last written to the object
     Ref<Object> drivenBody_;               // the rigid body following this agent
+    uint64_t seenComponents_ = ~uint64_t{0};  // the object's components version when it was looked for
     std::string paramProblem_;             // last bad setting reported, so it is reported once
 };
 

@@ -211,6 +211,7 @@ void NavigationSystem::AddAgent(NavMeshAgent& agent) {
     EnsureBuilt();  // an agent enabled while the scene starts up is placed on that scene's mesh
     Place(agent);
     if (detail::DriveBody(*agent.gameObject(), true)) agent.drivenBody_ = detail::BodyOn(*agent.gameObject());
+    agent.seenComponents_ = ~uint64_t{0};  // looked at again on its first step
 }
 
 void NavigationSystem::RemoveAgent(NavMeshAgent& agent) {
@@ -257,11 +258,16 @@ void NavigationSystem::SyncAgent(NavMeshAgent& agent) {
         }
     }
 
-    // A rigid body added while the agent runs follows it from now on.
-    Object* body = detail::BodyOn(*agent.gameObject());
-    if (body != agent.drivenBody_.Get()) {
-        if (body) detail::DriveBody(*agent.gameObject(), true);
-        agent.drivenBody_ = body;
+    // A rigid body added while the agent runs follows it from now on (looked for again only when
+    // the object's components change).
+    GameObject& object = *agent.gameObject();
+    if (object.componentsVersion() != agent.seenComponents_) {
+        agent.seenComponents_ = object.componentsVersion();
+        Object* body = detail::BodyOn(object);
+        if (body != agent.drivenBody_.Get()) {
+            if (body) detail::DriveBody(object, true);
+            agent.drivenBody_ = body;
+        }
     }
 }
 
