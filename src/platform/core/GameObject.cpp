@@ -15,7 +15,18 @@ void Transform::MarkDirty() {
     ++worldVersion_;
     if (dirty_) return;  // descendants of a dirty transform are dirty already
     dirty_ = true;
-    for (auto& c : owner_->children_) c->transform_.MarkDirty();
+    // Every clean child is on the list (children not on it are dirty, and so are theirs).
+    for (Transform* c : cleanChildren_) {
+        c->listedClean_ = false;
+        c->MarkDirty();
+    }
+    cleanChildren_.clear();
+}
+
+void Transform::Unlist() {
+    if (!listedClean_) return;
+    listedClean_ = false;
+    if (GameObject* p = owner_->parent_) std::erase(p->transform_.cleanChildren_, this);
 }
 
 uint64_t Transform::NextStamp() {
@@ -41,6 +52,10 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_;
     }
     dirty_ = false;
+    if (GameObject* p = owner_->parent_; p && !listedClean_) {
+        p->transform_.cleanChildren_.push_back(const_cast<Transform*>(this));
+        listedClean_ = true;
+    }
 }
 
 void Transform::SetLocalPosition(const Vec3& p) {
@@ -203,6 +218,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
+    Unlist();
     self->parent_ = np;
     auto& to = np ? np->children_ : engine.RootListFor(*self);
     to.push_back(std::move(owned));
@@ -230,6 +246,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
 GameObject::GameObject(std::string name) : name_(std::move(name)) { transform_.owner_ = this; }
 
 GameObject::~GameObject() {
+    transform_.Unlist();
     // Children first, then our behaviours, so handles die leaf to root.
     children_.clear();
     components_.clear();

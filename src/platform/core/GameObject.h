@@ -18,7 +18,8 @@ class GameObject;
 
 // Position, rotation and scale relative to the parent, with the world pose computed lazily. The
 // world matrix is cached; a change marks the transform and its descendants dirty (a dirty
-// transform's descendants are always dirty too, so marking stops early).
+// transform's descendants are always dirty too, so marking stops early, and only children made
+// clean since are visited).
 class Transform {
 public:
     GameObject* gameObject() const { return owner_; }
@@ -100,6 +101,12 @@ private:
     mutable Mat4 world_{1};
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable bool dirty_ = true;
+    // A clean transform is on its parent's list of clean children, so that marking the parent
+    // reaches just those: the others are dirty already, and most of a moving object's children
+    // are never looked at between two moves.
+    mutable bool listedClean_ = false;
+    mutable std::vector<Transform*> cleanChildren_;
+    void Unlist();  // off the parent's list of clean children
     uint64_t worldVersion_ = 1;
     uint64_t localStamp_ = NextStamp();
 };
