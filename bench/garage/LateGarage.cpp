@@ -108,10 +108,14 @@ void LateGarage::BeforeStep() {
 void LateGarage::DockWaitingCars() {
     // A person glances at the road now and then, not every frame; so does the stand-in, which
     // keeps its own cost (outside the measured step, but not outside the run) small in the stress.
+    // A waiting car stands at the root of the scene (only a hooked one hangs below the truck), so
+    // the glance goes over the roots alone: a walk of every object of a thousand cars would push
+    // the next measured step's data out of the caches, which a player looking costs no game.
     if (turns_ % 15 == 1) {
         waiting_.clear();
-        for (Vexa_TowableObject* car : engine_.FindObjectsOfType<Vexa_TowableObject>())
-            if (Waiting(*car)) waiting_.emplace_back(car);
+        for (const auto& root : engine_.scene().roots())
+            if (auto* car = root->GetComponent<Vexa_TowableObject>(); car && root->activeInHierarchy() && Waiting(*car))
+                waiting_.emplace_back(car);
     }
     // The dispatcher's own customers first, so the lay-bys keep turning over in the stress too.
     Vexa_TowableObject* pick[2] = {nullptr, nullptr};  // by kind
