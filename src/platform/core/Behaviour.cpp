@@ -6,13 +6,8 @@
 namespace rs {
 
 Behaviour::~Behaviour() {
-    if (liveIndex_ >= 0) {
-        if (Engine* e = Engine::CurrentOrNull()) {
-            auto& live = const_cast<std::vector<Behaviour*>&>(e->liveBehaviours());
-            if (static_cast<size_t>(liveIndex_) < live.size() && live[static_cast<size_t>(liveIndex_)] == this)
-                live[static_cast<size_t>(liveIndex_)] = nullptr;
-        }
-    }
+    if (liveIndex_ >= 0)
+        if (Engine* e = Engine::CurrentOrNull()) e->OnBehaviourDeleted(*this);
 }
 
 std::string Behaviour::ToString() const {

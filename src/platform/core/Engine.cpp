@@ -128,9 +128,13 @@ void Engine::Awaken(Behaviour& b) {
     b.awoken_ = true;
     const TypeInfo* type = TypeRegistry::Get().Find(std::type_index(typeid(b)));
     b.hooks_ = type ? type->hooks : static_cast<uint16_t>(Behaviour::kAllHooks);
-    b.liveIndex_ = static_cast<int64_t>(live_.size());
+    const size_t slot = live_.size();
+    b.liveIndex_ = static_cast<int64_t>(slot);
     live_.push_back(&b);
-    liveHooks_.push_back(static_cast<uint16_t>(b.hooks_ | kAwaitsStart));
+    starts_.Add(&b, slot);
+    if (b.hooks_ & Behaviour::kFixedUpdateHook) fixedUpdates_.Add(&b, slot);
+    if (b.hooks_ & Behaviour::kUpdateHook) updates_.Add(&b, slot);
+    if (b.hooks_ & Behaviour::kLateUpdateHook) lateUpdates_.Add(&b, slot);
     SafeCall(b, "Awake", [&] { b.Awake(); });
 }
 
@@ -264,9 +268,7 @@ void Engine::DestroyBehaviourNow(Behaviour& b, bool detach) {
     if (b.awoken_) SafeCall(b, "OnDestroy", [&] { b.OnDestroy(); });
     if (!ref) return;
     if (b.liveIndex_ >= 0) {
-        live_[static_cast<size_t>(b.liveIndex_)] = nullptr;
-        liveHooks_[static_cast<size_t>(b.liveIndex_)] = 0;
-        b.liveIndex_ = -1;
+        LeaveLive(b);
         liveHasGaps_ = true;
     }
     if (detach) {
@@ -313,9 +315,7 @@ void Engine::DestroyNow(Object* target) {
         if (!alive) continue;
         for (auto& c : o->components_)
             if (c->liveIndex_ >= 0) {
-                live_[static_cast<size_t>(c->liveIndex_)] = nullptr;
-                liveHooks_[static_cast<size_t>(c->liveIndex_)] = 0;
-                c->liveIndex_ = -1;
+                LeaveLive(*c);
                 liveHasGaps_ = true;
             }
     }
@@ -351,18 +351,65 @@ void Engine::ProcessDestroys() {
     }
 }
 
+void Engine::LeaveLive(Behaviour& b) {
+    const auto slot = static_cast<size_t>(b.liveIndex_);
+    live_[slot] = nullptr;
+    firstGap_ = std::min(firstGap_, slot);
+    b.liveIndex_ = -1;
+    // Null its pass entries at once: a pass under way may still come to them.
+    if (!b.started_) starts_.Remove(slot);
+    if (b.hooks_ & Behaviour::kFixedUpdateHook) fixedUpdates_.Remove(slot);
+    if (b.hooks_ & Behaviour::kUpdateHook) updates_.Remove(slot);
+    if (b.hooks_ & Behaviour::kLateUpdateHook) lateUpdates_.Remove(slot);
+}
+
+void Engine::OnBehaviourDeleted(Behaviour& b) {
+    // Only if the slot is still its own (an engine may be gone, or another one current).
+    const auto slot = static_cast<size_t>(b.liveIndex_);
+    if (b.liveIndex_ >= 0 && slot < live_.size() && live_[slot] == &b) LeaveLive(b);
+}
+
+void Engine::PassList::Add(Behaviour* b, size_t slot) {
+    items.push_back(b);
+    slots.push_back(static_cast<uint32_t>(slot));
+}
+
+void Engine::PassList::Remove(size_t slot) {
+    auto it = std::lower_bound(slots.begin(), slots.end(), slot);
+    if (it == slots.end() || *it != slot) return;
+    items[static_cast<size_t>(it - slots.begin())] = nullptr;
+    hasHoles = true;
+}
+
+void Engine::PassList::Sweep() {
+    size_t w = 0;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i]) {
+            items[w] = items[i];
+            slots[w++] = slots[i];
+        }
+    items.resize(w);
+    slots.resize(w);
+    hasHoles = false;
+}
+
 void Engine::CompactLive() {
     if (!liveHasGaps_) return;
-    size_t w = 0;
-    for (size_t i = 0; i < live_.size(); ++i)
+    // Slots below the first gap keep their places.
+    size_t w = std::min(firstGap_, live_.size());
+    for (size_t i = w; i < live_.size(); ++i)
         if (Behaviour* b = live_[i]) {
             b->liveIndex_ = static_cast<int64_t>(w);
-            liveHooks_[w] = liveHooks_[i];
             live_[w++] = b;
         }
     live_.resize(w);
-    liveHooks_.resize(w);
+    for (PassList* list : {&fixedUpdates_, &starts_, &updates_, &lateUpdates_}) {
+        list->Sweep();
+        for (size_t i = 0; i < list->items.size(); ++i)
+            list->slots[i] = static_cast<uint32_t>(list->items[i]->liveIndex_);
+    }
     liveHasGaps_ = false;
+    firstGap_ = SIZE_MAX;
 }
 
 // ---- cloning ------------------------------------------------------------------------------------
@@ -577,12 +624,11 @@ void Engine::Step(float realDeltaTime) {
         fixedAccumulator_ -= fdt;
         t.fixedTime += fdt;
         t.inFixedStep = true;
-        size_t n = live_.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (!(liveHooks_[i] & Behaviour::kFixedUpdateHook)) continue;
-            if (Behaviour* b = live_[i]; b && b->started_ && b->isActiveAndEnabled())
+        // Those awoken during the pass wait for the next; lists are indexed, as hooks may grow them.
+        const size_t n = fixedUpdates_.items.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Behaviour* b = fixedUpdates_.items[i]; b && b->started_ && b->isActiveAndEnabled())
                 SafeCall(*b, "FixedUpdate", [&] { b->FixedUpdate(); });
-        }
         for (EngineSystem* s : stages_) s->FixedStep(static_cast<float>(fdt));
         t.inFixedStep = false;
     }
@@ -592,21 +638,22 @@ void Engine::Step(float realDeltaTime) {
 
     // 3. first-frame hooks, then every-frame hooks
     {
-        size_t n = live_.size();
+        // Update sees those that were live before the Start pass.
+        const size_t nUpdates = updates_.items.size();
+        const size_t n = starts_.items.size();
         for (size_t i = 0; i < n; ++i) {
-            if (!(liveHooks_[i] & kAwaitsStart)) continue;
-            Behaviour* b = live_[i];
+            Behaviour* b = starts_.items[i];
             if (b && !b->started_ && b->enableCalled_ && b->enabledFrame_ < t.frameCount && b->isActiveAndEnabled()) {
                 b->started_ = true;
-                liveHooks_[i] &= static_cast<uint16_t>(~kAwaitsStart);  // before the hook: it may grow the list
+                starts_.items[i] = nullptr;  // swept out after the pass
+                starts_.hasHoles = true;
                 SafeCall(*b, "Start", [&] { b->Start(); });
             }
         }
-        for (size_t i = 0; i < n; ++i) {
-            if (!(liveHooks_[i] & Behaviour::kUpdateHook)) continue;
-            if (Behaviour* b = live_[i]; b && b->started_ && b->isActiveAndEnabled())
+        if (starts_.hasHoles) starts_.Sweep();
+        for (size_t i = 0; i < nUpdates; ++i)
+            if (Behaviour* b = updates_.items[i]; b && b->started_ && b->isActiveAndEnabled())
                 SafeCall(*b, "Update", [&] { b->Update(); });
-        }
     }
 
     // 4. navigation
@@ -617,12 +664,10 @@ void Engine::Step(float realDeltaTime) {
     for (EngineSystem* s : stages_) s->AnimationStage(t.deltaTime);
     // 7. after-every-frame hooks
     {
-        size_t n = live_.size();
-        for (size_t i = 0; i < n; ++i) {
-            if (!(liveHooks_[i] & Behaviour::kLateUpdateHook)) continue;
-            if (Behaviour* b = live_[i]; b && b->started_ && b->isActiveAndEnabled())
+        const size_t n = lateUpdates_.items.size();
+        for (size_t i = 0; i < n; ++i)
+            if (Behaviour* b = lateUpdates_.items[i]; b && b->started_ && b->isActiveAndEnabled())
                 SafeCall(*b, "LateUpdate", [&] { b->LateUpdate(); });
-        }
     }
     // 8. render
     for (EngineSystem* s : stages_) s->RenderStage();

@@ -14,6 +14,7 @@
 //   8. render;
 //   9. routines waiting for the end of the frame resume;
 //  10. requested (and due delayed) destructions happen, then a requested scene load.
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -182,6 +183,8 @@ public:
 
     // Called by GameObject / Behaviour.
     void OnActiveChanged(GameObject& g, bool nowActive);
+    // A behaviour deleted without being destroyed through the engine leaves its live slot.
+    void OnBehaviourDeleted(Behaviour& b);
     void OnComponentAttached(Behaviour& b);
     void OnBehaviourEnabledChanged(Behaviour& b);
     void OnParentChanged(GameObject& g, bool wasActive);
@@ -209,6 +212,7 @@ private:
     void RunDeactivation(const std::vector<GameObject*>& objects);
     void DestroyNow(Object* target);
     void DestroyBehaviourNow(Behaviour& b, bool detach);
+    void LeaveLive(Behaviour& b);
     void ProcessDestroys();
     void CompactLive();
     void CopySubtree(const GameObject& src, GameObject* dstParent, CloneContext& ctx,
@@ -233,11 +237,21 @@ private:
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<GameObject>> persistentRoots_;
     std::vector<Behaviour*> live_;
-    // Beside each live_ entry: its Behaviour::Hook bits, plus kAwaitsStart until its Start ran (0
-    // once it is gone). The frame's passes read these and touch only the behaviours they call.
-    std::vector<uint16_t> liveHooks_;
-    static constexpr uint16_t kAwaitsStart = 1 << 15;
     bool liveHasGaps_ = false;
+    size_t firstGap_ = SIZE_MAX;  // lowest live_ slot emptied since the last compaction
+    // The behaviours one of the frame's passes calls, in live_ order, so a pass touches only those
+    // (in the 1000-car field about a thousand of a hundred thousand). Beside each its live_ slot,
+    // ascending, so a destruction finds its entry. An entry is null where its behaviour has gone
+    // (or, in the Start list, has started) until the list is swept.
+    struct PassList {
+        std::vector<Behaviour*> items;
+        std::vector<uint32_t> slots;
+        bool hasHoles = false;
+        void Add(Behaviour* b, size_t slot);
+        void Remove(size_t slot);
+        void Sweep();
+    };
+    PassList fixedUpdates_, starts_, updates_, lateUpdates_;  // starts_: awoken, Start not run yet
     std::vector<Ref<Object>> pendingDestroy_;
     struct Delayed {
         double due;
