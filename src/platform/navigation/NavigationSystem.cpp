@@ -346,18 +346,28 @@ void NavigationSystem::MoveObstacle(NavMeshObstacle& obstacle, float dt) {
 void NavigationSystem::NavigationStage(float dt) {
     EnsureBuilt();
     if (!crowd_) return;
-    std::erase_if(agents_, [](const Ref<NavMeshAgent>& r) { return !r; });
     std::erase_if(obstacles_, [](const Ref<NavMeshObstacle>& r) { return !r; });
 
-    for (auto& ref : agents_)
-        if (NavMeshAgent* a = ref.Get(); a->crowdId_ >= 0) SyncAgent(*a);
+    // Each agent's handle is looked up once a frame (a thousand cars' are spread over memory); no
+    // hook runs between here and the write-back, so the pointers hold till then.
+    placed_.clear();
+    bool gone = false;
+    for (auto& ref : agents_) {
+        NavMeshAgent* a = ref.Get();
+        if (!a) {
+            gone = true;
+        } else if (a->crowdId_ >= 0) {
+            SyncAgent(*a);
+            placed_.push_back(a);
+        }
+    }
+    if (gone) std::erase_if(agents_, [](const Ref<NavMeshAgent>& r) { return !r; });
     for (auto& ref : obstacles_) MoveObstacle(*ref.Get(), dt);
     if (!(dt > 0)) return;  // paused: nothing moves, nothing turns
 
     crowd_->Update(dt);
 
-    for (auto& ref : agents_)
-        if (NavMeshAgent* a = ref.Get(); a->crowdId_ >= 0) WriteBack(*a, dt);
+    for (NavMeshAgent* a : placed_) WriteBack(*a, dt);
 }
 
 }  // namespace rs

@@ -70,6 +70,7 @@ private:
     std::vector<Ref<NavMeshAgent>> agents_;
     std::vector<Ref<NavMeshObstacle>> obstacles_;
     std::vector<NavMeshObstacle::Circle> circles_;  // scratch of MoveObstacle, kept between frames
+    std::vector<NavMeshAgent*> placed_;  // the frame's agents on the mesh, kept between frames
     bool built_ = false;  // since the scene was loaded
     int buildCount_ = 0;
 };
