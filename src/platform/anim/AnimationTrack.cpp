@@ -4,39 +4,17 @@
 
 namespace rs {
 
-PropertyChannels ChannelsOf(AnimatedProperty p) {
-    switch (p) {
-        case AnimatedProperty::LocalPosition: return {0, 3};
-        case AnimatedProperty::LocalPositionX: return {0, 1};
-        case AnimatedProperty::LocalPositionY: return {1, 1};
-        case AnimatedProperty::LocalPositionZ: return {2, 1};
-        case AnimatedProperty::LocalEulerAngles: return {3, 3};
-        case AnimatedProperty::LocalEulerAnglesX: return {3, 1};
-        case AnimatedProperty::LocalEulerAnglesY: return {4, 1};
-        case AnimatedProperty::LocalEulerAnglesZ: return {5, 1};
-        case AnimatedProperty::LocalScale: return {6, 3};
-        case AnimatedProperty::LocalScaleX: return {6, 1};
-        case AnimatedProperty::LocalScaleY: return {7, 1};
-        case AnimatedProperty::LocalScaleZ: return {8, 1};
-        case AnimatedProperty::Color: return {9, 4};
-        case AnimatedProperty::ColorA: return {12, 1};
-        case AnimatedProperty::Active: return {13, 1};
-    }
-    return {0, 0};
-}
-
 void AnimationTrack::Evaluate(float time, float* out) const {
     const int n = ChannelsOf(property).count;
     if (keys.empty()) return;
     // First key after `time`; keys are few, so a binary search only pays on long tracks.
     auto next = std::upper_bound(keys.begin(), keys.end(), time,
                                  [](float t, const Keyframe& k) { return t < k.time; });
-    if (next == keys.begin()) {
-        std::copy_n(keys.front().value.begin(), n, out);
-        return;
-    }
-    if (next == keys.end()) {
-        std::copy_n(keys.back().value.begin(), n, out);
+    // Before the first key or after the last: hold it. (A plain loop: n is 1 to 4, too few for
+    // a library copy.)
+    if (next == keys.begin() || next == keys.end()) {
+        const Keyframe& held = next == keys.begin() ? keys.front() : keys.back();
+        for (int i = 0; i < n; ++i) out[i] = held.value[i];
         return;
     }
     const Keyframe& a = *(next - 1);

@@ -45,7 +45,27 @@ struct PropertyChannels {
     int first;  // first channel
     int count;  // number of values
 };
-PropertyChannels ChannelsOf(AnimatedProperty p);
+// Inline: the animator asks for every track it evaluates, every frame.
+constexpr PropertyChannels ChannelsOf(AnimatedProperty p) {
+    switch (p) {
+        case AnimatedProperty::LocalPosition: return {0, 3};
+        case AnimatedProperty::LocalPositionX: return {0, 1};
+        case AnimatedProperty::LocalPositionY: return {1, 1};
+        case AnimatedProperty::LocalPositionZ: return {2, 1};
+        case AnimatedProperty::LocalEulerAngles: return {3, 3};
+        case AnimatedProperty::LocalEulerAnglesX: return {3, 1};
+        case AnimatedProperty::LocalEulerAnglesY: return {4, 1};
+        case AnimatedProperty::LocalEulerAnglesZ: return {5, 1};
+        case AnimatedProperty::LocalScale: return {6, 3};
+        case AnimatedProperty::LocalScaleX: return {6, 1};
+        case AnimatedProperty::LocalScaleY: return {7, 1};
+        case AnimatedProperty::LocalScaleZ: return {8, 1};
+        case AnimatedProperty::Color: return {9, 4};
+        case AnimatedProperty::ColorA: return {12, 1};
+        case AnimatedProperty::Active: return {13, 1};
+    }
+    return {0, 0};
+}
 
 struct Keyframe {
     float time = 0;                  // seconds from the state's start [Limit: >= 0]

@@ -5,6 +5,7 @@
 
 #include "platform/anim/AnimatedColor.h"
 #include "platform/anim/AnimationSystem.h"
+#include "platform/anim/detail/LoopRemainder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -21,7 +22,7 @@ bool IsEuler(int ch) { return ch >= kEulerFirst && ch < kEulerFirst + 3; }
 // Wrapped or clamped time inside a state of `length` seconds.
 float LocalTime(double time, float length, bool loop) {
     if (loop) {
-        double t = std::fmod(time, static_cast<double>(length));
+        double t = detail::LoopRemainder(time, length);
         if (t < 0) t += length;
         return static_cast<float>(t);
     }
@@ -81,11 +82,21 @@ int Animator::ResolveLayer(int state, int layer, const char* operation, std::str
 }
 
 void Animator::EnsureBindings() {
-    bool stale = trackSlots_.size() != states.size();
-    for (size_t i = 0; !stale && i < states.size(); ++i)
-        stale = trackSlots_[i].size() != states[i].EffectiveTracks().size();
-    if (layers_.size() != static_cast<size_t>(layerCount())) layers_.resize(static_cast<size_t>(layerCount()));
-    if (!stale) return;
+    // Runs every frame, so one walk over the states finds both the layer count and whether code
+    // changed the number of states or of a state's tracks (which rebinds).
+    const size_t n = states.size();
+    bool stale = trackSlots_.size() != n;
+    int layerTotal = 1;
+    for (size_t i = 0; i < n; ++i) {
+        const AnimatorState& st = states[i];
+        layerTotal = std::max(layerTotal, st.layer + 1);
+        stale = stale || trackSlots_[i].size() != st.EffectiveTracks().size();
+    }
+    if (layers_.size() != static_cast<size_t>(layerTotal)) layers_.resize(static_cast<size_t>(layerTotal));
+    if (stale) Rebind();
+}
+
+void Animator::Rebind() {
     slots_.clear();
     trackSlots_.assign(states.size(), {});
     for (size_t s = 0; s < states.size(); ++s) {
@@ -244,7 +255,7 @@ void Animator::FollowNext(Layer& l) {
     // keep handing over to each other within one frame.
     for (int hops = 0; hops < 8 && !l.fading && l.current.state >= 0; ++hops) {
         const AnimatorState& st = states[static_cast<size_t>(l.current.state)];
-        if (st.next.empty() || st.EffectiveLoop()) return;
+        if (st.EffectiveLoop() || st.next.empty()) return;
         const double len = st.EffectiveLength();
         if (l.current.time < len) return;
         const int next = FindState(st.next);
@@ -285,11 +296,21 @@ void Animator::Evaluate() {
     ApplyPose();
 }
 
-void Animator::Pose::Reset(size_t slots) {
-    values.assign(slots * kAnimChannelCount, 0.0f);
-    masks.assign(slots, 0);
+namespace {
+// The channels of `slot` that a keyed track before `track` writes.
+uint16_t KeyedBefore(const std::vector<AnimationTrack>& tracks, const std::vector<int>& slotsOf, size_t track) {
+    uint16_t m = 0;
+    for (size_t j = 0; j < track; ++j) {
+        if (slotsOf[j] != slotsOf[track] || tracks[j].keys.empty()) continue;
+        const PropertyChannels ch = ChannelsOf(tracks[j].property);
+        m |= static_cast<uint16_t>(((1u << ch.count) - 1u) << ch.first);
+    }
+    return m;
 }
+}  // namespace
 
+// Writes the state's tracks at the instance's time into `out`, over what is there, and marks
+// their channels.
 void Animator::EvaluateInstance(const Instance& inst, Pose& out) {
     const AnimatorState& st = states[static_cast<size_t>(inst.state)];
     const auto& tracks = st.EffectiveTracks();
@@ -298,14 +319,30 @@ void Animator::EvaluateInstance(const Instance& inst, Pose& out) {
     for (size_t i = 0; i < tracks.size(); ++i) {
         const size_t slot = static_cast<size_t>(slotsOf[i]);
         const PropertyChannels ch = ChannelsOf(tracks[i].property);
-        tracks[i].Evaluate(t, &out.values[slot * kAnimChannelCount + static_cast<size_t>(ch.first)]);
-        out.masks[slot] |= static_cast<uint16_t>(((1u << ch.count) - 1u) << ch.first);
+        SlotPose& pose = out.slots[slot];
+        float* values = &pose.values[ch.first];
+        if (tracks[i].keys.empty()) {
+            // A track without keys still marks its channels; they read 0 unless an earlier
+            // track of this state wrote them.
+            const uint16_t keyed = KeyedBefore(tracks, slotsOf, i);
+            for (int c = 0; c < ch.count; ++c)
+                if (!(keyed & (1u << (ch.first + c)))) values[c] = 0;
+        } else {
+            tracks[i].Evaluate(t, values);
+        }
+        pose.mask |= static_cast<uint16_t>(((1u << ch.count) - 1u) << ch.first);
     }
 }
 
 GameObject* Animator::SlotTarget(Slot& s) {
     const uint64_t version = Engine::Current().hierarchyVersion() + 1;  // never 0
-    if (s.target && s.resolvedAt == version) return s.target.Get();
+    if (s.resolvedAt == version)
+        if (GameObject* g = s.target.Get()) return g;
+    return ResolveSlot(s, version);
+}
+
+// Looks the slot's object up again (the hierarchy changed, or the object is gone).
+GameObject* Animator::ResolveSlot(Slot& s, uint64_t version) {
     s.resolvedAt = version;
     if (s.path.empty()) {
         s.target = gameObject();
@@ -322,8 +359,9 @@ GameObject* Animator::SlotTarget(Slot& s) {
 
 const float* Animator::SlotBase(size_t slot) {
     Slot& s = slots_[slot];
-    if (s.baseRead) return s.base;
-    s.baseRead = true;
+    // Read once per compose: nothing writes the objects until the pose is applied.
+    if (s.baseReadAt == composeCount_) return s.base;
+    s.baseReadAt = composeCount_;
     std::fill(std::begin(s.base), std::end(s.base), 0.0f);
     GameObject* g = SlotTarget(s);
     if (!g) return s.base;
@@ -340,67 +378,58 @@ const float* Animator::SlotBase(size_t slot) {
 
 void Animator::ComposeLayers() {
     const size_t n = slots_.size();
-    final_.Reset(n);
-    for (Slot& s : slots_) s.baseRead = false;
+    final_.Clear(n);
+    ++composeCount_;
     for (Layer& l : layers_) {
         if (l.current.state < 0) continue;
+        // Outside a cross-fade a layer's states write straight into the pose, each over the
+        // channels it animates: what the next state does not animate keeps the ended state's
+        // last pose, and a later layer overrides an earlier one.
         if (l.ended.state >= 0) {
-            // What the next state does not animate keeps the ended state's last pose.
-            a_.Reset(n);
-            EvaluateInstance(l.ended, a_);
-            for (size_t s = 0; s < n; ++s) {
-                for (int ch = 0; ch < kAnimChannelCount; ++ch)
-                    if (a_.masks[s] & (1u << ch))
-                        final_.values[s * kAnimChannelCount + ch] = a_.values[s * kAnimChannelCount + ch];
-                final_.masks[s] |= a_.masks[s];
-            }
+            EvaluateInstance(l.ended, final_);
             l.ended = {};
         }
-        a_.Reset(n);
-        EvaluateInstance(l.current, a_);
         if (!l.fading) {
-            for (size_t s = 0; s < n; ++s) {
-                const uint16_t m = a_.masks[s];
-                if (!m) continue;
-                for (int ch = 0; ch < kAnimChannelCount; ++ch)
-                    if (m & (1u << ch)) final_.values[s * kAnimChannelCount + ch] = a_.values[s * kAnimChannelCount + ch];
-                final_.masks[s] |= m;
-            }
+            EvaluateInstance(l.current, final_);
             continue;
         }
-        b_.Reset(n);
+        a_.Clear(n);
+        EvaluateInstance(l.current, a_);
+        b_.Clear(n);
         EvaluateInstance(l.next, b_);
         const float w = l.fadeDuration > 0 ? std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f) : 1.0f;
         for (size_t s = 0; s < n; ++s) {
-            const uint16_t m = a_.masks[s] | b_.masks[s];
+            const SlotPose& pa = a_.slots[s];
+            const SlotPose& pb = b_.slots[s];
+            const uint16_t m = pa.mask | pb.mask;
             if (!m) continue;
             // A channel only one side animates blends with the object's value before this frame.
-            const float* base = (a_.masks[s] != b_.masks[s]) ? SlotBase(s) : nullptr;
+            const float* base = (pa.mask != pb.mask) ? SlotBase(s) : nullptr;
+            SlotPose& out = final_.slots[s];
             for (int ch = 0; ch < kAnimChannelCount; ++ch) {
                 const uint16_t bit = static_cast<uint16_t>(1u << ch);
                 if (!(m & bit)) continue;
-                const size_t i = s * kAnimChannelCount + static_cast<size_t>(ch);
-                const float va = (a_.masks[s] & bit) ? a_.values[i] : base[ch];
-                const float vb = (b_.masks[s] & bit) ? b_.values[i] : base[ch];
-                float out;
-                if (ch == kActive) out = w < 0.5f ? va : vb;
-                else if (IsEuler(ch)) out = va + math::DeltaAngle(va, vb) * w;
-                else out = va + (vb - va) * w;
-                final_.values[i] = out;
+                const float va = (pa.mask & bit) ? pa.values[ch] : base[ch];
+                const float vb = (pb.mask & bit) ? pb.values[ch] : base[ch];
+                float v;
+                if (ch == kActive) v = w < 0.5f ? va : vb;
+                else if (IsEuler(ch)) v = va + math::DeltaAngle(va, vb) * w;
+                else v = va + (vb - va) * w;
+                out.values[ch] = v;
             }
-            final_.masks[s] |= m;
+            out.mask |= m;
         }
     }
 }
 
 void Animator::ApplyPose() {
     for (size_t s = 0; s < slots_.size(); ++s) {
-        const uint16_t m = final_.masks[s];
+        const uint16_t m = final_.slots[s].mask;
         if (!m) continue;
         Slot& slot = slots_[s];
         GameObject* g = SlotTarget(slot);
         if (!g) continue;
-        const float* v = &final_.values[s * kAnimChannelCount];
+        const float* v = final_.slots[s].values;
         Transform* t = g->transform();
         if (m & 0x7u) {
             Vec3 p = t->localPosition();
@@ -433,11 +462,10 @@ void Animator::ApplyPose() {
         if (m & (0xFu << kColorFirst)) {
             AnimatedColor* ac = g->GetComponent<AnimatedColor>();
             if (!ac) ac = g->AddComponent<AnimatedColor>();
-            Color c = ac->color;
-            float* ch[4] = {&c.r, &c.g, &c.b, &c.a};
+            Vec4 c = ac->color.ToVec4();
             for (int i = 0; i < 4; ++i)
-                if (m & (1u << (kColorFirst + i))) *ch[i] = std::clamp(v[kColorFirst + i], 0.0f, 1.0f);
-            ac->SetColor(c, (m >> kColorFirst) & AnimatedColor::kAll);
+                if (m & (1u << (kColorFirst + i))) c[i] = std::clamp(v[kColorFirst + i], 0.0f, 1.0f);
+            ac->SetColor(Color::FromVec4(c), (m >> kColorFirst) & AnimatedColor::kAll);
         }
         if (m & (1u << kActive)) {
             const bool on = v[kActive] > 0.5f;

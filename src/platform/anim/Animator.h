@@ -96,26 +96,36 @@ private:
         Instance ended;          // a state that ended and handed over this frame: shown at its end
     };
     struct Slot {
-        std::string path;
+        // What every applied frame reads first, the rest after.
         Ref<GameObject> target;
         uint64_t resolvedAt = 0;  // hierarchy version of the lookup (0 = never)
+        uint64_t baseReadAt = 0;  // the compose that last read `base` (0 = never)
         bool warned = false;
-        float base[kAnimChannelCount];      // the object's values before this frame's pose
-        bool baseRead = false;
         bool hasEuler = false;                // the last Euler angles this animator wrote
         Vec3 lastEuler{0};
         Quat lastRotation{1, 0, 0, 0};
+        float base[kAnimChannelCount];      // the object's values before this frame's pose
+        std::string path;
+    };
+    // One object's part of a pose: only the channels the mask marks hold values.
+    struct SlotPose {
+        uint16_t mask = 0;  // one bit per channel
+        float values[kAnimChannelCount];
     };
     struct Pose {
-        std::vector<float> values;      // slots × channels
-        std::vector<uint16_t> masks;    // per slot, one bit per channel
-        void Reset(size_t slots);
+        std::vector<SlotPose> slots;  // one per entry of `slots_`
+        void Clear(size_t slotCount) {
+            slots.resize(slotCount);
+            for (SlotPose& s : slots) s.mask = 0;
+        }
     };
 
     int FindState(std::string_view name) const;
     int ResolveLayer(int state, int layer, const char* operation, std::string_view name) const;
     void EnsureBindings();
+    void Rebind();
     GameObject* SlotTarget(Slot& s);
+    GameObject* ResolveSlot(Slot& s, uint64_t version);
     const float* SlotBase(size_t slot);
     void EvaluateInstance(const Instance& inst, Pose& out);
     void ComposeLayers();
@@ -128,8 +138,9 @@ private:
     std::vector<Layer> layers_;
     std::vector<Slot> slots_;
     std::vector<std::vector<int>> trackSlots_;  // per state, per track: slot index
-    size_t boundStates_ = static_cast<size_t>(-1);
-    Pose final_, a_, b_;
+    Pose final_;   // what this frame applies; sized with the slots
+    uint64_t composeCount_ = 0;  // composes so far: a slot's base is read at most once in each
+    Pose a_, b_;   // the two sides of a cross-fade
 };
 
 }  // namespace rs

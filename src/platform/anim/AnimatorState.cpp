@@ -5,24 +5,6 @@
 
 namespace rs {
 
-float AnimatorState::EffectiveLength() const {
-    if (const AnimationClip* c = clip.Get()) return c->EffectiveLength();
-    if (length > 0) return length;
-    float end = 0;
-    for (const auto& t : tracks) end = std::max(end, t.endTime());
-    return end > 0 ? end : 1.0f;
-}
-
-bool AnimatorState::EffectiveLoop() const {
-    const AnimationClip* c = clip.Get();
-    return c ? c->loop : loop;
-}
-
-const std::vector<AnimationTrack>& AnimatorState::EffectiveTracks() const {
-    const AnimationClip* c = clip.Get();
-    return c ? c->tracks : tracks;
-}
-
 void FieldTraits<AnimatorState>::Load(AnimatorState& f, const Json& v, LoadContext& ctx) {
     Fields fields = FieldsOf(f);
     LoadRecordFields(fields, v, ctx);

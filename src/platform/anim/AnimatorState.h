@@ -4,6 +4,7 @@
 //   {"name": "Lift_Up", "length": 2, "loop": false,
 //    "tracks": [{"path": "Platform", "property": "localPosition.y", "keys": [[0, 0], [2, 2.4]]}]}
 //   {"name": "Lift_Idle", "clip": "liftIdle"}
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ namespace rs {
 
 constexpr int kMaxAnimatorLayers = 8;
 
+// The animator walks every state each frame; `next` comes after the tracks so that what it reads
+// (layer to tracks) shares as few cache lines as it can.
 struct AnimatorState {
     std::string name;       // unique within the animator [Limit: not empty]
     int layer = 0;          // layers apply in order, a later one over an earlier [Limit: 0..7]
@@ -22,17 +25,30 @@ struct AnimatorState {
     float length = 0;       // seconds [Limit: >= 0]; 0 takes the last key's time (1 s for a single pose)
     bool loop = false;      // wraps at the end, else holds the last pose
     float speed = 1;        // multiplies the animator's speed
-    std::string next;       // a non-looping state moves on to this state when it ends ("" stays)
     std::vector<AnimationTrack> tracks;
+    std::string next;       // a non-looping state moves on to this state when it ends ("" stays)
 
     void Reflect(Fields& f) {
         f("name", name)("layer", layer)("clip", clip)("length", length)("loop", loop)("speed", speed)("next", next)(
             "tracks", tracks);
     }
 
-    float EffectiveLength() const;
-    bool EffectiveLoop() const;
-    const std::vector<AnimationTrack>& EffectiveTracks() const;
+    // Inline: the animator asks for these every frame.
+    float EffectiveLength() const {
+        if (const AnimationClip* c = clip.Get()) return c->EffectiveLength();
+        if (length > 0) return length;
+        float end = 0;
+        for (const auto& t : tracks) end = std::max(end, t.endTime());
+        return end > 0 ? end : 1.0f;
+    }
+    bool EffectiveLoop() const {
+        const AnimationClip* c = clip.Get();
+        return c ? c->loop : loop;
+    }
+    const std::vector<AnimationTrack>& EffectiveTracks() const {
+        const AnimationClip* c = clip.Get();
+        return c ? c->tracks : tracks;
+    }
 };
 
 // Loads as a plain record, then checks what a record cannot say about itself.

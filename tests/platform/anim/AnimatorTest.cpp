@@ -172,6 +172,72 @@ TEST_F(AnimatorTest, CrossFadeBlendsOverTheSourceStatesLength) {
     EXPECT_NEAR(anim->GetCurrentStateInfo().normalizedTime, 0.25f, 1e-5f);
 }
 
+TEST_F(AnimatorTest, CrossFadeBlendsAChannelOnlyTheTargetAnimatesFromEachFramesValue) {
+    anim->Play("Left", -1, 0);
+    Step();
+    platform->SetLocalScale(Vec3(1));
+    ASSERT_TRUE(anim->CrossFade("Right", 1.0f));  // over 1 s: weights 0, 1/4, 1/2, 3/4, then done
+    // Each frame starts from the scale the last one left: 1, 1 + 2/4, 1.5 + 1.5/2, 2.25 + 0.75 * 3/4.
+    for (float want : {1.0f, 1.5f, 2.25f, 2.8125f, 3.0f}) {
+        Step();
+        EXPECT_NEAR(platform->localScale().x, want, 1e-5f);
+    }
+}
+
+TEST_F(AnimatorTest, ChannelsTheStateNoLongerAnimatesAreLeftAlone) {
+    anim->Play("Spin", -1, 0.5f);
+    Step();
+    EXPECT_NEAR(platform->localPosition().x, 0.5f, 1e-5f);
+    anim->Play("Lift_Up", -1, 0.5f);
+    platform->SetLocalPosition(Vec3(7, 0, 0));
+    Step(2);
+    EXPECT_EQ(platform->localPosition().x, 7) << "x belongs to Spin, which no longer plays";
+    EXPECT_NEAR(platform->localPosition().y, 1.5f, 1e-5f);
+}
+
+TEST_F(AnimatorTest, StatesEditedWhilePlayingAreBoundAgain) {
+    GameObject* arm = engine.CreateGameObject("Arm", engine.FindById(1)->transform());
+    Step();
+    // A track on a child no state animated yet, added to the playing state.
+    AnimationTrack reach;
+    reach.path = "Arm";
+    reach.property = AnimatedProperty::LocalPositionX;
+    reach.keys = {Keyframe{0, {3}}};
+    anim->states[0].tracks.push_back(reach);
+    Step();
+    EXPECT_EQ(arm->transform()->localPosition().x, 3);
+    // A new state, played at once.
+    AnimatorState wave;
+    wave.name = "Wave";
+    wave.tracks = {reach};
+    wave.tracks[0].keys = {Keyframe{0, {-2}}};
+    anim->states.push_back(wave);
+    ASSERT_TRUE(anim->Play("Wave"));
+    Step();
+    EXPECT_EQ(arm->transform()->localPosition().x, -2);
+    EXPECT_NEAR(platform->localPosition().y, 0, 1e-6f) << "the platform keeps Lift_Idle's pose";
+}
+
+TEST_F(AnimatorTest, AChildReplacedUnderTheSamePathIsAnimatedNext) {
+    anim->Play("Lift_Up", -1, 0.5f);
+    Step();
+    EXPECT_NEAR(platform->localPosition().y, 1.2f, 1e-5f);
+    GameObject* lift = engine.FindById(1);
+    engine.DestroyImmediate(platform->gameObject());
+    Transform* second = engine.CreateGameObject("Platform", lift->transform())->transform();
+    LogCapture log;
+    Step();
+    EXPECT_NEAR(second->localPosition().y, 1.5f, 1e-5f);
+    // Moved away, the animator lets it go and finds the one now at the path.
+    Transform* third = engine.CreateGameObject("Platform")->transform();
+    second->SetParent(nullptr);
+    third->SetParent(lift->transform());
+    Step();
+    EXPECT_NEAR(second->localPosition().y, 1.5f, 1e-5f);
+    EXPECT_NEAR(third->localPosition().y, 1.8f, 1e-5f);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+}
+
 TEST_F(AnimatorTest, CrossFadeToTheCurrentStateChangesNothing) {
     anim->Play("Spin", -1, 0);
     Step(3);
@@ -215,6 +281,38 @@ TEST(AnimatorLayers, LaterLayerOverridesOnlyTheChannelsItAnimates) {
         {"name": "Nudge", "layer": 1, "tracks": [{"property": "localPosition.y", "keys": [[0, 7]]}]} ]}} ] } ] })");
     RunFrames(engine, 1);
     EXPECT_EQ(engine.FindById(1)->transform()->localPosition(), Vec3(1, 7, 3));
+}
+
+TEST(AnimatorLayers, TrackWithoutKeysZeroesWhatItsOwnStateDidNotWrite) {
+    // Only code can build such a track; its channels read 0 unless an earlier track of the same
+    // state wrote them, whatever the layers below hold.
+    struct Case {
+        const char* label;
+        bool keylessFirst;
+    };
+    for (Case c : {Case{"keyless track after the keyed one", false}, Case{"keyless track first", true}}) {
+        Engine engine;
+        GameObject* g = engine.CreateGameObject("Button");
+        auto* anim = g->AddComponent<Animator>();
+        AnimatorState below;
+        below.name = "Idle";
+        below.tracks.resize(1);
+        below.tracks[0].property = AnimatedProperty::LocalPosition;
+        below.tracks[0].keys = {Keyframe{0, {1, 2, 3}}};
+        AnimatorState over;
+        over.name = "Nudge";
+        over.layer = 1;
+        over.tracks.resize(2);
+        over.tracks[0].property = AnimatedProperty::LocalPositionY;
+        over.tracks[0].keys = {Keyframe{0, {5}}};
+        over.tracks[1].property = AnimatedProperty::LocalPosition;  // no keys
+        if (c.keylessFirst) std::swap(over.tracks[0], over.tracks[1]);
+        anim->states = {below, over};
+        anim->Play("Idle");
+        anim->Play("Nudge");
+        RunFrames(engine, 2);
+        EXPECT_EQ(g->transform()->localPosition(), Vec3(0, 5, 0)) << c.label;
+    }
 }
 
 TEST(AnimatorColour, ColourTracksWriteTheObjectsAnimatedColour) {
