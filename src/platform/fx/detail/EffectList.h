@@ -25,16 +25,12 @@ public:
     }
     template <class Fn>
     void ForEach(Fn&& fn) {
-        ++passes_;
-        const size_t n = items_.size();
-        for (size_t i = 0; i < n; ++i)
-            if (T* e = items_[i]) fn(*e);
-        if (--passes_ == 0 && holes_) {
-            items_.erase(std::remove(items_.begin(), items_.end(), nullptr), items_.end());
-            holes_ = false;
-        }
+        Sweep([&](T& e) {
+            fn(e);
+            return true;
+        });
     }
-    // As ForEach, but an effect for which `fn` returns false leaves the list.
+    // Steps every effect; one for which `fn` returns false leaves the list.
     template <class Fn>
     void Sweep(Fn&& fn) {
         ++passes_;
