@@ -13,6 +13,9 @@
 //       stress variant when given cars or workers); under
 //       `valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no` only those frames'
 //       engine steps are counted, so Ir / N is instructions per frame
+//   bench_garage --callgrind-render=N --quality=Q   draws N frames of the late-step garage at
+//       540×960 at quality Q (0 full, 1 reduced shadows, 2 none); under callgrind as above, Ir / N
+//       is the renderer's instructions per frame, the rasteriser's thread included
 //   bench_garage --first-frame          starts as the game does and prints the time from launch
 //       (RS_LAUNCH_NS, nanoseconds of CLOCK_REALTIME taken just before exec) to the first frame
 //       on screen, and its parts
@@ -286,6 +289,45 @@ int CallgrindFrames(int frames, int cars, int workers) {
     return log.errors == 0 ? 0 : 1;
 }
 
+int CallgrindRender(int frames, int quality) {
+    QuietLog log;
+    Engine engine;
+    LateGarage garage(engine);
+    garage.Load();
+    garage.Settle(600);
+    auto& render = engine.GetSystem<RenderSystem>();
+    std::string error;
+    const char* display = std::getenv("DISPLAY");
+    WindowSettings window;
+    window.title = "bench";
+    window.width = 540;
+    window.height = 960;
+    window.vsync = false;
+    const bool windowed = display && *display && render.OpenWindow(window, &error);
+    if (!windowed && !render.OpenOffscreen(540, 960, &error)) {
+        std::fprintf(stderr, "callgrind-render: no GL output: %s\n", error.c_str());
+        return 1;
+    }
+    render.SetQuality(static_cast<RenderQuality>(std::clamp(quality, 0, 2)));
+    unsigned char pixel[4];
+    auto frame = [&] {
+        garage.BeforeStep();
+        engine.Step(LateGarage::kFrame);
+        detail::gl::ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    };
+    // Shaders compiled (the rasteriser compiles variants as it first meets each state), meshes
+    // uploaded.
+    for (int i = 0; i < 30; ++i) frame();
+    // Instrumentation, unlike collection, covers every thread: the rasteriser's work is counted.
+    CALLGRIND_START_INSTRUMENTATION;
+    for (int i = 0; i < frames; ++i) frame();
+    CALLGRIND_STOP_INSTRUMENTATION;
+    std::printf("callgrind-render: %d frames at quality %s, %d errors%s%s\n", frames,
+                RenderQualityName(render.quality()), log.errors, log.errors ? ", the first: " : "",
+                log.firstError.c_str());
+    return log.errors == 0 ? 0 : 1;
+}
+
 int64_t RealtimeNs() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -337,13 +379,16 @@ int FirstFrame() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 0, cars = 0, workers = 0;
+    int frames = 0, cars = 0, workers = 0, renderFrames = 0, quality = 0;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--callgrind-frames=", 19) == 0) frames = std::max(1, std::atoi(argv[i] + 19));
         if (std::strncmp(argv[i], "--cars=", 7) == 0) cars = std::atoi(argv[i] + 7);
         if (std::strncmp(argv[i], "--workers=", 10) == 0) workers = std::atoi(argv[i] + 10);
+        if (std::strncmp(argv[i], "--callgrind-render=", 19) == 0) renderFrames = std::max(1, std::atoi(argv[i] + 19));
+        if (std::strncmp(argv[i], "--quality=", 10) == 0) quality = std::atoi(argv[i] + 10);
         if (std::strcmp(argv[i], "--first-frame") == 0) return FirstFrame();
     }
+    if (renderFrames > 0) return CallgrindRender(renderFrames, quality);
     if (frames > 0) return CallgrindFrames(frames, cars, workers);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

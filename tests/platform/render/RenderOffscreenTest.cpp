@@ -227,6 +227,54 @@ TEST_F(Offscreen, SpritesBillboardsAndWorldTextLandWhereProjected) {
     EXPECT_EQ(At({5, 5}).Sum(), 0);
 }
 
+// Fog grows with the distance along the view from its start to its end, the same for meshes and
+// for sprites; points at one depth are fogged alike however far off the axis, and a sprite can opt
+// out.
+TEST_F(Offscreen, FogFollowsTheViewDepthForMeshesAndSpritesAlike) {
+    list_.environment.sky = false;
+    list_.camera.background = Color::Black();
+    list_.camera.farClip = 100;
+    list_.environment.fog = true;
+    list_.environment.fogColor = Color(0, 0, 1, 1);
+    list_.environment.fogStart = 10;
+    list_.environment.fogEnd = 20;
+    LookAt({0, 0, 0}, {0, 0, 1});
+    auto quad = ProceduralMesh::Quad(1, 1);  // faces −z, towards the camera
+    Material white(MaterialShader::Unlit, Color::White());
+    struct Case {
+        float depth;
+        Vec2 ndc;  // where on screen (the mesh; its sprite is half a screen to the right)
+        int fog;   // expected blue − red and blue − green
+    };
+    const Case cases[] = {{6, {-0.25f, -0.8f}, 0},    {15, {-0.25f, -0.4f}, 128}, {15, {-0.9f, 0.85f}, 128},
+                          {17.5f, {-0.25f, 0}, 191}, {40, {-0.25f, 0.4f}, 255}};
+    const float tanY = std::tan(glm::radians(list_.camera.fieldOfView) * 0.5f), tanX = tanY * list_.camera.aspect;
+    auto at = [&](const Case& c, float dx) { return Vec3((c.ndc.x + dx) * tanX, c.ndc.y * tanY, 1) * c.depth; };
+    auto place = [&](const Case& c, float dx) {
+        return glm::scale(glm::translate(Mat4(1), at(c, dx)), Vec3(0.2f * tanY * c.depth));
+    };
+    for (const Case& c : cases) {
+        AddMesh(quad.get(), &white, place(c, 0));
+        SpriteDraw s;
+        s.localToWorld = place(c, 0.5f);
+        list_.sprites.push_back(s);
+    }
+    Render();
+    for (const Case& c : cases)
+        for (const float dx : {0.0f, 0.5f}) {
+            const Pixel p = At(ToScreen(at(c, dx)));
+            SCOPED_TRACE(::testing::Message() << (dx == 0 ? "mesh" : "sprite") << " at depth " << c.depth << ", ndc "
+                                              << c.ndc.x + dx << ", " << c.ndc.y);
+            EXPECT_NEAR(p.b, 255, 4);
+            EXPECT_NEAR(p.b - p.r, c.fog, 4);
+            EXPECT_NEAR(p.b - p.g, c.fog, 4);
+        }
+    // A sprite that keeps out of the fog stays white at any depth.
+    list_.sprites.back().fog = false;
+    Render();
+    EXPECT_GT(At(ToScreen(at(cases[4], 0.5f))).Sum(), 750);
+}
+
 TEST_F(Offscreen, OverlayUsesBottomLeftPixelsAndDrawsCrispText) {
     list_.environment.sky = false;
     list_.camera.background = Color::Black();

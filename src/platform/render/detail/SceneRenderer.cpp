@@ -184,11 +184,13 @@ GlProgram& SceneRenderer::LitProgram(int shadowTaps, bool textured) {
     const size_t slot = static_cast<size_t>((taps == 4 ? 2 : taps) * 2 + (textured ? 1 : 0));
     if (!litVariants_[slot]) {
         // Compiled when first needed: a software renderer takes a while over each.
-        std::string fragment = shaders::kLitFragment;
-        const size_t line = fragment.find('\n') + 1;
-        fragment.insert(line, "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TEXTURED " +
-                                  (textured ? "1" : "0") + "\n");
-        auto program = std::make_unique<GlProgram>("lit", shaders::kLitVertex, fragment.c_str());
+        const std::string defines =
+            "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+        auto withDefines = [&](std::string source) {
+            return source.insert(source.find('\n') + 1, defines);  // after the #version line
+        };
+        auto program = std::make_unique<GlProgram>("lit", withDefines(shaders::kLitVertex).c_str(),
+                                                   withDefines(shaders::kLitFragment).c_str());
         program->Use();
         program->Set("uBaseMap", 0);
         program->Set("uShadowMap", 1);
@@ -449,10 +451,10 @@ void SceneRenderer::SetFrameUniforms(const RenderList& list, bool shadowsOn) {
         lit.Set("uLightColor", list.hasLight ? Rgb(list.light.color) * list.light.intensity : Vec3(0));
         lit.Set("uAmbientSky", Rgb(env.ambientSky));
         lit.Set("uAmbientGround", Rgb(env.ambientGround));
-        lit.Set("uShadowOn", shadowsOn ? 1.0f : 0.0f);
         lit.Set("uShadowStrength", std::clamp(list.light.shadowStrength, 0.0f, 1.0f));
         lit.Set("uShadowTexel", Vec2(0.5f * std::max(env.shadowSoftness, 0.0f) / static_cast<float>(shadowSize_)));
         lit.Set("uCameraPos", cameraPos_);
+        lit.Set("uCameraForward", cameraForward_);
         lit.Set("uFogColor", Rgb(env.fogColor));
         lit.Set("uFog", fog);
     }
@@ -463,6 +465,7 @@ void SceneRenderer::SetFrameUniforms(const RenderList& list, bool shadowsOn) {
     quads_->Use();
     quads_->Set("uViewProj", viewProj_);
     quads_->Set("uCameraPos", cameraPos_);
+    quads_->Set("uCameraForward", cameraForward_);
     quads_->Set("uFogColor", Rgb(env.fogColor));
     quads_->Set("uFog", fog);
 }

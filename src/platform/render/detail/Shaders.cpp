@@ -4,7 +4,15 @@ namespace rs::detail::shaders {
 
 // Lighting is worked out per vertex: the game's meshes are low-poly and lit only diffusely, so it
 // looks the same as per pixel, and a software renderer shades far fewer values. What a shadow can
-// take away is kept apart (vDirect) so the fragment only scales it by the shadow-map lookup.
+// take away is kept apart (vDirect) so the fragment only scales it by the shadow-map lookup; in a
+// frame without shadows, and for a material without a texture, everything folds into vLight.
+//
+// Both stages are compiled with the renderer's SHADOW_TAPS (0 without shadows this frame, 1 for
+// one hardware 2×2 comparison, 4 for a 2×2 pattern of them: a softer edge) and TEXTURED (0 for
+// materials without a main texture, most of the game's, which then skip the lookup).
+//
+// Fog follows the distance along the view axis, as in most engines: that is linear over a
+// triangle, so it is worked out per vertex and interpolates exactly.
 const char* const kLitVertex = R"(#version 330 core
 in vec3 aPosition;
 in vec3 aNormal;
@@ -28,15 +36,20 @@ uniform vec3 uLightDir;       // the way the light travels
 uniform vec3 uLightColor;     // colour × intensity; zero without a light
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform float uShadowOn;      // 0 or 1
 uniform float uShadowStrength;
 uniform vec3 uCameraPos;
-out vec3 vUV;                 // uv, alpha
-out vec3 vAmbient;            // colour × (ambient + the direct light no shadow takes)
-out vec3 vDirect;             // colour × the direct light a shadow takes away
+uniform vec3 uCameraForward;
+uniform vec3 uFog;            // start, 1 / (end − start), on
+out vec4 vLight;              // rgb: colour × (ambient + the direct light no shadow takes); a: alpha
+out float vFog;               // unclamped: 0 at the fog's start, 1 at its end
+#if TEXTURED
+out vec2 vUV;
 out vec3 vEmission;
+#endif
+#if SHADOW_TAPS > 0
+out vec3 vDirect;             // colour × the direct light a shadow takes away
 out vec3 vShadowPos;          // shadow-map uv and depth
-out vec3 vFromCamera;
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -46,44 +59,55 @@ void main() {
     mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
     float det = dot(m[0], cof[0]);
     vec3 n = normalize(cof * aNormal * (det < 0.0 ? -1.0 : 1.0));
-    vFromCamera = world.xyz - uCameraPos;
-    if (uTwoSided > 0.5 && dot(n, vFromCamera) > 0.0) n = -n;
+    vec3 fromCamera = world.xyz - uCameraPos;
+    if (uTwoSided > 0.5 && dot(n, fromCamera) > 0.0) n = -n;
     vec4 color = aColor * iColor;
-    vUV = vec3(aUV * iST.xy + iST.zw, color.a);
+    vec3 light = color.rgb;
+    vec3 direct = vec3(0.0);
     if (uLit > 0.5) {
-        vec3 direct = uLightColor * max(dot(n, -uLightDir), 0.0);
+        direct = uLightColor * max(dot(n, -uLightDir), 0.0);
         vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        float shadowed = uShadowOn * uShadowStrength * iEmission.w;
-        vAmbient = color.rgb * (ambient + direct * (1.0 - shadowed));
-        vDirect = color.rgb * direct * shadowed;
-    } else {
-        vAmbient = color.rgb;
-        vDirect = vec3(0.0);
+        light = color.rgb * ambient;
     }
-    vEmission = iEmission.rgb;
+#if SHADOW_TAPS > 0
+    float shadowed = uShadowStrength * iEmission.w;
+    light += color.rgb * direct * (1.0 - shadowed);
+    vDirect = color.rgb * direct * shadowed;
     // The light's projection is orthographic, so the lookup interpolates exactly.
     vShadowPos = (uLightViewProj * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz * 0.5 + 0.5;
+#else
+    light += color.rgb * direct;
+#endif
+#if TEXTURED
+    vUV = aUV * iST.xy + iST.zw;
+    vEmission = iEmission.rgb;
+#else
+    light += iEmission.rgb;
+#endif
+    vLight = vec4(light, color.a);
+    vFog = uFog.z > 0.5 ? (dot(fromCamera, uCameraForward) - uFog.x) * uFog.y : -1.0;
     gl_Position = uViewProj * world;
 }
 )";
 
-// Defined by the renderer: SHADOW_TAPS 0 without shadows this frame, 1 for one hardware 2×2
-// comparison, 4 for a 2×2 pattern of them (a softer edge); TEXTURED 0 for materials without a
-// main texture (most of the game's), which then skip the lookup.
 const char* const kLitFragment = R"(#version 330 core
-in vec3 vUV;
-in vec3 vAmbient;
-in vec3 vDirect;
+in vec4 vLight;
+in float vFog;
+#if TEXTURED
+in vec2 vUV;
 in vec3 vEmission;
+#endif
+#if SHADOW_TAPS > 0
+in vec3 vDirect;
 in vec3 vShadowPos;
-in vec3 vFromCamera;
+#endif
 uniform sampler2D uBaseMap;
 uniform sampler2DShadow uShadowMap;
 uniform vec2 uShadowTexel;    // half the tap spacing, in shadow-map uv
 uniform vec3 uFogColor;
-uniform vec3 uFog;            // start, 1 / (end − start), on
 out vec4 fragColor;
 
+#if SHADOW_TAPS > 0
 // Outside the map the border reads as lit.
 float Shadow() {
 #if SHADOW_TAPS == 4
@@ -92,22 +116,26 @@ float Shadow() {
                    texture(uShadowMap, vec3(vShadowPos.xy + vec2(t.x, -t.y), vShadowPos.z)) +
                    texture(uShadowMap, vec3(vShadowPos.xy + vec2(-t.x, t.y), vShadowPos.z)) +
                    texture(uShadowMap, vec3(vShadowPos.xy + t, vShadowPos.z)));
-#elif SHADOW_TAPS == 1
-    return texture(uShadowMap, vShadowPos);
 #else
-    return 1.0;
+    return texture(uShadowMap, vShadowPos);
 #endif
 }
+#endif
 
 void main() {
-#if TEXTURED
-    vec4 base = texture(uBaseMap, vUV.xy);
-#else
-    const vec4 base = vec4(1.0);
+    vec3 light = vLight.rgb;
+#if SHADOW_TAPS > 0
+    light += vDirect * Shadow();
 #endif
-    vec3 color = base.rgb * (vAmbient + vDirect * Shadow()) + vEmission;
-    float fog = clamp((length(vFromCamera) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-    fragColor = vec4(mix(color, uFogColor, fog), base.a * vUV.z);
+#if TEXTURED
+    vec4 base = texture(uBaseMap, vUV);
+    vec3 color = base.rgb * light + vEmission;
+    float alpha = base.a * vLight.a;
+#else
+    vec3 color = light;
+    float alpha = vLight.a;
+#endif
+    fragColor = vec4(mix(color, uFogColor, clamp(vFog, 0.0, 1.0)), alpha);
 }
 )";
 
@@ -160,15 +188,16 @@ in vec2 aUV;
 in vec4 aColor;
 in float aExtra;  // 1: fogged
 uniform mat4 uViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+uniform vec3 uFog;  // start, 1 / (end − start), on
 out vec2 vUV;
 out vec4 vColor;
-out vec3 vWorldPos;
-out float vFogged;
+out float vFog;     // as the lit shader's
 void main() {
     vUV = aUV;
     vColor = aColor;
-    vWorldPos = aPosition;
-    vFogged = aExtra;
+    vFog = uFog.z > 0.5 && aExtra > 0.5 ? (dot(aPosition - uCameraPos, uCameraForward) - uFog.x) * uFog.y : -1.0;
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
@@ -176,14 +205,11 @@ void main() {
 const char* const kWorldQuadFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
-in vec3 vWorldPos;
-in float vFogged;
+in float vFog;
 uniform sampler2D uTexture;
 uniform float uDistanceField;  // 1: uTexture is a font atlas
 uniform float uAdditive;
-uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
-uniform vec3 uFog;
 out vec4 fragColor;
 void main() {
     vec4 c;
@@ -194,11 +220,9 @@ void main() {
     } else {
         c = texture(uTexture, vUV) * vColor;
     }
-    if (uFog.z > 0.5 && vFogged > 0.5) {
-        float f = clamp((distance(vWorldPos, uCameraPos) - uFog.x) * uFog.y, 0.0, 1.0);
-        // Additive light fades out rather than towards the fog colour.
-        c.rgb = uAdditive > 0.5 ? c.rgb * (1.0 - f) : mix(c.rgb, uFogColor, f);
-    }
+    float f = clamp(vFog, 0.0, 1.0);
+    // Additive light fades out rather than towards the fog colour.
+    c.rgb = uAdditive > 0.5 ? c.rgb * (1.0 - f) : mix(c.rgb, uFogColor, f);
     if (c.a <= 0.002) discard;
     fragColor = c;
 }
