@@ -179,24 +179,42 @@ SceneRenderer::~SceneRenderer() {
     gl::DeleteBuffers(1, &batchIbo_);
 }
 
-GlProgram& SceneRenderer::LitProgram(int shadowTaps, bool textured) {
-    const int taps = shadowTaps >= 4 ? 4 : shadowTaps >= 1 ? 1 : 0;
-    const size_t slot = static_cast<size_t>((taps == 4 ? 2 : taps) * 2 + (textured ? 1 : 0));
-    if (!litVariants_[slot]) {
-        // Compiled when first needed: a software renderer takes a while over each.
-        const std::string defines =
-            "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TEXTURED " + (textured ? "1" : "0") + "\n";
+GlProgram& SceneRenderer::UseLit(bool textured, bool fogged) {
+    const int taps = shadowTaps_ >= 4 ? 4 : shadowTaps_ >= 1 ? 1 : 0;
+    const size_t slot = static_cast<size_t>(((taps == 4 ? 2 : taps) * 2 + (textured ? 1 : 0)) * 2 + (fogged ? 1 : 0));
+    LitVariant& v = litVariants_[slot];
+    if (!v.program) {
+        const std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TEXTURED " +
+                                    (textured ? "1" : "0") + "\n#define FOGGED " + (fogged ? "1" : "0") + "\n";
         auto withDefines = [&](std::string source) {
             return source.insert(source.find('\n') + 1, defines);  // after the #version line
         };
-        auto program = std::make_unique<GlProgram>("lit", withDefines(shaders::kLitVertex).c_str(),
-                                                   withDefines(shaders::kLitFragment).c_str());
-        program->Use();
-        program->Set("uBaseMap", 0);
-        program->Set("uShadowMap", 1);
-        litVariants_[slot] = std::move(program);
+        v.program = std::make_unique<GlProgram>("lit", withDefines(shaders::kLitVertex).c_str(),
+                                                withDefines(shaders::kLitFragment).c_str());
+        v.program->Use();
+        v.program->Set("uBaseMap", 0);
+        v.program->Set("uShadowMap", 1);
     }
-    return *litVariants_[slot];
+    GlProgram& lit = *v.program;
+    lit.Use();  // the driver skips this when it is the program in use
+    if (v.framePrepared != framesDrawn_) {
+        v.framePrepared = framesDrawn_;
+        const LitFrameUniforms& u = litFrame_;
+        lit.Set("uViewProj", viewProj_);
+        lit.Set("uLightViewProj", u.lightViewProj);
+        lit.Set("uNormalOffset", u.normalOffset);
+        lit.Set("uLightDir", u.lightDir);
+        lit.Set("uLightColor", u.lightColor);
+        lit.Set("uAmbientSky", u.ambientSky);
+        lit.Set("uAmbientGround", u.ambientGround);
+        lit.Set("uShadowStrength", u.shadowStrength);
+        lit.Set("uShadowTexel", u.shadowTexel);
+        lit.Set("uCameraPos", cameraPos_);
+        lit.Set("uCameraForward", cameraForward_);
+        lit.Set("uFogColor", u.fogColor);
+        lit.Set("uFog", u.fog);
+    }
+    return lit;
 }
 
 void SceneRenderer::PrepareShadowMap(int size) {
@@ -289,6 +307,10 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
             stats_.shadowCasters += static_cast<int>(g.count);
         }
     }
+    // Draws that lie wholly nearer than the fog's start (most of them) skip its per-pixel work.
+    auto fogReaches = [&](const Prepared& p) {
+        return list.environment.fog && p.depth + p.radius > list.environment.fogStart;
+    };
     {
         using Key = std::tuple<const GpuMesh*, int, GLuint, bool, bool, bool>;
         std::map<Key, std::vector<const Prepared*>> byState;
@@ -314,6 +336,7 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
             // come after it and the depth test rejects what it hides (overdraw 1.7× → 1.03× in
             // the garage).
             g.depth = members.front()->depth + members.front()->radius;
+            for (const Prepared* p : members) g.fogged |= fogReaches(*p);
             opaqueGroups_.push_back(g);
             stats_.opaqueDrawn += static_cast<int>(g.count);
         }
@@ -330,6 +353,7 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
         g.lit = m.shader == MaterialShader::Lit;
         g.cullBack = m.cull == CullMode::Back;
         g.mirrored = mirroredOf(*p.draw);
+        g.fogged = fogReaches(p);
         g.first = static_cast<uint32_t>(instances.size());
         g.count = 1;
         instances.push_back(MakeInstance(*p.draw, true));
@@ -358,8 +382,6 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
 
     shadowTaps_ = shadowsOn ? (list.environment.shadowSoftness > 0 ? 4 : 1) : 0;
     SetFrameUniforms(list, shadowsOn);
-    lit_ = &LitProgram(shadowTaps_, false);
-    lit_->Use();
     for (const Group& g : opaqueGroups_) DrawGroup(g, true);
 
     if (list.environment.sky) DrawSky(list);
@@ -440,24 +462,18 @@ void SceneRenderer::ShadowPass() {
 void SceneRenderer::SetFrameUniforms(const RenderList& list, bool shadowsOn) {
     const RenderEnvironment& env = list.environment;
     const Vec3 fog(env.fogStart, 1.0f / std::max(env.fogEnd - env.fogStart, 1e-3f), env.fog ? 1.0f : 0.0f);
-    // The frame's two lit variants (with and without a main texture) share these.
-    for (const bool textured : {false, true}) {
-        GlProgram& lit = LitProgram(shadowTaps_, textured);
-        lit.Use();
-        lit.Set("uViewProj", viewProj_);
-        lit.Set("uLightViewProj", lightViewProj_);
-        lit.Set("uNormalOffset", shadowsOn ? shadowTexelWorld_ * 1.5f : 0.0f);
-        lit.Set("uLightDir", glm::normalize(list.light.direction));
-        lit.Set("uLightColor", list.hasLight ? Rgb(list.light.color) * list.light.intensity : Vec3(0));
-        lit.Set("uAmbientSky", Rgb(env.ambientSky));
-        lit.Set("uAmbientGround", Rgb(env.ambientGround));
-        lit.Set("uShadowStrength", std::clamp(list.light.shadowStrength, 0.0f, 1.0f));
-        lit.Set("uShadowTexel", Vec2(0.5f * std::max(env.shadowSoftness, 0.0f) / static_cast<float>(shadowSize_)));
-        lit.Set("uCameraPos", cameraPos_);
-        lit.Set("uCameraForward", cameraForward_);
-        lit.Set("uFogColor", Rgb(env.fogColor));
-        lit.Set("uFog", fog);
-    }
+    // Given to each lit variant when it is first used in the frame.
+    LitFrameUniforms& u = litFrame_;
+    u.lightViewProj = lightViewProj_;
+    u.normalOffset = shadowsOn ? shadowTexelWorld_ * 1.5f : 0.0f;
+    u.lightDir = glm::normalize(list.light.direction);
+    u.lightColor = list.hasLight ? Rgb(list.light.color) * list.light.intensity : Vec3(0);
+    u.ambientSky = Rgb(env.ambientSky);
+    u.ambientGround = Rgb(env.ambientGround);
+    u.shadowStrength = std::clamp(list.light.shadowStrength, 0.0f, 1.0f);
+    u.shadowTexel = Vec2(0.5f * std::max(env.shadowSoftness, 0.0f) / static_cast<float>(std::max(shadowSize_, 1)));
+    u.fogColor = Rgb(env.fogColor);
+    u.fog = fog;
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
     gl::ActiveTexture(GL_TEXTURE0);
@@ -483,13 +499,9 @@ void SceneRenderer::DrawGroup(const Group& g, bool withMaterial) {
         gl::VertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + k * sizeof(Vec4)));
     }
     if (withMaterial) {
-        GlProgram& lit = LitProgram(shadowTaps_, g.texture != cache_.White());
-        if (&lit != lit_) {
-            lit_ = &lit;
-            lit_->Use();
-        }
-        lit_->Set("uLit", g.lit ? 1.0f : 0.0f);
-        lit_->Set("uTwoSided", g.cullBack ? 0.0f : 1.0f);
+        GlProgram& lit = UseLit(g.texture != cache_.White(), g.fogged);
+        lit.Set("uLit", g.lit ? 1.0f : 0.0f);
+        lit.Set("uTwoSided", g.cullBack ? 0.0f : 1.0f);
         gl::BindTexture(GL_TEXTURE_2D, g.texture);
     }
     if (!g.cullBack) gl::Disable(GL_CULL_FACE);
@@ -636,7 +648,6 @@ void SceneRenderer::TransparentPass(const RenderList& list, std::vector<Prepared
         Prepared& p = *order[i];
         if (p.kind == Prepared::Kind::Mesh) {
             if (bound != Bound::Lit) {
-                lit_->Use();
                 gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
                 bound = Bound::Lit;
             }

@@ -56,6 +56,7 @@ private:
         bool lit = true;
         bool cullBack = true;
         bool mirrored = false;
+        bool fogged = false;            // some member reaches past the fog's start
         uint32_t first = 0, count = 0;  // range of the frame's instance buffer
         float depth = 0;                // along the view: the far side of the nearest member
     };
@@ -68,12 +69,27 @@ private:
     void TransparentPass(const RenderList& list, std::vector<Prepared>& items);
 
     GpuCache cache_;
-    GlProgram& LitProgram(int shadowTaps, bool textured);
+    // The lit variant for this frame's shadow taps, in use, with the frame's uniforms set.
+    GlProgram& UseLit(bool textured, bool fogged);
 
-    // By shadow taps (none, one, four) and whether the material has a main texture.
-    std::array<std::unique_ptr<GlProgram>, 6> litVariants_;
-    GlProgram* lit_ = nullptr;  // the variant in use
+    // By shadow taps (none, one, four), whether the material has a main texture and whether fog
+    // can reach the draw; each compiled when first needed (a software renderer takes a while
+    // over each) and given the frame's uniforms when first used in a frame.
+    struct LitVariant {
+        std::unique_ptr<GlProgram> program;
+        int framePrepared = -1;
+    };
+    std::array<LitVariant, 12> litVariants_;
     int shadowTaps_ = 0;        // this frame's
+    // What every lit variant is given in a frame.
+    struct LitFrameUniforms {
+        Mat4 lightViewProj{1};
+        float normalOffset = 0;
+        Vec3 lightDir{0, -1, 0}, lightColor{0}, ambientSky{0}, ambientGround{0};
+        float shadowStrength = 0;
+        Vec2 shadowTexel{0};
+        Vec3 fogColor{0}, fog{0};
+    } litFrame_;
     std::unique_ptr<GlProgram> shadow_, sky_, quads_, batch_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

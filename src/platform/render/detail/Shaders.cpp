@@ -8,8 +8,9 @@ namespace rs::detail::shaders {
 // frame without shadows, and for a material without a texture, everything folds into vLight.
 //
 // Both stages are compiled with the renderer's SHADOW_TAPS (0 without shadows this frame, 1 for
-// one hardware 2×2 comparison, 4 for a 2×2 pattern of them: a softer edge) and TEXTURED (0 for
-// materials without a main texture, most of the game's, which then skip the lookup).
+// one hardware 2×2 comparison, 4 for a 2×2 pattern of them: a softer edge), TEXTURED (0 for
+// materials without a main texture, most of the game's, which then skip the lookup) and FOGGED
+// (0 for draws wholly nearer than the fog's start, which then skip it).
 //
 // Fog follows the distance along the view axis, as in most engines: that is linear over a
 // triangle, so it is worked out per vertex and interpolates exactly.
@@ -41,7 +42,9 @@ uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform vec3 uFog;            // start, 1 / (end − start), on
 out vec4 vLight;              // rgb: colour × (ambient + the direct light no shadow takes); a: alpha
+#if FOGGED
 out float vFog;               // unclamped: 0 at the fog's start, 1 at its end
+#endif
 #if TEXTURED
 out vec2 vUV;
 out vec3 vEmission;
@@ -85,14 +88,18 @@ void main() {
     light += iEmission.rgb;
 #endif
     vLight = vec4(light, color.a);
+#if FOGGED
     vFog = uFog.z > 0.5 ? (dot(fromCamera, uCameraForward) - uFog.x) * uFog.y : -1.0;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kLitFragment = R"(#version 330 core
 in vec4 vLight;
+#if FOGGED
 in float vFog;
+#endif
 #if TEXTURED
 in vec2 vUV;
 in vec3 vEmission;
@@ -135,7 +142,10 @@ void main() {
     vec3 color = light;
     float alpha = vLight.a;
 #endif
-    fragColor = vec4(mix(color, uFogColor, clamp(vFog, 0.0, 1.0)), alpha);
+#if FOGGED
+    color = mix(color, uFogColor, clamp(vFog, 0.0, 1.0));
+#endif
+    fragColor = vec4(color, alpha);
 }
 )";
 
