@@ -275,6 +275,60 @@ TEST_F(Offscreen, FogFollowsTheViewDepthForMeshesAndSpritesAlike) {
     EXPECT_GT(At(ToScreen(at(cases[4], 0.5f))).Sum(), 750);
 }
 
+// The sky is left out only when one flat draw covers every pixel in front of the far plane; the
+// picture is the same either way.
+TEST_F(Offscreen, SkyIsLeftOutOnlyWhenAFlatDrawCoversTheWholeView) {
+    list_.environment.sky = true;
+    list_.environment.skyTop = Color(0, 0, 1, 1);
+    list_.environment.skyHorizon = Color(0, 0, 1, 1);
+    list_.environment.skyGround = Color(0, 0, 1, 1);
+    auto ground = ProceduralMesh::Plane(100, 100);
+    auto patch = ProceduralMesh::Plane(4, 4);
+    // Two triangles on an edge rather than a diagonal: they overlap and leave a gap.
+    Mesh folded;
+    folded.SetVertices({{-50, 0, -50}, {-50, 0, 50}, {50, 0, 50}, {50, 0, -50}});
+    folded.SetTriangles({0, 1, 2, 0, 1, 3});
+    Material green(MaterialShader::Unlit, Color(0, 1, 0, 1));
+    Material glass(MaterialShader::Unlit, Color(0, 1, 0, 0.5f));
+    Material twoSided(MaterialShader::Unlit, Color(0, 1, 0, 1));
+    twoSided.cull = CullMode::Off;
+    struct Case {
+        const char* what;
+        const Mesh* mesh;
+        const Material* material;
+        Mat4 model;
+        Vec3 eye, target;
+        bool skyDrawn;
+        float farClip = 200;
+    };
+    const Vec3 above(0, 10, -8), below(0, -10, -8);
+    const Case cases[] = {
+        {"a ground under a camera looking down", ground.get(), &green, Mat4(1), above, Vec3(0), false},
+        {"the same ground mirrored", ground.get(), &green, glm::scale(Mat4(1), Vec3(-1, 1, 1)), above, Vec3(0), false},
+        {"the horizon in view", ground.get(), &green, Mat4(1), Vec3(0, 2, -8), Vec3(0, 2, 10), true},
+        {"a patch that leaves the edges open", patch.get(), &green, Mat4(1), above, Vec3(0), true},
+        {"a ground that goes past the far plane", ground.get(), &green, Mat4(1), above, Vec3(0), true, 15},
+        {"a culled ground seen from below", ground.get(), &green, Mat4(1), below, Vec3(0), true},
+        {"a two-sided ground seen from below", ground.get(), &twoSided, Mat4(1), below, Vec3(0), false},
+        {"a see-through ground", ground.get(), &glass, Mat4(1), above, Vec3(0), true},
+        {"two triangles that do not make a quad", &folded, &twoSided, Mat4(1), above, Vec3(0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list_.meshes.clear();
+        AddMesh(c.mesh, c.material, c.model);
+        LookAt(c.eye, c.target);
+        list_.camera.farClip = c.farClip;
+        Render();
+        EXPECT_EQ(renderer_->stats().skyDrawn, c.skyDrawn);
+        // Every corner shows the ground where the sky was left out.
+        if (!c.skyDrawn) {
+            for (const Vec2 at : {Vec2(1, 1), Vec2(kW - 2, 1), Vec2(1, kH - 2), Vec2(kW - 2, kH - 2)})
+                EXPECT_GT(At(at).g, 200) << at.x << ", " << at.y;
+        }
+    }
+}
+
 TEST_F(Offscreen, OverlayUsesBottomLeftPixelsAndDrawsCrispText) {
     list_.environment.sky = false;
     list_.camera.background = Color::Black();

@@ -98,13 +98,61 @@ void GpuCache::Upload(const Mesh& mesh, GpuMesh& g) {
     g.subMeshes.clear();
     for (int s = 0; s < mesh.subMeshCount(); ++s) {
         const auto& tri = mesh.GetTriangles(s);
-        g.subMeshes.push_back({static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(tri.size())});
+        GpuMesh::Range r;
+        r.first = static_cast<uint32_t>(indices.size());
+        r.count = static_cast<uint32_t>(tri.size());
+        r.flatQuad = tri.size() == 6 && FlatConvexQuad(pos, tri.data(), r.quad, r.quadFront);
+        g.subMeshes.push_back(r);
         indices.insert(indices.end(), tri.begin(), tri.end());
     }
     gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                    indices.data(), GL_STATIC_DRAW);
     gl::BindVertexArray(0);
     g.version = mesh.version();
+}
+
+bool FlatConvexQuad(const std::vector<Vec3>& positions, const uint32_t* indices, std::array<Vec3, 4>& corners,
+                    Vec3& front) {
+    Vec3 t[2][3];
+    for (int k = 0; k < 6; ++k) {
+        if (indices[k] >= positions.size()) return false;
+        t[k / 3][k % 3] = positions[indices[k]];
+    }
+    const Vec3 n0 = glm::cross(t[0][1] - t[0][0], t[0][2] - t[0][0]);
+    const Vec3 n1 = glm::cross(t[1][1] - t[1][0], t[1][2] - t[1][0]);
+    const float area0 = glm::length(n0), area1 = glm::length(n1);
+    if (!(area0 > 0) || !(area1 > 0) || glm::dot(n0, n1) <= 0) return false;  // degenerate, or facing apart
+    front = n0 / area0;
+    // The corner of the second triangle that the first lacks, and the first's corner that is
+    // not shared; the two shared corners must be the diagonal between them.
+    int lone1 = -1, shared = 0;
+    for (int j = 0; j < 3; ++j) {
+        bool inFirst = false;
+        for (int i = 0; i < 3; ++i) inFirst |= t[1][j] == t[0][i];
+        if (inFirst) ++shared;
+        else lone1 = j;
+    }
+    if (shared != 2) return false;
+    int lone0 = -1;
+    for (int i = 0; i < 3; ++i) {
+        bool inSecond = false;
+        for (int j = 0; j < 3; ++j) inSecond |= t[0][i] == t[1][j];
+        if (!inSecond) lone0 = i;
+    }
+    if (lone0 < 0) return false;
+    const Vec3 a = t[0][(lone0 + 1) % 3], b = t[0][lone0], c = t[0][(lone0 + 2) % 3], d = t[1][lone1];
+    // Flat: the second triangle's own corner lies on the first's plane (to a part in 10^4 of
+    // the quad's size).
+    const float size = std::sqrt(area0);
+    if (std::abs(glm::dot(d - a, front)) > 1e-4f * size) return false;
+    // b, a, c winds as the first triangle does; going on round b, a, d, c, every corner must
+    // turn the same way about the front normal for a convex quad with a–c as its diagonal.
+    corners = {b, a, d, c};
+    for (int k = 0; k < 4; ++k) {
+        const Vec3 e0 = corners[(k + 1) % 4] - corners[k], e1 = corners[(k + 2) % 4] - corners[(k + 1) % 4];
+        if (glm::dot(glm::cross(e0, e1), front) <= 0) return false;
+    }
+    return true;
 }
 
 GLuint GpuCache::Get(const Texture* texture) {

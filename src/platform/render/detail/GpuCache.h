@@ -4,6 +4,7 @@
 // with the cache. Needs the GL context current for every call, including destruction.
 #include <cstdint>
 #include <unordered_map>
+#include <array>
 #include <vector>
 
 #include "platform/render/Mesh.h"
@@ -18,9 +19,21 @@ struct GpuMesh {
     uint64_t version = 0;
     struct Range {
         uint32_t first = 0, count = 0;
+        // A part that is one flat convex quadrilateral, two triangles on a diagonal (as planes and
+        // quads are built): its corners in order round it, in local space, and the normal out of
+        // its front side. The renderer uses it to see whether one draw hides the whole view.
+        bool flatQuad = false;
+        std::array<Vec3, 4> quad{};
+        Vec3 quadFront{0};
     };
     std::vector<Range> subMeshes;
 };
+
+// Whether two triangles (three indices each into `positions`) make one flat convex
+// quadrilateral; if so its corners go round it into `corners` and its front normal (the side the
+// triangles wind clockwise seen from) into `front`.
+bool FlatConvexQuad(const std::vector<Vec3>& positions, const uint32_t* indices, std::array<Vec3, 4>& corners,
+                    Vec3& front);
 
 class GpuCache {
 public:

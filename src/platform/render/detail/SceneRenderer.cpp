@@ -70,6 +70,50 @@ float MaxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 
+// The view's four corner rays, from the near plane to the far.
+struct ViewCorners {
+    Vec3 nearPoint[4], farPoint[4];
+};
+ViewCorners CornersOf(const Mat4& viewProj) {
+    const Mat4 inv = glm::inverse(viewProj);
+    auto unproject = [&](float x, float y, float z) {
+        const Vec4 p = inv * Vec4(x, y, z, 1);
+        return Vec3(p) / p.w;
+    };
+    ViewCorners v;
+    const float xs[4] = {-1, 1, 1, -1}, ys[4] = {-1, -1, 1, 1};
+    for (int k = 0; k < 4; ++k) {
+        v.nearPoint[k] = unproject(xs[k], ys[k], -1);
+        v.farPoint[k] = unproject(xs[k], ys[k], 1);
+    }
+    return v;
+}
+
+// Whether a flat convex quad drawn with `model` is in front of the far plane at every pixel, so
+// that nothing behind it can show. The part of its plane the view sees is the quadrilateral
+// where the four corner rays meet it (when they all do, between near and far), and it lies in
+// the convex quad when those four points do.
+bool QuadCoversView(const GpuMesh::Range& r, const Mat4& model, bool cullBack, const ViewCorners& view) {
+    Vec3 q[4];
+    for (int k = 0; k < 4; ++k) q[k] = Vec3(model * Vec4(r.quad[k], 1));
+    // Its front in the world, through the inverse transpose (a mirroring transform turns the
+    // winding over but not the side its faces are drawn from).
+    const Vec3 front = glm::transpose(glm::inverse(Mat3(model))) * r.quadFront;
+    const Vec3 around = glm::cross(q[1] - q[0], q[2] - q[1]);  // the way the world corners go round
+    if (!std::isfinite(glm::dot(front, front)) || !(glm::dot(around, around) > 0)) return false;
+    for (int i = 0; i < 4; ++i) {
+        const Vec3 o = view.nearPoint[i], dir = view.farPoint[i] - o;
+        const float along = glm::dot(dir, front);
+        if (along == 0 || (cullBack && along > 0)) return false;  // runs along it, or sees its culled back
+        const float t = glm::dot(q[0] - o, front) / along;
+        if (!(t > 0 && t < 1)) return false;
+        const Vec3 hit = o + dir * t;
+        for (int k = 0; k < 4; ++k)
+            if (!(glm::dot(glm::cross(q[(k + 1) % 4] - q[k], hit - q[k]), around) > 0)) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct SceneRenderer::Prepared {
@@ -279,6 +323,22 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
         items.push_back(p);
     }
 
+    // The sky fills what the opaque draws leave uncovered; when one flat draw (a ground plane
+    // under a camera looking down) covers it all, the sky would cost a pass over the whole screen
+    // for no pixel.
+    bool skyHidden = false;
+    if (list.environment.sky) {
+        const ViewCorners corners = CornersOf(viewProj_);
+        for (const Prepared& p : items) {
+            if (!p.visible || p.transparent) continue;
+            const GpuMesh::Range& r = p.gpu->subMeshes[static_cast<size_t>(p.draw->subMesh)];
+            if (r.flatQuad && QuadCoversView(r, p.draw->localToWorld, MaterialOf(*p.draw).cull == CullMode::Back, corners)) {
+                skyHidden = true;
+                break;
+            }
+        }
+    }
+
     const bool shadowsOn = list.hasLight && list.light.shadows && list.light.shadowStrength > 0;
     lightViewProj_ = Mat4(1);
     if (shadowsOn) FitShadow(list);
@@ -384,7 +444,7 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
     SetFrameUniforms(list, shadowsOn);
     for (const Group& g : opaqueGroups_) DrawGroup(g, true);
 
-    if (list.environment.sky) DrawSky(list);
+    if (list.environment.sky && !skyHidden) DrawSky(list);
     TransparentPass(list, items);
 
     gl::BindVertexArray(0);
@@ -532,6 +592,7 @@ void SceneRenderer::DrawSky(const RenderList& list) {
     gl::BindVertexArray(emptyVao_);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+    stats_.skyDrawn = true;
     gl::DepthMask(GL_TRUE);
     gl::DepthFunc(GL_LESS);
     gl::Enable(GL_CULL_FACE);

@@ -27,6 +27,7 @@ struct RenderStats {
     int opaqueDrawn = 0;
     int transparentDrawn = 0;
     int culled = 0;
+    bool skyDrawn = false;  // false too when a flat draw covered the whole view
 };
 
 class SceneRenderer {
