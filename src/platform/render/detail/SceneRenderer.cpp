@@ -161,11 +161,17 @@ SceneRenderer::SceneRenderer() {
     if (!gl::Loaded()) throw std::runtime_error("SceneRenderer: no OpenGL functions loaded (create a context first)");
     shadow_ = std::make_unique<GlProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     sky_ = std::make_unique<GlProgram>("sky", shaders::kSkyVertex, shaders::kSkyFragment);
-    quads_ = std::make_unique<GlProgram>("world quads", shaders::kWorldQuadVertex, shaders::kWorldQuadFragment);
+    for (const int distanceField : {0, 1}) {
+        std::string fragment = shaders::kWorldQuadFragment;
+        fragment.insert(fragment.find('\n') + 1, "#define DISTANCE_FIELD " + std::to_string(distanceField) + "\n");
+        auto& program = quads_[static_cast<size_t>(distanceField)];
+        program = std::make_unique<GlProgram>(distanceField ? "world text" : "world quads", shaders::kWorldQuadVertex,
+                                              fragment.c_str());
+        program->Use();
+        program->Set("uTexture", 0);
+    }
     batch_ = std::make_unique<GlProgram>("batch2d", shaders::kBatch2DVertex, shaders::kBatch2DFragment);
 
-    quads_->Use();
-    quads_->Set("uTexture", 0);
     batch_->Use();
     batch_->Set("uTexture", 0);
     batch_->Set("uAtlas", 1);
@@ -538,12 +544,14 @@ void SceneRenderer::SetFrameUniforms(const RenderList& list, bool shadowsOn) {
     gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
     gl::ActiveTexture(GL_TEXTURE0);
 
-    quads_->Use();
-    quads_->Set("uViewProj", viewProj_);
-    quads_->Set("uCameraPos", cameraPos_);
-    quads_->Set("uCameraForward", cameraForward_);
-    quads_->Set("uFogColor", Rgb(env.fogColor));
-    quads_->Set("uFog", fog);
+    for (auto& quads : quads_) {
+        quads->Use();
+        quads->Set("uViewProj", viewProj_);
+        quads->Set("uCameraPos", cameraPos_);
+        quads->Set("uCameraForward", cameraForward_);
+        quads->Set("uFogColor", Rgb(env.fogColor));
+        quads->Set("uFog", fog);
+    }
 }
 
 void SceneRenderer::DrawGroup(const Group& g, bool withMaterial) {
@@ -704,23 +712,30 @@ void SceneRenderer::TransparentPass(const RenderList& list, std::vector<Prepared
     }
     gl::Enable(GL_BLEND);
     gl::DepthMask(GL_FALSE);
-    enum class Bound { None, Lit, Quads } bound = Bound::None;
+    // The program bound for quads, none while meshes draw.
+    GlProgram* quadProgram = nullptr;
+    bool meshBlend = false;
     for (size_t i = 0; i < order.size(); ++i) {
         Prepared& p = *order[i];
         if (p.kind == Prepared::Kind::Mesh) {
-            if (bound != Bound::Lit) {
+            if (!meshBlend) {
                 gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                bound = Bound::Lit;
+                meshBlend = true;
             }
+            quadProgram = nullptr;
             DrawGroup(singleGroups_[p.single], true);
             ++stats_.transparentDrawn;
             continue;
         }
-        if (bound != Bound::Quads) {
-            quads_->Use();
-            gl::Disable(GL_CULL_FACE);
-            gl::BindVertexArray(quadVao_);
-            bound = Bound::Quads;
+        meshBlend = false;  // quads set their own blend below
+        GlProgram& program = *quads_[p.atlas ? 1 : 0];
+        if (quadProgram != &program) {
+            if (!quadProgram) {
+                gl::Disable(GL_CULL_FACE);
+                gl::BindVertexArray(quadVao_);
+            }
+            program.Use();
+            quadProgram = &program;
         }
         // Merge the following quad items that share texture and blend into one draw.
         uint32_t count = p.vertexCount;
@@ -735,8 +750,7 @@ void SceneRenderer::TransparentPass(const RenderList& list, std::vector<Prepared
         i = j - 1;
         if (p.blend == BlendMode::Additive) gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
         else gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        quads_->Set("uAdditive", p.blend == BlendMode::Additive ? 1.0f : 0.0f);
-        quads_->Set("uDistanceField", p.atlas ? 1.0f : 0.0f);
+        program.Set("uAdditive", p.blend == BlendMode::Additive ? 1.0f : 0.0f);
         gl::BindTexture(GL_TEXTURE_2D, p.atlas ? cache_.Get(p.atlas) : cache_.Get(p.texture));
         gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(p.firstVertex), static_cast<GLsizei>(count));
         ++stats_.drawCalls;

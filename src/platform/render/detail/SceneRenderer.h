@@ -91,7 +91,10 @@ private:
         Vec2 shadowTexel{0};
         Vec3 fogColor{0}, fog{0};
     } litFrame_;
-    std::unique_ptr<GlProgram> shadow_, sky_, quads_, batch_;
+    std::unique_ptr<GlProgram> shadow_, sky_, batch_;
+    // World quads: textured, and text from a font atlas (a software renderer runs both sides
+    // of a branch, so each is its own program).
+    std::array<std::unique_ptr<GlProgram>, 2> quads_;
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;
     GLuint emptyVao_ = 0;

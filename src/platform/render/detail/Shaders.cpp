@@ -216,20 +216,18 @@ const char* const kWorldQuadFragment = R"(#version 330 core
 in vec2 vUV;
 in vec4 vColor;
 in float vFog;
-uniform sampler2D uTexture;
-uniform float uDistanceField;  // 1: uTexture is a font atlas
+uniform sampler2D uTexture;    // with DISTANCE_FIELD 1 (defined by the renderer): a font atlas
 uniform float uAdditive;
 uniform vec3 uFogColor;
 out vec4 fragColor;
 void main() {
-    vec4 c;
-    if (uDistanceField > 0.5) {
-        float d = texture(uTexture, vUV).a;
-        float w = max(length(vec2(dFdx(d), dFdy(d))) * 0.75, 1e-4);
-        c = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
-    } else {
-        c = texture(uTexture, vUV) * vColor;
-    }
+#if DISTANCE_FIELD
+    float d = texture(uTexture, vUV).a;
+    float w = max(length(vec2(dFdx(d), dFdy(d))) * 0.75, 1e-4);
+    vec4 c = vec4(vColor.rgb, vColor.a * smoothstep(0.5 - w, 0.5 + w, d));
+#else
+    vec4 c = texture(uTexture, vUV) * vColor;
+#endif
     float f = clamp(vFog, 0.0, 1.0);
     // Additive light fades out rather than towards the fog colour.
     c.rgb = uAdditive > 0.5 ? c.rgb * (1.0 - f) : mix(c.rgb, uFogColor, f);
