@@ -148,7 +148,9 @@ const Font::Glyph& Font::GetGlyph(char32_t cp) {
 }
 
 Vec2 Font::Measure(std::string_view utf8, float size) const {
-    std::vector<char32_t> cps;
+    // Text is laid out every frame; the decoded code points reuse one buffer.
+    thread_local std::vector<char32_t> cps;
+    cps.clear();
     DecodeUtf8(utf8, cps);
     float widest = 0, line = 0;
     int lines = 1;
@@ -168,7 +170,9 @@ Vec2 Font::Measure(std::string_view utf8, float size) const {
 
 void Font::Layout(std::string_view utf8, Vec2 origin, float size, TextAlign align, TextAnchor anchor,
                   std::vector<Quad>& out) {
-    std::vector<char32_t> cps;
+    // Text is laid out every frame; the decoded code points reuse one buffer.
+    thread_local std::vector<char32_t> cps;
+    cps.clear();
     DecodeUtf8(utf8, cps);
     int lines = 1;
     for (char32_t c : cps) lines += c == '\n';

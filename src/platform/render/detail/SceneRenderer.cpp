@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <string>
 #include <tuple>
 #include <stdexcept>
@@ -132,6 +131,7 @@ struct SceneRenderer::Prepared {
     BlendMode blend = BlendMode::Alpha;
     uint32_t firstVertex = 0, vertexCount = 0;
     size_t single = 0;  // transparent meshes: their group in singleGroups_
+    uint32_t submitted = 0;  // transparents: place in the frame's order before sorting
 };
 
 namespace {
@@ -157,7 +157,32 @@ Instance MakeInstance(const MeshDraw& d, bool transparent) {
 }
 }  // namespace
 
-SceneRenderer::SceneRenderer() {
+struct SceneRenderer::Scratch {
+    std::vector<Prepared> items, quadItems;
+    std::vector<Instance> instances;
+    std::vector<QuadVertex> verts;
+    std::vector<Prepared*> order;
+    std::vector<Font::Quad> glyphs;
+    // Draws to group, by their state and then their place in `items` (shadow casters) or their
+    // depth (opaque draws, nearest first within a group).
+    struct Entry {
+        const GpuMesh* gpu;
+        int subMesh;
+        GLuint texture;
+        bool lit, cullBack, mirrored;
+        float depth;
+        uint32_t index;
+        auto Key() const { return std::tie(gpu, subMesh, texture, lit, cullBack, mirrored); }
+        bool operator<(const Entry& o) const {
+            if (Key() != o.Key()) return Key() < o.Key();
+            if (depth != o.depth) return depth < o.depth;
+            return index < o.index;
+        }
+    };
+    std::vector<Entry> entries;
+};
+
+SceneRenderer::SceneRenderer() : scratch_(std::make_unique<Scratch>()) {
     if (!gl::Loaded()) throw std::runtime_error("SceneRenderer: no OpenGL functions loaded (create a context first)");
     shadow_ = std::make_unique<GlProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     sky_ = std::make_unique<GlProgram>("sky", shaders::kSkyVertex, shaders::kSkyFragment);
@@ -310,8 +335,9 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
     cameraForward_ = cam.rotation * Vec3(0, 0, 1);
     const Planes planes = FrustumPlanes(viewProj_);
 
-    std::vector<Prepared> items;
-    items.reserve(list.meshes.size());
+    Scratch& scratch = *scratch_;
+    std::vector<Prepared>& items = scratch.items;
+    items.clear();
     for (const MeshDraw& d : list.meshes) {
         if (!d.mesh || d.subMesh < 0 || d.subMesh >= d.mesh->subMeshCount()) continue;
         if (d.mesh->GetTriangles(d.subMesh).empty()) continue;
@@ -350,62 +376,86 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
     if (shadowsOn) FitShadow(list);
 
     // Group the draws. Every instance of the frame goes into one buffer, uploaded once.
-    std::vector<Instance> instances;
+    std::vector<Instance>& instances = scratch.instances;
+    instances.clear();
     shadowGroups_.clear();
     opaqueGroups_.clear();
     singleGroups_.clear();
     auto mirroredOf = [](const MeshDraw& d) { return glm::determinant(Mat3(d.localToWorld)) < 0; };
+    std::vector<Scratch::Entry>& entries = scratch.entries;
+    // Calls `group(first, last)` for each run of entries that share a state, in state order.
+    auto forEachGroup = [&](auto&& group) {
+        std::sort(entries.begin(), entries.end());
+        for (size_t first = 0; first < entries.size();) {
+            size_t last = first + 1;
+            while (last < entries.size() && entries[last].Key() == entries[first].Key()) ++last;
+            group(first, last);
+            first = last;
+        }
+    };
     if (shadowsOn) {
         const Planes lightPlanes = FrustumPlanes(lightViewProj_);
-        using Key = std::tuple<const GpuMesh*, int, bool, bool>;
-        std::map<Key, std::vector<const Prepared*>> byMesh;
-        for (const Prepared& p : items)
+        entries.clear();
+        for (uint32_t i = 0; i < items.size(); ++i) {
+            const Prepared& p = items[i];
             if (p.draw->castShadows && !p.transparent && p.gpu && SphereVisible(lightPlanes, p.center, p.radius))
-                byMesh[{p.gpu, p.draw->subMesh, MaterialOf(*p.draw).cull == CullMode::Back, mirroredOf(*p.draw)}]
-                    .push_back(&p);
-        for (auto& [key, members] : byMesh) {
+                entries.push_back({p.gpu, p.draw->subMesh, 0, false, MaterialOf(*p.draw).cull == CullMode::Back,
+                                   mirroredOf(*p.draw), 0.0f, i});
+        }
+        forEachGroup([&](size_t first, size_t last) {
             Group g;
-            std::tie(g.gpu, g.subMesh, g.cullBack, g.mirrored) = key;
+            const Scratch::Entry& e = entries[first];
+            g.gpu = e.gpu;
+            g.subMesh = e.subMesh;
+            g.cullBack = e.cullBack;
+            g.mirrored = e.mirrored;
             g.first = static_cast<uint32_t>(instances.size());
-            for (const Prepared* p : members) instances.push_back(MakeInstance(*p->draw, false));
-            g.count = static_cast<uint32_t>(members.size());
+            for (size_t k = first; k < last; ++k) instances.push_back(MakeInstance(*items[entries[k].index].draw, false));
+            g.count = static_cast<uint32_t>(last - first);
             shadowGroups_.push_back(g);
             stats_.shadowCasters += static_cast<int>(g.count);
-        }
+        });
     }
     // Draws that lie wholly nearer than the fog's start (most of them) skip its per-pixel work.
     auto fogReaches = [&](const Prepared& p) {
         return list.environment.fog && p.depth + p.radius > list.environment.fogStart;
     };
     {
-        using Key = std::tuple<const GpuMesh*, int, GLuint, bool, bool, bool>;
-        std::map<Key, std::vector<const Prepared*>> byState;
-        for (const Prepared& p : items) {
+        entries.clear();
+        for (uint32_t i = 0; i < items.size(); ++i) {
+            const Prepared& p = items[i];
             if (!p.visible || p.transparent) continue;
             const Material& m = MaterialOf(*p.draw);
-            byState[{p.gpu, p.draw->subMesh, cache_.Get(m.mainTexture()), m.shader == MaterialShader::Lit,
-                     m.cull == CullMode::Back, mirroredOf(*p.draw)}]
-                .push_back(&p);
+            entries.push_back({p.gpu, p.draw->subMesh, cache_.Get(m.mainTexture()), m.shader == MaterialShader::Lit,
+                               m.cull == CullMode::Back, mirroredOf(*p.draw), p.depth, i});
         }
-        for (auto& [key, members] : byState) {
-            // Nearest first inside a group, and groups by their nearest member, so the depth
-            // test rejects hidden pixels before they are shaded.
-            std::sort(members.begin(), members.end(),
-                      [](const Prepared* x, const Prepared* y) { return x->depth < y->depth; });
+        // Nearest first inside a group, and groups by their nearest member, so the depth test
+        // rejects hidden pixels before they are shaded.
+        forEachGroup([&](size_t first, size_t last) {
+            const Scratch::Entry& e = entries[first];
             Group g;
-            std::tie(g.gpu, g.subMesh, g.texture, g.lit, g.cullBack, g.mirrored) = key;
+            g.gpu = e.gpu;
+            g.subMesh = e.subMesh;
+            g.texture = e.texture;
+            g.lit = e.lit;
+            g.cullBack = e.cullBack;
+            g.mirrored = e.mirrored;
             g.first = static_cast<uint32_t>(instances.size());
-            for (const Prepared* p : members) instances.push_back(MakeInstance(*p->draw, false));
-            g.count = static_cast<uint32_t>(members.size());
+            for (size_t k = first; k < last; ++k) {
+                const Prepared& p = items[entries[k].index];
+                instances.push_back(MakeInstance(*p.draw, false));
+                g.fogged |= fogReaches(p);
+            }
+            g.count = static_cast<uint32_t>(last - first);
             // Groups go by the far side of their nearest member's bounds: the ground, roads and
             // slabs are large and centred near the view, but everything stands on them, so they
             // come after it and the depth test rejects what it hides (overdraw 1.7× → 1.03× in
             // the garage).
-            g.depth = members.front()->depth + members.front()->radius;
-            for (const Prepared* p : members) g.fogged |= fogReaches(*p);
+            const Prepared& nearest = items[e.index];
+            g.depth = nearest.depth + nearest.radius;
             opaqueGroups_.push_back(g);
             stats_.opaqueDrawn += static_cast<int>(g.count);
-        }
+        });
         std::sort(opaqueGroups_.begin(), opaqueGroups_.end(),
                   [](const Group& x, const Group& y) { return x.depth < y.depth; });
     }
@@ -451,7 +501,7 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
     for (const Group& g : opaqueGroups_) DrawGroup(g, true);
 
     if (list.environment.sky && !skyHidden) DrawSky(list);
-    TransparentPass(list, items);
+    TransparentPass(list);
 
     gl::BindVertexArray(0);
     gl::CheckError("SceneRenderer::Render");
@@ -606,15 +656,19 @@ void SceneRenderer::DrawSky(const RenderList& list) {
     gl::Enable(GL_CULL_FACE);
 }
 
-void SceneRenderer::TransparentPass(const RenderList& list, std::vector<Prepared>& items) {
+void SceneRenderer::TransparentPass(const RenderList& list) {
+    Scratch& scratch = *scratch_;
+    std::vector<Prepared>& items = scratch.items;
     const RenderCamera& cam = list.camera;
     const Vec3 camRight = cam.rotation * Vec3(1, 0, 0);
     const Vec3 camUp = cam.rotation * Vec3(0, 1, 0);
     Vec3 flatRight = Vec3(camRight.x, 0, camRight.z);
     flatRight = glm::length(flatRight) > 1e-5f ? glm::normalize(flatRight) : Vec3(1, 0, 0);
 
-    std::vector<QuadVertex> verts;
-    std::vector<Prepared> quadItems;
+    std::vector<QuadVertex>& verts = scratch.verts;
+    std::vector<Prepared>& quadItems = scratch.quadItems;
+    verts.clear();
+    quadItems.clear();
     // Axes a quad of this mode spans in the world, with the object's scale.
     auto axes = [&](BillboardMode mode, const Mat4& m, Vec3& ax, Vec3& ay) {
         switch (mode) {
@@ -666,7 +720,7 @@ void SceneRenderer::TransparentPass(const RenderList& list, std::vector<Prepared
         pushQuad(o, ax, ay, mn, mx, s.uv.min(), s.uv.max(), Pack(s.color), s.fog ? 1.0f : 0.0f);
         end(p);
     }
-    std::vector<Font::Quad> glyphs;
+    std::vector<Font::Quad>& glyphs = scratch.glyphs;
     for (const TextDraw& t : list.texts) {
         Font* font = t.font ? t.font : &Font::Default();
         glyphs.clear();
@@ -694,15 +748,19 @@ void SceneRenderer::TransparentPass(const RenderList& list, std::vector<Prepared
         end(p);
     }
 
-    std::vector<Prepared*> order;
+    std::vector<Prepared*>& order = scratch.order;
+    order.clear();
     for (Prepared& p : items)
         if (p.visible && p.transparent) order.push_back(&p);
     for (Prepared& p : quadItems) order.push_back(&p);
     if (order.empty()) return;
-    // Queue first, then far to near; ties keep submission order.
-    std::stable_sort(order.begin(), order.end(), [](const Prepared* a, const Prepared* b) {
+    // Queue first, then far to near; ties keep submission order (a plain sort on the place in
+    // the list: a stable sort would allocate every frame).
+    for (uint32_t k = 0; k < order.size(); ++k) order[k]->submitted = k;
+    std::sort(order.begin(), order.end(), [](const Prepared* a, const Prepared* b) {
         if (a->sortOffset != b->sortOffset) return a->sortOffset < b->sortOffset;
-        return a->depth > b->depth;
+        if (a->depth != b->depth) return a->depth > b->depth;
+        return a->submitted < b->submitted;
     });
 
     if (!verts.empty()) {

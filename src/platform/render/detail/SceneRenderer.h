@@ -49,6 +49,10 @@ public:
 
 private:
     struct Prepared;
+    // The frame's working lists, kept from frame to frame so drawing allocates nothing once
+    // they have grown.
+    struct Scratch;
+    std::unique_ptr<Scratch> scratch_;
     // Draws of one mesh part that share every GPU state, made in one instanced call.
     struct Group {
         const GpuMesh* gpu = nullptr;
@@ -67,7 +71,7 @@ private:
     void DrawGroup(const Group& g, bool withMaterial);
     void SetFrameUniforms(const RenderList& list, bool shadowsOn);
     void DrawSky(const RenderList& list);
-    void TransparentPass(const RenderList& list, std::vector<Prepared>& items);
+    void TransparentPass(const RenderList& list);
 
     GpuCache cache_;
     // The lit variant for this frame's shadow taps, in use, with the frame's uniforms set.
