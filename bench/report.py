@@ -388,7 +388,7 @@ outputs = sorted({r["output"] for r in render if r.get("output")})
 md.append("Whole frames of the late-step garage (logic and drawing), drawn by the software renderer (%s), "
           "each finished with a pixel read. " % ("; ".join(outputs) if outputs else "output unknown") +
           "Automatic quality is what a windowed run does: the renderer steps down (reduced shadows, then none) "
-          "while most frames take longer than 1/55 s; measured once it has settled. CPU ms counts every "
+          "while most frames miss 60 fps; measured once it has settled. CPU ms counts every "
           "thread of the game, the rasteriser's too, but not the X server's (one-core runs only).\n")
 if render:
     md.append("| size | cores | quality | frames per second | ms per frame | CPU ms per frame | draw calls |\n"

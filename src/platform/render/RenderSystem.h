@@ -70,8 +70,8 @@ public:
 
     // --- Quality ---
     // Full unless set. With auto quality on (the runner turns it on with a window), the stage
-    // steps down one level when most frames of the last second and a half took a tenth longer
-    // than the target frame rate allows (and longer than 1/55 s), and never back up within a run:
+    // steps down one level when most frames of the last second and a half missed the target
+    // frame rate (60 fps when unset, and at most 60), and never back up within a run:
     // a weak device plays smoothly rather than prettily. Frames while the window is in the
     // background do not count.
     void SetQuality(RenderQuality quality) { quality_ = quality; }

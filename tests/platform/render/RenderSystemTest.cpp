@@ -126,7 +126,7 @@ TEST_F(RenderScene, QualityLevelsDrawLessAndAutoQualityStepsDownWhenFramesRunLon
     engine.Step(1.0f / 60.0f);
     EXPECT_EQ(render.lastShadowCasters(), 0);
 
-    // Frames held longer than a 55 Hz frame for a whole window: one step down, and no further
+    // Frames held longer than a 60 Hz frame for a whole window: one step down, and no further
     // until another window has passed.
     render.SetQuality(RenderQuality::Full);
     render.SetAutoQuality(true);
@@ -147,15 +147,16 @@ TEST(QualityGovernor, StepsDownOnASteadyShortfallOnlyAndNotOnHitches) {
         bool stepsDown;
     } cases[] = {
         {"60 fps", 1.0 / 60, 1.0 / 60, false},
-        {"just under 55 fps", 1.0 / 54, 1.0 / 54, true},
+        {"60 fps with jitter", 1.004 / 60, 0.996 / 60, false},
+        {"58 fps", 1.0 / 58, 1.0 / 58, true},
         {"30 fps", 1.0 / 30, 1.0 / 30, true},
         {"60 fps with a long frame in three", 1.0 / 60, 0.25, false},
         {"30 fps with a quick frame in three", 1.0 / 30, 0.005, true},
     };
     // A game that asks for 30 fps is not slow at 30 fps, only below it.
-    EXPECT_DOUBLE_EQ(detail::QualityGovernor::LongFrame(-1), 1.0 / 55);
-    EXPECT_DOUBLE_EQ(detail::QualityGovernor::LongFrame(120), 1.0 / 55);
-    EXPECT_DOUBLE_EQ(detail::QualityGovernor::LongFrame(30), 1.1 / 30);
+    EXPECT_DOUBLE_EQ(detail::QualityGovernor::LongFrame(-1), 1.01 / 60);
+    EXPECT_DOUBLE_EQ(detail::QualityGovernor::LongFrame(120), 1.01 / 60);
+    EXPECT_DOUBLE_EQ(detail::QualityGovernor::LongFrame(30), 1.01 / 30);
     for (const Case& c : cases) {
         detail::QualityGovernor g;
         int stepsAt = -1;

@@ -11,10 +11,13 @@ class QualityGovernor {
 public:
     static constexpr int kWindow = 90;  // frames: a second and a half at 60 fps
 
-    // A frame is long when it takes a tenth more than the game's frame rate allows, and never
-    // under 1/55 s (an unthrottled run is not asked for more than a 60 Hz display shows).
+    // A frame is long when it misses the game's frame rate, 60 fps when unset (an unthrottled
+    // run, or one asking for more, is not asked for more than a 60 Hz display shows). The
+    // hundredth allowed over is for timing jitter round a display's refresh: with vsync, a
+    // frame that misses it waits for the next and takes twice as long.
     static double LongFrame(int targetFrameRate) {
-        return targetFrameRate > 0 ? std::max(1.0 / 55.0, 1.1 / targetFrameRate) : 1.0 / 55.0;
+        const int rate = targetFrameRate > 0 ? std::min(targetFrameRate, 60) : 60;
+        return 1.01 / rate;
     }
 
     // One whole frame's time, seconds. True when the quality should step down now; the window
