@@ -399,6 +399,12 @@ if render:
             r["width"], r["height"], r["cores"], quality, fmt(r["fps"], 1), fmt(r["frame_ms"], 2),
             fmt(r["cpu_ms"], 2), fmt(r["draw_calls"], 0)))
     md.append("")
+render_ir = [(label, callgrind[name]["ir_per_frame"]) for name, label in
+             (("render_q2", "no shadows (where automatic quality settles here)"), ("render_q0", "full quality"))
+             if name in callgrind]
+if render_ir:
+    md.append("Instructions per frame at 540×960 under callgrind, every thread (10 frames): " +
+              "; ".join("%s %s M" % (label, fmt(ir / 1e6, 1)) for label, ir in render_ir) + ".\n")
 
 md.append("## Start-up\n")
 md.append("| figure | median |\n|---|---|")

@@ -94,6 +94,26 @@ if command -v valgrind >/dev/null 2>&1 && [[ -x $garage ]]; then
     for cars in 10 100 1000; do callgrind_run "stress_c${cars}_w1" 30 --cars=$cars --workers=1; done
     for workers in 10 100; do callgrind_run "stress_c100_w${workers}" 30 --cars=100 --workers=$workers; done
   fi
+  # The renderer's instructions per frame (every thread, the rasteriser's too): the one-core
+  # frame rate swings with the machine's load, this does not. Both qualities at once.
+  if command -v xvfb-run >/dev/null 2>&1; then
+    echo "== callgrind: rendering at 540x960"
+    for q in 2 0; do
+      (
+        name=render_q$q
+        if xvfb-run -a -s "-screen 0 1200x2000x24" env LP_NUM_THREADS=1 valgrind --tool=callgrind \
+            --instr-atstart=no --callgrind-out-file="$out/$name.callgrind" "$garage" --callgrind-render=10 \
+            --quality=$q >"$tmp/$name.log" 2>&1; then
+          ir=$(awk '/^totals:/ {print $2; exit}' "$out/$name.callgrind")
+          echo "{\"name\": \"$name\", \"frames\": 10, \"args\": \"--quality=$q\", \"ir\": ${ir:-0}}" \
+            >"$parts/callgrind_$name.json"
+        else
+          note "callgrind $name failed: $(tail -1 "$tmp/$name.log")"
+        fi
+      ) &
+    done
+    wait
+  fi
 elif ! command -v valgrind >/dev/null 2>&1; then
   note "valgrind not found: no instruction counts"
 fi

@@ -186,6 +186,19 @@ BENCHMARK(BM_GarageStressIdle)
 // software renderer into an offscreen framebuffer, each frame finished with a pixel read, as
 // presenting it would. auto:0 draws the scene at full quality; auto:1 lets the renderer lower its
 // quality as a windowed run does, and measures once it has settled.
+// With a display (a virtual one under xvfb-run) the frames go to a real window, unthrottled, and
+// are presented as the game presents them; without one, into an offscreen framebuffer.
+bool OpenOutput(RenderSystem& render, int width, int height, std::string* error) {
+    const char* display = std::getenv("DISPLAY");
+    WindowSettings window;
+    window.title = "bench";
+    window.width = width;
+    window.height = height;
+    window.vsync = false;
+    const bool windowed = display && *display && render.OpenWindow(window, error);
+    return windowed || render.OpenOffscreen(width, height, error);
+}
+
 void BM_GarageRender(benchmark::State& state) {
     QuietLog log;
     Engine engine;
@@ -194,17 +207,7 @@ void BM_GarageRender(benchmark::State& state) {
     garage.Settle(600);
     std::string error;
     auto& render = engine.GetSystem<RenderSystem>();
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    // With a display (a virtual one under xvfb-run) the frames go to a real window and are
-    // presented as the game presents them; without one, into an offscreen framebuffer.
-    const char* display = std::getenv("DISPLAY");
-    WindowSettings window;
-    window.title = "bench";
-    window.width = width;
-    window.height = height;
-    window.vsync = false;
-    const bool windowed = display && *display && render.OpenWindow(window, &error);
-    if (!windowed && !render.OpenOffscreen(width, height, &error)) {
+    if (!OpenOutput(render, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), &error)) {
         state.SkipWithError(("no GL output: " + error).c_str());
         return;
     }
@@ -297,14 +300,7 @@ int CallgrindRender(int frames, int quality) {
     garage.Settle(600);
     auto& render = engine.GetSystem<RenderSystem>();
     std::string error;
-    const char* display = std::getenv("DISPLAY");
-    WindowSettings window;
-    window.title = "bench";
-    window.width = 540;
-    window.height = 960;
-    window.vsync = false;
-    const bool windowed = display && *display && render.OpenWindow(window, &error);
-    if (!windowed && !render.OpenOffscreen(540, 960, &error)) {
+    if (!OpenOutput(render, 540, 960, &error)) {
         std::fprintf(stderr, "callgrind-render: no GL output: %s\n", error.c_str());
         return 1;
     }

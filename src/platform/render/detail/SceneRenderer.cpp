@@ -69,6 +69,12 @@ float MaxScale(const Mat4& m) {
     return std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
 }
 
+// A shader's source with `defines` after its #version line.
+std::string WithDefines(const char* source, const std::string& defines) {
+    std::string s = source;
+    return s.insert(s.find('\n') + 1, defines);
+}
+
 // The view's four corner rays, from the near plane to the far.
 struct ViewCorners {
     Vec3 nearPoint[4], farPoint[4];
@@ -173,6 +179,16 @@ struct SceneRenderer::Scratch {
         float depth;
         uint32_t index;
         auto Key() const { return std::tie(gpu, subMesh, texture, lit, cullBack, mirrored); }
+        Group ToGroup() const {
+            Group g;
+            g.gpu = gpu;
+            g.subMesh = subMesh;
+            g.texture = texture;
+            g.lit = lit;
+            g.cullBack = cullBack;
+            g.mirrored = mirrored;
+            return g;
+        }
         bool operator<(const Entry& o) const {
             if (Key() != o.Key()) return Key() < o.Key();
             if (depth != o.depth) return depth < o.depth;
@@ -187,8 +203,8 @@ SceneRenderer::SceneRenderer() : scratch_(std::make_unique<Scratch>()) {
     shadow_ = std::make_unique<GlProgram>("shadow", shaders::kShadowVertex, shaders::kShadowFragment);
     sky_ = std::make_unique<GlProgram>("sky", shaders::kSkyVertex, shaders::kSkyFragment);
     for (const int distanceField : {0, 1}) {
-        std::string fragment = shaders::kWorldQuadFragment;
-        fragment.insert(fragment.find('\n') + 1, "#define DISTANCE_FIELD " + std::to_string(distanceField) + "\n");
+        const std::string fragment =
+            WithDefines(shaders::kWorldQuadFragment, "#define DISTANCE_FIELD " + std::to_string(distanceField) + "\n");
         auto& program = quads_[static_cast<size_t>(distanceField)];
         program = std::make_unique<GlProgram>(distanceField ? "world text" : "world quads", shaders::kWorldQuadVertex,
                                               fragment.c_str());
@@ -261,11 +277,8 @@ GlProgram& SceneRenderer::UseLit(bool textured, bool fogged) {
     if (!v.program) {
         const std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TEXTURED " +
                                     (textured ? "1" : "0") + "\n#define FOGGED " + (fogged ? "1" : "0") + "\n";
-        auto withDefines = [&](std::string source) {
-            return source.insert(source.find('\n') + 1, defines);  // after the #version line
-        };
-        v.program = std::make_unique<GlProgram>("lit", withDefines(shaders::kLitVertex).c_str(),
-                                                withDefines(shaders::kLitFragment).c_str());
+        v.program = std::make_unique<GlProgram>("lit", WithDefines(shaders::kLitVertex, defines).c_str(),
+                                                WithDefines(shaders::kLitFragment, defines).c_str());
         v.program->Use();
         v.program->Set("uBaseMap", 0);
         v.program->Set("uShadowMap", 1);
@@ -364,7 +377,8 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
         for (const Prepared& p : items) {
             if (!p.visible || p.transparent) continue;
             const GpuMesh::Range& r = p.gpu->subMeshes[static_cast<size_t>(p.draw->subMesh)];
-            if (r.flatQuad && QuadCoversView(r, p.draw->localToWorld, MaterialOf(*p.draw).cull == CullMode::Back, corners)) {
+            const bool cullBack = MaterialOf(*p.draw).cull == CullMode::Back;
+            if (r.flatQuad && QuadCoversView(r, p.draw->localToWorld, cullBack, corners)) {
                 skyHidden = true;
                 break;
             }
@@ -403,14 +417,10 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
                                    mirroredOf(*p.draw), 0.0f, i});
         }
         forEachGroup([&](size_t first, size_t last) {
-            Group g;
-            const Scratch::Entry& e = entries[first];
-            g.gpu = e.gpu;
-            g.subMesh = e.subMesh;
-            g.cullBack = e.cullBack;
-            g.mirrored = e.mirrored;
+            Group g = entries[first].ToGroup();
             g.first = static_cast<uint32_t>(instances.size());
-            for (size_t k = first; k < last; ++k) instances.push_back(MakeInstance(*items[entries[k].index].draw, false));
+            for (size_t k = first; k < last; ++k)
+                instances.push_back(MakeInstance(*items[entries[k].index].draw, false));
             g.count = static_cast<uint32_t>(last - first);
             shadowGroups_.push_back(g);
             stats_.shadowCasters += static_cast<int>(g.count);
@@ -432,14 +442,7 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
         // Nearest first inside a group, and groups by their nearest member, so the depth test
         // rejects hidden pixels before they are shaded.
         forEachGroup([&](size_t first, size_t last) {
-            const Scratch::Entry& e = entries[first];
-            Group g;
-            g.gpu = e.gpu;
-            g.subMesh = e.subMesh;
-            g.texture = e.texture;
-            g.lit = e.lit;
-            g.cullBack = e.cullBack;
-            g.mirrored = e.mirrored;
+            Group g = entries[first].ToGroup();
             g.first = static_cast<uint32_t>(instances.size());
             for (size_t k = first; k < last; ++k) {
                 const Prepared& p = items[entries[k].index];
@@ -451,7 +454,7 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
             // slabs are large and centred near the view, but everything stands on them, so they
             // come after it and the depth test rejects what it hides (overdraw 1.7× → 1.03× in
             // the garage).
-            const Prepared& nearest = items[e.index];
+            const Prepared& nearest = items[entries[first].index];
             g.depth = nearest.depth + nearest.radius;
             opaqueGroups_.push_back(g);
             stats_.opaqueDrawn += static_cast<int>(g.count);
