@@ -172,22 +172,11 @@ struct SceneRenderer::Scratch {
     // Draws to group, by their state and then their place in `items` (shadow casters) or their
     // depth (opaque draws, nearest first within a group).
     struct Entry {
-        const GpuMesh* gpu;
-        int subMesh;
-        GLuint texture;
-        bool lit, cullBack, mirrored;
+        Group group;  // its state; the rest is filled in when the group is made
         float depth;
         uint32_t index;
-        auto Key() const { return std::tie(gpu, subMesh, texture, lit, cullBack, mirrored); }
-        Group ToGroup() const {
-            Group g;
-            g.gpu = gpu;
-            g.subMesh = subMesh;
-            g.texture = texture;
-            g.lit = lit;
-            g.cullBack = cullBack;
-            g.mirrored = mirrored;
-            return g;
+        auto Key() const {
+            return std::tie(group.gpu, group.subMesh, group.texture, group.lit, group.cullBack, group.mirrored);
         }
         bool operator<(const Entry& o) const {
             if (Key() != o.Key()) return Key() < o.Key();
@@ -412,12 +401,17 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
         entries.clear();
         for (uint32_t i = 0; i < items.size(); ++i) {
             const Prepared& p = items[i];
-            if (p.draw->castShadows && !p.transparent && p.gpu && SphereVisible(lightPlanes, p.center, p.radius))
-                entries.push_back({p.gpu, p.draw->subMesh, 0, false, MaterialOf(*p.draw).cull == CullMode::Back,
-                                   mirroredOf(*p.draw), 0.0f, i});
+            if (!p.draw->castShadows || p.transparent || !p.gpu || !SphereVisible(lightPlanes, p.center, p.radius))
+                continue;
+            Scratch::Entry e{Group{}, 0.0f, i};
+            e.group.gpu = p.gpu;
+            e.group.subMesh = p.draw->subMesh;
+            e.group.cullBack = MaterialOf(*p.draw).cull == CullMode::Back;
+            e.group.mirrored = mirroredOf(*p.draw);
+            entries.push_back(e);
         }
         forEachGroup([&](size_t first, size_t last) {
-            Group g = entries[first].ToGroup();
+            Group g = entries[first].group;
             g.first = static_cast<uint32_t>(instances.size());
             for (size_t k = first; k < last; ++k)
                 instances.push_back(MakeInstance(*items[entries[k].index].draw, false));
@@ -436,13 +430,19 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
             const Prepared& p = items[i];
             if (!p.visible || p.transparent) continue;
             const Material& m = MaterialOf(*p.draw);
-            entries.push_back({p.gpu, p.draw->subMesh, cache_.Get(m.mainTexture()), m.shader == MaterialShader::Lit,
-                               m.cull == CullMode::Back, mirroredOf(*p.draw), p.depth, i});
+            Scratch::Entry e{Group{}, p.depth, i};
+            e.group.gpu = p.gpu;
+            e.group.subMesh = p.draw->subMesh;
+            e.group.texture = cache_.Get(m.mainTexture());
+            e.group.lit = m.shader == MaterialShader::Lit;
+            e.group.cullBack = m.cull == CullMode::Back;
+            e.group.mirrored = mirroredOf(*p.draw);
+            entries.push_back(e);
         }
         // Nearest first inside a group, and groups by their nearest member, so the depth test
         // rejects hidden pixels before they are shaded.
         forEachGroup([&](size_t first, size_t last) {
-            Group g = entries[first].ToGroup();
+            Group g = entries[first].group;
             g.first = static_cast<uint32_t>(instances.size());
             for (size_t k = first; k < last; ++k) {
                 const Prepared& p = items[entries[k].index];
