@@ -1,7 +1,7 @@
 #include "autoplay/Screen.h"
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -9,9 +9,9 @@
 namespace rs {
 
 RectTransform* VisibleButton(Engine& engine, std::string_view label) {
-    for (Button* b : engine.FindObjectsOfType<Button>()) {
-        const Text* text = b->gameObject()->GetComponentInChildren<Text>();
-        if (text && text->text == label) return b->gameObject()->GetComponent<RectTransform>();
+    for (Button* b : engine.FindAll<Button>()) {
+        const Text* text = b->sceneObject()->GetBehaviourInDescendants<Text>();
+        if (text && text->text == label) return b->sceneObject()->GetBehaviour<RectTransform>();
     }
     return nullptr;
 }

@@ -22,13 +22,13 @@ namespace {
 constexpr float kHalf = 50.0f;
 
 void BuildLot(Engine& engine) {
-    GameObject* lot = engine.CreateGameObject("Lot");
+    SceneObject* lot = engine.CreateSceneObject("Lot");
     lot->transform()->SetPosition({0, -0.1f, 0});
-    lot->AddComponent<NavMeshSurface>()->size = {2 * kHalf, 0.2f, 2 * kHalf};
+    lot->AddBehaviour<NavMeshSurface>()->size = {2 * kHalf, 0.2f, 2 * kHalf};
     for (int i = 0; i < 8; ++i) {
-        GameObject* b = engine.CreateGameObject("Building");
+        SceneObject* b = engine.CreateSceneObject("Building");
         b->transform()->SetPosition({-35.0f + 10.0f * i, 2, (i % 2 ? 15.0f : -15.0f)});
-        auto* o = b->AddComponent<NavMeshObstacle>();
+        auto* o = b->AddBehaviour<NavMeshObstacle>();
         o->size = {6, 4, 12};
         o->carve = true;
     }
@@ -48,13 +48,13 @@ void BM_NavigationStage(benchmark::State& state) {
     std::mt19937 rng(7);
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < state.range(0); ++i) {
-        GameObject* g = engine.CreateGameObject("Agent");
+        SceneObject* g = engine.CreateSceneObject("Agent");
         NavMeshHit hit;
         Vec3 at;
         do at = RandomPoint(rng);
         while (!NavMesh::SamplePosition(at, 0.5f, hit));
         g->transform()->SetPosition(hit.position);
-        auto* a = g->AddComponent<NavMeshAgent>();
+        auto* a = g->AddBehaviour<NavMeshAgent>();
         a->stoppingDistance = 0.5f;
         a->SetDestination(RandomPoint(rng));
         agents.push_back(a);

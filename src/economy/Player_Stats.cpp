@@ -36,14 +36,14 @@ std::string Player_Stats::ValidateFields() const {
     return {};
 }
 
-void Player_Stats::Awake() { Instance = this; }
+void Player_Stats::OnCreate() { Instance = this; }
 
 void Player_Stats::OnEnable() {
     if (GameController* gc = GameController::Instance.Get()) gc->OnLevelLoad.AddListener(this, &Player_Stats::LoadStats);
 }
 
-void Player_Stats::Update() {
-    if (Input::GetKeyDown(Key::H)) EarnIncome(9999);
+void Player_Stats::OnFrame() {
+    if (Input::KeyPressed(Key::H)) EarnIncome(9999);
 }
 
 void Player_Stats::EarnIncome(int amount) {

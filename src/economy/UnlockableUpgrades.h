@@ -7,7 +7,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 
@@ -19,7 +19,7 @@ class TextMesh;
 class UnlockableUpgrades : public rs::Behaviour {
 public:
     std::vector<int> unlockValues;                  // [L]: price of level L from L − 1; [0] unused
-    std::vector<rs::Ref<rs::GameObject>> levelObjects;  // one per level, from 0
+    std::vector<rs::Ref<rs::SceneObject>> levelObjects;  // one per level, from 0
     rs::Ref<rs::TextMesh> unlockCriteriaText;
     int currentLevel = 0;                  // loaded on creation
     int amountSpentTowardsNextLevel = 0;   // loaded on creation
@@ -29,14 +29,14 @@ public:
     rs::Ref<rs::ParticleSystem> upgradeFX;
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
-    void Start() override;
+    void OnFirstFrame() override;
     void OnTriggerStay(rs::Collider* other) override;
-    void OnTriggerExit(rs::Collider* other) override;
+    void OnTriggerLeave(rs::Collider* other) override;
 
     int GetCurrentLevel() const { return currentLevel; }
-    rs::GameObject* GetCurrentObject() const;
+    rs::SceneObject* GetCurrentObject() const;
     const rs::RoutineHandle& spending() const { return _Spending; }
 
 private:

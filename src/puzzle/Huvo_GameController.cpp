@@ -38,7 +38,7 @@ std::string Huvo_GameController::ValidateFields() const {
     return {};
 }
 
-void Huvo_GameController::Awake() { Instance = this; }
+void Huvo_GameController::OnCreate() { Instance = this; }
 
 void Huvo_GameController::OnEnable() {
     // Once per scene: enabling again must not build the board a second time on the level load.

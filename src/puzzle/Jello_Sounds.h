@@ -2,7 +2,7 @@
 // The puzzle's sound effects: a roll, a removed line and a won level, played as one-shots on the
 // scene's puzzle channel when the player has sound effects on (GameManager.canSFX).
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class AudioClip;
@@ -21,7 +21,7 @@ public:
     float volume = 0.8f;  // 0..1
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
 
     // Each does nothing without a Jello_Sounds in the scene, a clip or with sound effects off.
     static void PlayRoll();

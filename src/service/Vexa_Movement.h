@@ -9,7 +9,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -29,7 +29,7 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
-    void Update() override;
-    void FixedUpdate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnPhysicsStep() override;
 };

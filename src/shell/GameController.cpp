@@ -28,33 +28,33 @@ void GameController::Reflect(Fields& f) {
         "gravity", gravity)("ui", ui)("timeElapsed", timeElapsed)("OnLevelLoad", OnLevelLoad);
 }
 
-void GameController::Awake() {
+void GameController::OnCreate() {
     Instance = this;
-    manager = GetComponentInParent<GameManager>();
-    ui = manager ? manager->GetComponentInChildren<UIController>() : nullptr;
+    manager = GetBehaviourInAncestors<GameManager>();
+    ui = manager ? manager->GetBehaviourInDescendants<UIController>() : nullptr;
     if (Application::targetFrameRate() != 60) Application::SetTargetFrameRate(60);
 }
 
-void GameController::Start() {
+void GameController::OnFirstFrame() {
     LoadPlayerData();
     LoadLevelData();
     if (ui) ui->UpdateLevelStats();
     if (glm::dot(gravity, gravity) >= 1e-10f) Physics::SetGravity(gravity);
 }
 
-void GameController::Update() {
+void GameController::OnFrame() {
     if (FloatVariable* t = timeElapsed.Get()) {
-        t->Value += Time::deltaTime();
+        t->Value += Time::step();
     } else if (!reportedNoTimer_) {
         reportedNoTimer_ = true;
-        Log::Error("GameController on \"" + gameObject()->Path() + "\": timeElapsed is not assigned");
+        Log::Error("GameController on \"" + sceneObject()->Path() + "\": timeElapsed is not assigned");
     }
-    if (Input::GetKeyDown(Key::F1)) RestartLevel();
-    if (Input::GetKeyDown(Key::F2)) SaveGameData();
+    if (Input::KeyPressed(Key::F1)) RestartLevel();
+    if (Input::KeyPressed(Key::F2)) SaveGameData();
 }
 
 // A phone app is usually killed in the background rather than quit, so settle the store then.
-void GameController::OnApplicationPause(bool paused) {
+void GameController::OnPause(bool paused) {
     if (paused) PlayerPrefs::Save();
 }
 
@@ -118,7 +118,7 @@ void GameController::LoadLevelData() {
         PlayerPrefs::SetInt("LastScene", active);
     else if (!PlayerPrefs::HasKey("LastScene"))
         PlayerPrefs::SetInt("LastScene", 1);
-    if (LevelLoader* loader = GetComponent<LevelLoader>()) loader->LoadLevel();
+    if (LevelLoader* loader = GetBehaviour<LevelLoader>()) loader->LoadLevel();
 }
 
 void GameController::LoadNextLevel() {

@@ -19,9 +19,9 @@ void Quorl_AudioManager::Reflect(Fields& f) {
         "confettiClip", confettiClip)("soldClip", soldClip)("customerClip", customerClip);
 }
 
-void Quorl_AudioManager::Awake() {
-    manager = GetComponentInParent<GameManager>();
-    if (!manager) Log::Error("Quorl_AudioManager on \"" + gameObject()->Path() + "\": no GameManager above it; sound counts as on");
+void Quorl_AudioManager::OnCreate() {
+    manager = GetBehaviourInAncestors<GameManager>();
+    if (!manager) Log::Error("Quorl_AudioManager on \"" + sceneObject()->Path() + "\": no GameManager above it; sound counts as on");
 }
 
 // Without a manager the setting keeps its default, on.
@@ -32,7 +32,7 @@ bool Quorl_AudioManager::CanSFX() const {
 
 AudioSource* Quorl_AudioManager::Channel(const Ref<AudioSource>& channel, const char* name) const {
     AudioSource* s = channel.Get();
-    if (!s) Log::Error(std::string("Quorl_AudioManager on \"") + gameObject()->Path() + "\": no " + name + " channel");
+    if (!s) Log::Error(std::string("Quorl_AudioManager on \"") + sceneObject()->Path() + "\": no " + name + " channel");
     return s;
 }
 

@@ -4,7 +4,7 @@
 // starts a sound first checks GameManager.canSFX; stopping ignores the setting, and switching sound
 // off lets a playing sound run out rather than cutting it.
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class AudioClip;
@@ -26,7 +26,7 @@ public:
         soldClip, customerClip;
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
 
     // vol 0..1; pitch is the playback rate (1 = as recorded).
     void PlayEffect(rs::AudioClip* effect, float vol);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 #include "platform/navigation/NavMeshAgent.h"
@@ -36,8 +36,8 @@ public:
     static constexpr float roamSampleRadius = 15;  // m, how far from a random point the navmesh may be
 
     // Scene data.
-    rs::Ref<rs::GameObject> wheelHoldPoint;  // parent of the carried tyres
-    rs::Ref<rs::GameObject> pumpHoldPoint;   // parent of the carried nozzle
+    rs::Ref<rs::SceneObject> wheelHoldPoint;  // parent of the carried tyres
+    rs::Ref<rs::SceneObject> pumpHoldPoint;   // parent of the carried nozzle
 
     // Run-time state.
     rs::Ref<rs::NavMeshAgent> agent;    // its own agent, found on the first frame
@@ -56,9 +56,9 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Awake() override;
-    void Start() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     bool CanCarryItem() const;
     // Takes a tyre onto the stack (the station checks the capacity) or the nozzle, unless one is

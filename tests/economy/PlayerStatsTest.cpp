@@ -18,8 +18,8 @@ struct Stats {
         shell.Frames(1);  // the controller's first frame loads the stats
     }
     Player_Stats* stats() { return shell.Get<Player_Stats>(); }
-    float fill() { return shell.Obj(30)->GetComponent<Image>()->fillAmount; }
-    std::string label() { return shell.Obj(31)->GetComponent<Text>()->text; }
+    float fill() { return shell.Obj(30)->GetBehaviour<Image>()->fillAmount; }
+    std::string label() { return shell.Obj(31)->GetBehaviour<Text>()->text; }
     ShellScene shell;
 };
 

@@ -43,10 +43,10 @@ struct Sequence {
     }
     static ShellParts SceneScene() { return SequenceScene(); }
     SequenceManager* seq() { return SequenceManager::Instance.Get(); }
-    CameraControllerRig* rig() { return shell.Obj(70)->GetComponent<CameraControllerRig>(); }
+    CameraControllerRig* rig() { return shell.Obj(70)->GetBehaviour<CameraControllerRig>(); }
     std::vector<bool> visible() {
         std::vector<bool> v;
-        for (int k = 0; k < kSteps; ++k) v.push_back(shell.Obj(80 + k)->activeSelf());
+        for (int k = 0; k < kSteps; ++k) v.push_back(shell.Obj(80 + k)->active());
         return v;
     }
     std::vector<std::string> reports() {
@@ -81,7 +81,7 @@ TEST(SequenceManager, OnlyTheCurrentStepCanBeCompleted) {
     s.seq()->CompleteSequenceStep(2);
     EXPECT_EQ(s.seq()->currentStepIndex, 3);
     EXPECT_EQ(PlayerPrefs::GetInt("CurrentSequenceStep"), 3);
-    EXPECT_TRUE(s.shell.Obj(83)->activeSelf());
+    EXPECT_TRUE(s.shell.Obj(83)->active());
     // Completion goes out before the next step's start.
     EXPECT_THAT(s.reports(), ::testing::ElementsAre("LevelStart 2 score 75", "LevelComplete 2 score 75",
                                                     "LevelStart 3 score 75"));

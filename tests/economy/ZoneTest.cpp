@@ -39,7 +39,7 @@ struct Zone {
         p.rootObjects = std::string(kTruck) + ", " + zone;
         return WithStats(p);
     }
-    std::string label() { return shell.Obj(42)->GetComponent<TextMesh>()->text; }
+    std::string label() { return shell.Obj(42)->GetBehaviour<TextMesh>()->text; }
     int income() { return Player_Stats::Instance->income; }
     void MoveTruck(Vec3 p) { shell.Obj(40)->transform()->SetPosition(p); }
     ShellScene shell;
@@ -47,7 +47,7 @@ struct Zone {
 
 TEST(UnlockZone, PaysFivePerFrameDownToBelow100ThenOneAndUnlocksTheFrameAfter) {
     Zone z(UnlockZone(R"("unlockType": "Income", "category": "WHEELS", "unlockValue": 250)"), 10000);
-    auto* zone = z.shell.Obj(41)->GetComponent<Unlockable>();
+    auto* zone = z.shell.Obj(41)->GetBehaviour<Unlockable>();
     std::vector<std::string> labels;
     int first = -1, unlockedAt = -1;
     for (int f = 1; f <= 300 && unlockedAt < 0; ++f) {
@@ -63,8 +63,8 @@ TEST(UnlockZone, PaysFivePerFrameDownToBelow100ThenOneAndUnlocksTheFrameAfter) {
     EXPECT_THAT(labels, ::testing::Contains("WHEELS $95"));
     EXPECT_THAT(labels, ::testing::Contains("WHEELS $94"));
     EXPECT_EQ(z.label(), "Unlocked");
-    EXPECT_FALSE(z.shell.Obj(43)->activeSelf());
-    EXPECT_TRUE(z.shell.Obj(44)->activeSelf());
+    EXPECT_FALSE(z.shell.Obj(43)->active());
+    EXPECT_TRUE(z.shell.Obj(44)->active());
     EXPECT_EQ(Player_Stats::Instance->experience, 20);
     const std::string key = "Unlockable_41_unlocked";
     EXPECT_EQ(PlayerPrefs::GetInt(key), 1);
@@ -105,15 +105,15 @@ TEST(UnlockZone, LevelZoneIsDecidedOnlyAtStart) {
     Player_Stats::Instance->AddExperience(200);
     EXPECT_EQ(Player_Stats::Instance->level, 3);
     z.shell.Frames(30);
-    EXPECT_FALSE(z.shell.Obj(41)->GetComponent<Unlockable>()->isUnlocked);
-    EXPECT_TRUE(z.shell.Obj(43)->activeSelf());
+    EXPECT_FALSE(z.shell.Obj(41)->GetBehaviour<Unlockable>()->isUnlocked);
+    EXPECT_TRUE(z.shell.Obj(43)->active());
 }
 
 TEST(UnlockZone, NoSpendingStartsWhileTheTruckMoves) {
     Zone z(UnlockZone(R"("unlockType": "Income", "category": "WHEELS", "unlockValue": 250)"), 1000);
-    z.shell.Obj(40)->GetComponent<Rigidbody>()->isKinematic = false;  // a moving body reads as moving
+    z.shell.Obj(40)->GetBehaviour<Rigidbody>()->isKinematic = false;  // a moving body reads as moving
     z.shell.engine.input().SetJoystickOverride(Vec2(0, 1));
-    z.shell.Obj(40)->GetComponent<JoystickMovement>()->isPressed = true;
+    z.shell.Obj(40)->GetBehaviour<JoystickMovement>()->isPressed = true;
     z.shell.Frames(10);
     EXPECT_EQ(z.income(), 1000);
 }
@@ -129,20 +129,20 @@ std::string UpgradeZone(const std::string& fields) {
 
 TEST(UpgradeZone, BuysLevelsOneUnitPerFrameUntilFullyUpgradedAndGone) {
     Zone z(UpgradeZone(R"("unlockValues": [0, 50, 120])"), 1000);
-    auto* zone = z.shell.Obj(41)->GetComponent<UnlockableUpgrades>();
+    auto* zone = z.shell.Obj(41)->GetBehaviour<UnlockableUpgrades>();
     int upgrades = 0;
     zone->OnUpgrade.AddListener([&] { ++upgrades; });
     z.MoveTruck({20, 0, 0});
     z.shell.Frames(2);
     EXPECT_EQ(z.label(), "Level 2: $50");
-    EXPECT_TRUE(z.shell.Obj(45)->activeSelf());
-    EXPECT_FALSE(z.shell.Obj(46)->activeSelf());
+    EXPECT_TRUE(z.shell.Obj(45)->active());
+    EXPECT_FALSE(z.shell.Obj(46)->active());
     z.MoveTruck({0, 0, 0});
     z.shell.Frames(60);
     EXPECT_EQ(zone->GetCurrentLevel(), 1);
     EXPECT_EQ(z.income(), 950);
     EXPECT_EQ(z.label(), "Level 3: $120");
-    EXPECT_TRUE(z.shell.Obj(46)->activeSelf());
+    EXPECT_TRUE(z.shell.Obj(46)->active());
     z.shell.Frames(60);
     EXPECT_EQ(z.income(), 950) << "the next level waits until the truck has left and come back";
     z.MoveTruck({20, 0, 0});
@@ -152,8 +152,8 @@ TEST(UpgradeZone, BuysLevelsOneUnitPerFrameUntilFullyUpgradedAndGone) {
     EXPECT_EQ(zone->GetCurrentLevel(), 2);
     EXPECT_EQ(z.income(), 830);
     EXPECT_EQ(z.label(), "Fully Upgraded");
-    EXPECT_FALSE(z.shell.Obj(41)->activeSelf());
-    EXPECT_TRUE(z.shell.Obj(47)->activeSelf());
+    EXPECT_FALSE(z.shell.Obj(41)->active());
+    EXPECT_TRUE(z.shell.Obj(47)->active());
     EXPECT_EQ(Player_Stats::Instance->experience, 40);
     EXPECT_GE(upgrades, 3);
 }
@@ -167,14 +167,14 @@ TEST(UpgradeZone, PartialPaymentIsKeptAndASavedLevelBeyondTheLastIsClamped) {
     }
     Zone clamped(UpgradeZone(R"("unlockValues": [0, 50, 120])"), 0, {{"UnlockableUpgrades_41_level", 7}});
     clamped.shell.Frames(2);
-    EXPECT_EQ(clamped.shell.Obj(41)->GetComponent<UnlockableUpgrades>()->GetCurrentLevel(), 2);
-    EXPECT_TRUE(clamped.shell.Obj(47)->activeSelf());
+    EXPECT_EQ(clamped.shell.Obj(41)->GetBehaviour<UnlockableUpgrades>()->GetCurrentLevel(), 2);
+    EXPECT_TRUE(clamped.shell.Obj(47)->active());
 }
 
 TEST(UpgradeZone, AMissingPriceMakesTheNextLevelFree) {
     Zone z(UpgradeZone(R"("unlockValues": [0])"), 5);
     z.shell.Frames(10);
-    EXPECT_EQ(z.shell.Obj(41)->GetComponent<UnlockableUpgrades>()->GetCurrentLevel(), 1);
+    EXPECT_EQ(z.shell.Obj(41)->GetBehaviour<UnlockableUpgrades>()->GetCurrentLevel(), 1);
     EXPECT_EQ(z.income(), 5);
 }
 

@@ -51,7 +51,7 @@ protected:
         engine.SetSceneLoadHandler([this](Engine&, int index) { loads.push_back(index); });
         Frames(1);
     }
-    Text* Label(const char* path) { return engine.Find(path)->GetComponent<Text>(); }
+    Text* Label(const char* path) { return engine.Find(path)->GetBehaviour<Text>(); }
     float Fill() { return UIController::Instance->progressBarFill->fillAmount; }
     std::vector<int> loads;
 };
@@ -117,18 +117,18 @@ TEST(Shuffle, EveryOrderComesUpAndTheSameListIsReturned) {
 
 TEST_F(LevelStart, ScoringFillsTheBarAndTheTargetOpensTheLevelCompletePanelOnce) {
     StartAt(1);
-    GameObject* panel = engine.FindById(50);
-    GameObject* hud = engine.FindById(30);
+    SceneObject* panel = engine.FindById(50);
+    SceneObject* hud = engine.FindById(30);
     level->IncrementScore();
     level->IncrementScore();
     EXPECT_EQ(level->currentScore, 40);
     EXPECT_FLOAT_EQ(Fill(), 0.8f);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->active());
     EXPECT_TRUE(level->isGameplay);
     level->IncrementScore();  // one line of three on level 1 wins it
     EXPECT_EQ(level->currentScore, 60);
-    EXPECT_TRUE(panel->activeSelf());
-    EXPECT_FALSE(hud->activeSelf());
+    EXPECT_TRUE(panel->active());
+    EXPECT_FALSE(hud->active());
     EXPECT_FALSE(level->isGameplay);
     // The rest of a chain still counts; the bar may pass its end.
     level->IncrementScore();
@@ -136,7 +136,7 @@ TEST_F(LevelStart, ScoringFillsTheBarAndTheTargetOpensTheLevelCompletePanelOnce)
     EXPECT_FLOAT_EQ(Fill(), 1.6f);
     // Three stars light within a second.
     Frames(70);
-    for (int64_t litStar : {62, 65, 68}) EXPECT_TRUE(engine.FindById(litStar)->activeSelf()) << litStar;
+    for (int64_t litStar : {62, 65, 68}) EXPECT_TRUE(engine.FindById(litStar)->active()) << litStar;
 }
 
 TEST_F(LevelStart, ATargetAtOrBelowZeroFromACorruptSaveShowsAFullBarNotADivisionByZero) {

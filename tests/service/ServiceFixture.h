@@ -93,9 +93,9 @@ inline std::string CarTemplate(int id, const char* kind, const char* name) {
         {"id": )" + I(24) + R"(, "name": "FuelMeter", "active": false,
          "components": [{"type": "RadialSegmentedMeter", "fields": {"segments": 8, "removedSegments": 1}}]},
         {"id": )" + I(25) + R"(, "name": "Smoke",
-         "components": [{"type": "ParticleSystem", "fields": {"playOnAwake": false, "rateOverTime": 5}}]},
+         "components": [{"type": "ParticleSystem", "fields": {"playOnCreate": false, "rateOverTime": 5}}]},
         {"id": )" + I(26) + R"(, "name": "Trail",
-         "components": [{"type": "ParticleSystem", "fields": {"playOnAwake": true, "rateOverTime": 5}}]}
+         "components": [{"type": "ParticleSystem", "fields": {"playOnCreate": true, "rateOverTime": 5}}]}
       ]})";
 }
 
@@ -225,7 +225,7 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
              {"type": "CharacterJoint", "fields": {"connectedBody": 30, "anchor": [0, 1.5, 0]}}]},
           {"id": 25, "name": "MidPoint", "transform": {"position": [0, 2.5, 1]}},
           {"id": 26, "name": "AlarmLight",
-           "components": [{"type": "ParticleSystem", "fields": {"playOnAwake": false}}]}]},
+           "components": [{"type": "ParticleSystem", "fields": {"playOnCreate": false}}]}]},
        {"id": 28, "name": "TowRope", "components": [{"type": "Vexa_TowController", "fields": {"startPoint": 27, "endPoint": 24}}],
         "children": [{"id": 29, "name": "Rope", "components": [
           {"type": "Rope", "fields": {"startAttachment": 27, "endAttachment": 24, "restLength": 3.5, "segments": 8,
@@ -248,7 +248,7 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
 class RoadsideTest : public ::testing::Test {
 protected:
     RoadsideTest() {
-        engine.time().fixedDeltaTime = kFrame;
+        engine.time().physicsStep = kFrame;
         PlayerPrefs::UseInMemory();
     }
 
@@ -266,7 +266,7 @@ protected:
         return false;
     }
 
-    std::vector<Vexa_TowableObject*> Cars() { return engine.FindObjectsOfType<Vexa_TowableObject>(); }
+    std::vector<Vexa_TowableObject*> Cars() { return engine.FindAll<Vexa_TowableObject>(); }
     std::vector<Vexa_TowableObject*> CarsOf(ServiceTypes type) {
         std::vector<Vexa_TowableObject*> out;
         for (auto* c : Cars())
@@ -275,12 +275,12 @@ protected:
     }
     // The car's hook-area marker shows once it has broken down.
     static bool BrokenDown(const Vexa_TowableObject* car) {
-        return car->hookAreaIndicator && car->hookAreaIndicator->activeSelf();
+        return car->hookAreaIndicator && car->hookAreaIndicator->active();
     }
-    GameObject* Truck() { return engine.Find("Truck"); }
-    Vexa_TowHook* Hook() { return engine.FindObjectOfType<Vexa_TowHook>(); }
+    SceneObject* Truck() { return engine.Find("Truck"); }
+    Vexa_TowHook* Hook() { return engine.FindFirst<Vexa_TowHook>(); }
     Vexa_PlayerServiceController* Carrier() { return Vexa_PlayerServiceController::Instance; }
-    Vexa_RepairStation* BayNamed(const char* name) { return engine.Find(name)->GetComponent<Vexa_RepairStation>(); }
+    Vexa_RepairStation* BayNamed(const char* name) { return engine.Find(name)->GetBehaviour<Vexa_RepairStation>(); }
 
     // Puts the truck (facing +z) so that its hook assembly stands at `hook`.
     void PlaceHookAt(Vec3 hook) {

@@ -30,8 +30,8 @@ protected:
         s.Frames(1);
         audio = s.Get<Quorl_AudioManager>();
         manager = s.Get<GameManager>();
-        effects = s.Obj(6)->GetComponent<AudioSource>();
-        gameplay = s.Obj(7)->GetComponent<AudioSource>();
+        effects = s.Obj(6)->GetBehaviour<AudioSource>();
+        gameplay = s.Obj(7)->GetBehaviour<AudioSource>();
         ASSERT_EQ(audio->manager.Get(), manager);
     }
     AudioClip* ClipOf(const char* id) { return s.AssetOf<AudioClip>(id); }

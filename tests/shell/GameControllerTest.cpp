@@ -59,7 +59,7 @@ TEST_F(BuildOnDisk, FirstRunSavesTheSceneValuesAndBootGoesToSceneOne) {
     EXPECT_FALSE(PlayerPrefs::HasKey("canSFX"));
     EXPECT_FALSE(PlayerPrefs::HasKey("canVibrate"));
     EXPECT_EQ(Active(), 1);
-    GameManager* manager = engine.FindObjectOfType<GameManager>();
+    GameManager* manager = engine.FindFirst<GameManager>();
     EXPECT_TRUE(manager->canSFX);
     EXPECT_TRUE(manager->canVibrate);
 }
@@ -118,8 +118,8 @@ TEST(GameControllerLoad, StoredValuesAndSettingsAreReadBeforeOnLevelLoad) {
         auto* manager = s.Get<GameManager>();
         EXPECT_EQ(manager->canSFX, c.on) << c.stored;
         EXPECT_EQ(manager->canVibrate, c.on) << c.stored;
-        EXPECT_EQ(s.Obj(12)->activeSelf(), c.markerShown) << c.stored;
-        EXPECT_EQ(s.Obj(22)->activeSelf(), c.markerShown) << c.stored;
+        EXPECT_EQ(s.Obj(12)->active(), c.markerShown) << c.stored;
+        EXPECT_EQ(s.Obj(22)->active(), c.markerShown) << c.stored;
     }
 }
 
@@ -154,15 +154,15 @@ TEST(GameControllerSettings, TogglesFlipTheSettingItsMarkerAndItsKey) {
     auto* manager = s.Get<GameManager>();
     ui->OnSFXButton();
     EXPECT_FALSE(manager->canSFX);
-    EXPECT_TRUE(s.Obj(12)->activeSelf());
+    EXPECT_TRUE(s.Obj(12)->active());
     EXPECT_EQ(PlayerPrefs::GetInt("canSFX", -1), 0);
     ui->OnSFXButton();
     EXPECT_TRUE(manager->canSFX);
-    EXPECT_FALSE(s.Obj(12)->activeSelf());
+    EXPECT_FALSE(s.Obj(12)->active());
     EXPECT_EQ(PlayerPrefs::GetInt("canSFX", -1), 1);
     ui->OnVibrateButton();
     EXPECT_FALSE(manager->canVibrate);
-    EXPECT_TRUE(s.Obj(22)->activeSelf());
+    EXPECT_TRUE(s.Obj(22)->active());
     EXPECT_EQ(PlayerPrefs::GetInt("canVibrate", -1), 0);
     EXPECT_TRUE(manager->canSFX);  // the other setting is untouched
 }
@@ -278,7 +278,7 @@ TEST(GameControllerFrame, PausingTheAppWritesTheStoreToDisk) {
     PlayerPrefs::Open(dir.path());
     s.Frames(1);
     ASSERT_FALSE(std::filesystem::exists(dir.path() / "prefs.json"));
-    s.engine.NotifyApplicationPause(true);
+    s.engine.NotifyPause(true);
     PlayerPrefs::Open(dir.path());  // read back what reached the disk
     EXPECT_EQ(PlayerPrefs::GetInt("LastScene"), 1);
     EXPECT_EQ(PlayerPrefs::GetInt("progressedLevels"), 1);

@@ -62,9 +62,9 @@ public:
 
     template <class T>
     T* Get() {
-        return engine.FindObjectOfType<T>(true);
+        return engine.FindFirst<T>(true);
     }
-    GameObject* Obj(int64_t id) { return engine.FindById(id); }
+    SceneObject* Obj(int64_t id) { return engine.FindById(id); }
     // By walking the list: Scene::FindAsset is declared in core but has no definition yet.
     template <class T>
     T* AssetOf(const std::string& id) {

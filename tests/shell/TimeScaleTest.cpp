@@ -22,7 +22,7 @@ protected:
                    {"type": "TimeManagerScript")" + (fields.empty() ? "" : ", \"fields\": {" + fields + "}") + R"(},
                    {"type": "SlowmoToggler"} ] } ] })") {}
     void SetUp() override {
-        Time::SetFixedDeltaTime(0.005f);
+        Time::SetPhysicsStep(0.005f);
         s.Frames(1);
         tm = s.Get<TimeManagerScript>();
     }
@@ -40,15 +40,15 @@ protected:
 };
 
 TEST_F(TimeScale, FirstFrameRestoresTheFixedStepAndSlowMotionRecoversIn1Point9RealSeconds) {
-    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
+    EXPECT_FLOAT_EQ(Time::physicsStep(), 0.02f);
     tm->DoSlowMotion();
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.05f);
-    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.001f);
+    EXPECT_FLOAT_EQ(Time::physicsStep(), 0.001f);
     float before = Time::unscaledTime();
     int frames = FramesToRecover();
     EXPECT_NEAR(frames * kDt, 1.9f, 1.5f * kDt);
     EXPECT_NEAR(Time::unscaledTime() - before, 1.9f, 1.5f * kDt);
-    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.001f);  // only the scale recovers
+    EXPECT_FLOAT_EQ(Time::physicsStep(), 0.001f);  // only the scale recovers
 }
 
 TEST_F(TimeScale, ActivatedSlowMotionHoldsUntilDeactivated) {
@@ -63,7 +63,7 @@ TEST_F(TimeScale, QuarterSpeedRecoversOver0Point75OfTheLengthAndScalesAboveOneAr
     auto* toggler = s.Get<SlowmoToggler>();
     toggler->Slowmo(true);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.25f);
-    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
+    EXPECT_FLOAT_EQ(Time::physicsStep(), 0.02f);
     EXPECT_NEAR(FramesToRecover() * kDt, 1.5f, 1.5f * kDt);
     toggler->Slowmo(true);
     toggler->Slowmo(false);

@@ -149,7 +149,7 @@ inline std::string GarageScene(GarageOptions o = {}) {
      "children": [
        {"id": 41, "name": "Lift", "components": [{"type": "Service_Lift", "fields": {"liftHolder": 42}}],
         "children": [{"id": 42, "name": "Holder", "transform": {"position": )" + V(holderPosition) +
-                   R"(, "rotation": )" + V(math::EulerAngles(holderRotation)) + R"(}}]},
+                   R"(, "rotation": )" + V(math::EulerOf(holderRotation)) + R"(}}]},
        {"id": 43, "name": "BayIndicator", "active": false},
        {"id": 44, "name": "Barrier", "transform": {"position": [0, 0.5, 4]},
         "components": [{"type": "BoxCollider", "enabled": false, "fields": {"size": [6, 1, 0.5]}}]}]},
@@ -184,7 +184,7 @@ inline bool Armed(const Service_Pump* p) { return p->col->enabled(); }
 
 class GarageTest : public ::testing::Test {
 protected:
-    GarageTest() { engine.time().fixedDeltaTime = kFrame; }
+    GarageTest() { engine.time().physicsStep = kFrame; }
 
     void Load(GarageOptions o = {}) {
         SceneLoader::LoadText(engine, GarageScene(o), "garage");
@@ -204,14 +204,14 @@ protected:
     }
     double Now() { return engine.time().time; }
 
-    Station_Tire* Tires() { return engine.FindObjectOfType<Station_Tire>(); }
-    Station_Fuel* Fuel(const char* name = "FuelStation") { return engine.Find(name)->GetComponent<Station_Fuel>(); }
+    Station_Tire* Tires() { return engine.FindFirst<Station_Tire>(); }
+    Station_Fuel* Fuel(const char* name = "FuelStation") { return engine.Find(name)->GetBehaviour<Station_Fuel>(); }
     Service_Pump* Pump(const char* name = "FuelStation") { return Fuel(name)->pump.Get(); }
     Service_Collectible* Nozzle(const char* name = "FuelStation") { return Fuel(name)->Nozzle(); }
-    Vexa_RepairStation* Bay() { return engine.Find("Bay")->GetComponent<Vexa_RepairStation>(); }
+    Vexa_RepairStation* Bay() { return engine.Find("Bay")->GetBehaviour<Vexa_RepairStation>(); }
     Vexa_PlayerServiceController* Carrier() { return Vexa_PlayerServiceController::Instance; }
-    GameObject* Truck() { return engine.Find("Truck"); }
-    Staff_Controller* Worker() { return engine.FindObjectOfType<Staff_Controller>(); }
+    SceneObject* Truck() { return engine.Find("Truck"); }
+    Staff_Controller* Worker() { return engine.FindFirst<Staff_Controller>(); }
 
     // The truck (or any carrier) put at `at` at once; triggers see it on the next physics step.
     void MoveTruck(Vec3 at) { Truck()->transform()->SetPosition(at); }
@@ -219,10 +219,10 @@ protected:
 
     // A customer cloned on the lot and given its first frame.
     Vexa_TowableObject* SpawnCar(ServiceTypes kind, Vec3 at = kCarParkSpot) {
-        GameObject* templ = engine.FindById(kind == ServiceTypes::Fuel ? 200 : 100);
-        GameObject* car = Instantiate(templ, at, math::Identity());
+        SceneObject* templ = engine.FindById(kind == ServiceTypes::Fuel ? 200 : 100);
+        SceneObject* car = Clone(templ, at, math::Identity());
         Frames(1);
-        return car->GetComponent<Vexa_TowableObject>();
+        return car->GetBehaviour<Vexa_TowableObject>();
     }
     // As the tow hook hands a car over: the car docks at the station and slides into place.
     void Dock(Vexa_TowableObject* car, const char* station) { car->DockAtStation(engine.Find(station)->transform()); }
@@ -236,7 +236,7 @@ protected:
         return RunUntil([&] { return car->wheelsToReplaceCount == 4; }, 60 * 50);
     }
     static Service_Wheel* Slot(Vexa_TowableObject* car, int i) {
-        return car->wheels[static_cast<size_t>(i)]->GetComponent<Service_Wheel>();
+        return car->wheels[static_cast<size_t>(i)]->GetBehaviour<Service_Wheel>();
     }
     // A car is on its way out once it is back at the scene root with its agent driving.
     static bool Left(const Vexa_TowableObject* car) {
@@ -252,7 +252,7 @@ protected:
     BusyOnWheels WorkerOnWheelsWhileAPumpArms() {
         BusyOnWheels out{Worker()};
         Station_Tire* tires = Tires();
-        while (tires->spawnedTireCount > 0) Destroy(tires->GiveTire()->gameObject());
+        while (tires->spawnedTireCount > 0) Destroy(tires->GiveTire()->sceneObject());
         out.wheelsCar = DockedCar(ServiceTypes::Wheels, "Bay");
         Frames(1);
         EXPECT_EQ(out.worker->currentCustomer.Get(), out.wheelsCar);

@@ -11,7 +11,7 @@ RS_REGISTER_TYPE(AddForce)
 
 void AddForce::Reflect(Fields& f) { f("force", force); }
 
-void AddForce::Update() {
-    if (!Input::GetKeyDown(Key::V)) return;
-    if (Rigidbody* rb = GetComponent<Rigidbody>()) rb->AddForce(force, ForceMode::Impulse);
+void AddForce::OnFrame() {
+    if (!Input::KeyPressed(Key::V)) return;
+    if (Rigidbody* rb = GetBehaviour<Rigidbody>()) rb->AddForce(force, ForceMode::Impulse);
 }

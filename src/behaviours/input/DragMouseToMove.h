@@ -5,7 +5,7 @@
 // one, else its transform. A press the UI took grabs nothing.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class Rigidbody;
@@ -34,8 +34,8 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     // Grabs again at the pointer's current position, so a change of sensitivity makes no jump.
     void ResetPosition();

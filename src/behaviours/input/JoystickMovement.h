@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Joystick.h"
@@ -28,9 +28,9 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
-    void Update() override;
-    void FixedUpdate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnPhysicsStep() override;
 
 private:
     // Returns whether the character was moved.

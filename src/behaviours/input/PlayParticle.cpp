@@ -15,6 +15,6 @@ void PlayParticle::Reflect(Fields& f) { f("ps", ps); }
 void PlayParticle::Play(float delay) { StartRoutine(PlayPs(delay)); }
 
 Routine PlayParticle::PlayPs(float delay) {
-    co_await WaitForSeconds(delay);
+    co_await WaitSeconds(delay);
     if (ParticleSystem* p = ps.Get()) p->Play();
 }

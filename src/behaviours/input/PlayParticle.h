@@ -1,7 +1,7 @@
 #pragma once
 // Plays a particle effect after a delay, on request.
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Routine.h"
 
 namespace rs {

@@ -12,6 +12,6 @@ RS_REGISTER_TYPE(PlayParticleOnTrigger)
 void PlayParticleOnTrigger::Reflect(Fields& f) { f("objectTag", objectTag)("ps", ps); }
 
 void PlayParticleOnTrigger::OnTriggerEnter(Collider* other) {
-    if (!other || !other->gameObject()->CompareTag(objectTag)) return;
+    if (!other || !other->sceneObject()->HasTag(objectTag)) return;
     if (ParticleSystem* p = ps.Get()) p->Play();
 }

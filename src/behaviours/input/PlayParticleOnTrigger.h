@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class ParticleSystem;

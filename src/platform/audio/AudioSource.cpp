@@ -19,14 +19,14 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::Reflect(Fields& f) {
-    f("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("mute", mute)("playOnAwake", playOnAwake)(
+    f("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("mute", mute)("playOnCreate", playOnCreate)(
         "panStereo", panStereo);
 }
 
 void AudioSource::OnEnable() {
     AudioSystem::Current().Register(*this);
     registered_ = true;
-    if (playOnAwake) Play();
+    if (playOnCreate) Play();
 }
 
 void AudioSource::OnDisable() {
@@ -36,8 +36,8 @@ void AudioSource::OnDisable() {
 }
 
 bool AudioSource::Usable(const char* operation) const {
-    if (isActiveAndEnabled()) return true;
-    Log::Warning(Cat("AudioSource on \"", gameObject()->Path(), "\": cannot ", operation,
+    if (enabledInTree()) return true;
+    Log::Warning(Cat("AudioSource on \"", sceneObject()->Path(), "\": cannot ", operation,
                      " while disabled or inactive"));
     return false;
 }

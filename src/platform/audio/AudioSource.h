@@ -19,7 +19,7 @@ public:
     float pitch = 1;          // playback rate [Limit: 0.01..8]
     bool loop = false;
     bool mute = false;        // silent, but time goes on
-    bool playOnAwake = false; // plays `clip` whenever the object becomes active
+    bool playOnCreate = false; // plays `clip` whenever the object becomes active
     float panStereo = 0;      // −1 left .. 1 right
 
     ~AudioSource() override;

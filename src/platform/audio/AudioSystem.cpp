@@ -50,7 +50,7 @@ void AudioSystem::Unregister(AudioSource& s) {
 
 void AudioSystem::RenderStage() {
     const int rate = backend_->sampleRate();
-    elapsed_ += engine().time().unscaledDeltaTime;
+    elapsed_ += engine().time().unscaledStep;
     const uint64_t due = static_cast<uint64_t>(std::floor(elapsed_ * rate + 1e-6));
     if (due <= mixed_) return;
     const size_t frames = static_cast<size_t>(due - mixed_);

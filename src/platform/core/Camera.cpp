@@ -33,8 +33,8 @@ void Camera::OnDisable() {
 Camera* Camera::main() {
     Camera* first = nullptr;
     for (Camera* c : Enabled()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (c->CompareTag("MainCamera")) return c;
+        if (!c->enabledInTree()) continue;
+        if (c->HasTag("MainCamera")) return c;
         if (!first) first = c;
     }
     return first;

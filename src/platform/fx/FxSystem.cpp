@@ -30,7 +30,7 @@ void FxSystem::FixedStep(float dt) {
 }
 
 void FxSystem::AnimationStage(float dt) {
-    const float unscaled = engine().time().unscaledDeltaTime;
+    const float unscaled = engine().time().unscaledStep;
     // An effect with nothing to do (stopped or paused, no particles left) leaves the list until it
     // plays or emits again: most of a busy lot's effects wait for their moment (a wheel fitted, a
     // breakdown) and would otherwise be visited every frame.

@@ -25,7 +25,7 @@ ParticleSystem::~ParticleSystem() {
 }
 
 void ParticleSystem::Reflect(Fields& f) {
-    f("duration", duration)("looping", looping)("playOnAwake", playOnAwake)("startDelay", startDelay);
+    f("duration", duration)("looping", looping)("playOnCreate", playOnCreate)("startDelay", startDelay);
     f("startLifetime", startLifetime)("startSpeed", startSpeed)("startSize", startSize);
     f("startRotation", startRotation)("rotationSpeed", rotationSpeed);
     f("startColor", startColor)("startColors", startColors);
@@ -37,12 +37,12 @@ void ParticleSystem::Reflect(Fields& f) {
     f("sprite", sprite)("additive", additive);
 }
 
-void ParticleSystem::Awake() { random_.Seed(FxSystem::Current().NextEffectSeed()); }
+void ParticleSystem::OnCreate() { random_.Seed(FxSystem::Current().NextEffectSeed()); }
 
 void ParticleSystem::OnEnable() {
     registered_ = true;
     Wake();
-    if (playOnAwake) PlaySelf();
+    if (playOnCreate) PlaySelf();
 }
 
 void ParticleSystem::OnDisable() {
@@ -62,7 +62,7 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn&& fn) {
         fn(*this);
         return;
     }
-    for (ParticleSystem* p : GetComponentsInChildren<ParticleSystem>()) fn(*p);
+    for (ParticleSystem* p : GetBehavioursInDescendants<ParticleSystem>()) fn(*p);
 }
 
 void ParticleSystem::Wake() {

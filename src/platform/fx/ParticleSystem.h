@@ -72,7 +72,7 @@ public:
     // --- main ---
     float duration = 5;          // s of one loop [Limit: > 0]
     bool looping = true;
-    bool playOnAwake = true;     // plays whenever the object becomes active
+    bool playOnCreate = true;     // plays whenever the object becomes active
     float startDelay = 0;        // s before emission starts after Play [Limit: >= 0]
     FloatRange startLifetime{5};  // s [Limit: > 0]
     FloatRange startSpeed{5};     // m/s along the shape's direction
@@ -103,7 +103,7 @@ public:
 
     ~ParticleSystem() override;
     void Reflect(Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 

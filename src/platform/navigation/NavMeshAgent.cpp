@@ -28,7 +28,7 @@ bool NavMeshAgent::isOnNavMesh() const { return system_ && crowdId_ >= 0 && syst
 
 bool NavMeshAgent::Ready(const char* operation) const {
     if (isOnNavMesh()) return true;
-    Log::Error(Cat("NavMeshAgent on \"", gameObject()->Path(), "\": ", operation,
+    Log::Error(Cat("NavMeshAgent on \"", sceneObject()->Path(), "\": ", operation,
                    " needs an enabled agent placed on the navmesh"));
     return false;
 }
@@ -36,7 +36,7 @@ bool NavMeshAgent::Ready(const char* operation) const {
 bool NavMeshAgent::SetDestination(const Vec3& target) {
     if (!Ready("SetDestination")) return false;
     if (system_->crowd()->SetDestination(crowdId_, target)) return true;
-    Log::Error(Cat("NavMeshAgent on \"", gameObject()->Path(), "\": no navmesh within ",
+    Log::Error(Cat("NavMeshAgent on \"", sceneObject()->Path(), "\": no navmesh within ",
                    detail::NavCrowd::kDestinationSearch, " m of the destination ", math::ToString(target)));
     return false;
 }

@@ -73,8 +73,8 @@ private:
     NavigationSystem* system_ = nullptr;  // while enabled
     int crowdId_ = -1;                     // while on the navmesh
     Vec3 lastWritten_{0};                  // the position last written to the object
-    Ref<Object> drivenBody_;               // the rigid body following this agent
-    uint64_t seenComponents_ = ~uint64_t{0};  // the object's components version when it was looked for
+    Ref<Referable> drivenBody_;               // the rigid body following this agent
+    uint64_t seenBehaviours_ = ~uint64_t{0};  // the object's behaviours version when it was looked for
     std::string paramProblem_;             // last bad setting reported, so it is reported once
 };
 

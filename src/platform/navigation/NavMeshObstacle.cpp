@@ -19,7 +19,7 @@ constexpr int kMaxCircles = 8;
 
 void NavMeshObstacle::Reflect(Fields& f) { f("center", center)("size", size)("carve", carve); }
 
-void NavMeshObstacle::Awake() { Engine::Current().GetSystem<NavigationSystem>().EnsureBuilt(); }
+void NavMeshObstacle::OnCreate() { Engine::Current().GetSystem<NavigationSystem>().EnsureBuilt(); }
 
 void NavMeshObstacle::OnEnable() { Engine::Current().GetSystem<NavigationSystem>().AddObstacle(*this); }
 
@@ -35,7 +35,7 @@ std::vector<NavMeshObstacle::Circle> NavMeshObstacle::FootprintCircles() const {
 
 void NavMeshObstacle::FootprintCircles(std::vector<Circle>& out) const {
     out.clear();
-    const Vec3 scale = glm::abs(transform()->lossyScale());
+    const Vec3 scale = glm::abs(transform()->worldScale());
     const float hx = std::abs(size.x) * scale.x * 0.5f, hz = std::abs(size.z) * scale.z * 0.5f;
     const bool alongX = hx >= hz;
     const float longHalf = alongX ? hx : hz, shortHalf = alongX ? hz : hx;
@@ -52,7 +52,7 @@ void NavMeshObstacle::FootprintCircles(std::vector<Circle>& out) const {
 }
 
 float NavMeshObstacle::WorldHeight() const {
-    return std::max(std::abs(size.y * transform()->lossyScale().y), 0.1f);
+    return std::max(std::abs(size.y * transform()->worldScale().y), 0.1f);
 }
 
 }  // namespace rs

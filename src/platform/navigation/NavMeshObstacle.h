@@ -20,7 +20,7 @@ public:
     bool carve = false;
 
     void Reflect(Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -20,9 +20,9 @@ void NavMeshSurface::Reflect(Fields& f) {
                                                                                                voxelHeight);
 }
 
-// The first navigation component of a scene that loads before the system exists builds the mesh,
+// The first navigation behaviour of a scene that loads before the system exists builds the mesh,
 // while every object of the scene is in place and before its game hooks run.
-void NavMeshSurface::Awake() { Engine::Current().GetSystem<NavigationSystem>().EnsureBuilt(); }
+void NavMeshSurface::OnCreate() { Engine::Current().GetSystem<NavigationSystem>().EnsureBuilt(); }
 
 bool NavMeshSurface::Box(Vec3& outCenter, Vec3& outSize, std::string* problem) const {
     auto fail = [&](std::string why) {
@@ -33,7 +33,7 @@ bool NavMeshSurface::Box(Vec3& outCenter, Vec3& outSize, std::string* problem) c
         size.z < 0)
         return fail("size must be >= 0 on every axis (got " + math::ToString(size) + ")");
     if (size == Vec3(0)) {
-        if (!detail::BoxColliderShape(*gameObject(), outCenter, outSize))
+        if (!detail::BoxColliderShape(*sceneObject(), outCenter, outSize))
             return fail("size is zero and the object has no BoxCollider to take it from");
         return true;
     }

@@ -27,7 +27,7 @@ public:
     float voxelHeight = 0.1f;    // m, height resolution of the build [Limit: > 0]
 
     void Reflect(Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
 
     // The box this surface contributes, in local space; false (with the reason) when it has none.
     bool Box(Vec3& outCenter, Vec3& outSize, std::string* problem = nullptr) const;

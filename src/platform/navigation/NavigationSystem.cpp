@@ -24,15 +24,15 @@ constexpr float kMovedByGame = 1e-3f;
 constexpr float kTurnSpeed = 0.1f;
 
 // Enabled, on an object whose every ancestor is active. Read from the flags rather than from
-// activeInHierarchy, which a scene that is still loading has not set yet.
+// activeInTree, which a scene that is still loading has not set yet.
 bool InActiveScene(const Behaviour& b) {
-    if (!b.enabled() || !b.gameObject()) return false;
-    for (const GameObject* g = b.gameObject(); g; g = g->parentObject())
-        if (!g->activeSelf()) return false;
+    if (!b.enabled() || !b.sceneObject()) return false;
+    for (const SceneObject* g = b.sceneObject(); g; g = g->parentObject())
+        if (!g->active()) return false;
     return true;
 }
 
-std::string Where(const Behaviour& b) { return Cat(b.TypeName(), " on \"", b.gameObject()->Path(), "\""); }
+std::string Where(const Behaviour& b) { return Cat(b.TypeName(), " on \"", b.sceneObject()->Path(), "\""); }
 
 bool SameSettings(const detail::NavBuildSettings& a, const detail::NavBuildSettings& b) {
     return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&
@@ -69,7 +69,7 @@ Vec3 Up(float offset) { return Vec3(0, std::isfinite(offset) ? offset : 0.0f, 0)
 float YawOf(const Transform& t) {
     const Vec3 f = t.forward();
     if (f.x * f.x + f.z * f.z > 1e-6f) return std::atan2(f.x, f.z) * math::kRad2Deg;
-    return t.eulerAngles().y;
+    return t.euler().y;
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void NavigationSystem::OnSceneUnloading(Scene&) {
     built_ = false;
 }
 
-// Whichever comes first for a new scene, this or the first navigation component waking up, builds.
+// Whichever comes first for a new scene, this or the first navigation behaviour waking up, builds.
 void NavigationSystem::OnSceneLoaded(Scene&) { EnsureBuilt(); }
 
 void NavigationSystem::EnsureBuilt() {
@@ -101,7 +101,7 @@ void NavigationSystem::Rebuild() {
     detail::NavGeometry geometry;
     detail::NavBuildSettings settings;
     const NavMeshSurface* first = nullptr;
-    for (NavMeshSurface* s : engine().FindObjectsOfType<NavMeshSurface>(true)) {
+    for (NavMeshSurface* s : engine().FindAll<NavMeshSurface>(true)) {
         if (!InActiveScene(*s)) continue;
         Vec3 center, size;
         std::string problem;
@@ -127,7 +127,7 @@ void NavigationSystem::Rebuild() {
             Log::Error(Cat(Where(*s), ": ", e.what()));
         }
     }
-    for (NavMeshObstacle* o : engine().FindObjectsOfType<NavMeshObstacle>(true)) {
+    for (NavMeshObstacle* o : engine().FindAll<NavMeshObstacle>(true)) {
         if (!o->carve || !InActiveScene(*o)) continue;
         if (!(o->size.x > 0 && o->size.y > 0 && o->size.z > 0)) {
             Log::Error(Cat(Where(*o), ": size must be > 0 on every axis (got ", math::ToString(o->size), ")"));
@@ -210,14 +210,14 @@ void NavigationSystem::AddAgent(NavMeshAgent& agent) {
     agent.crowdId_ = -1;
     EnsureBuilt();  // an agent enabled while the scene starts up is placed on that scene's mesh
     Place(agent);
-    if (detail::DriveBody(*agent.gameObject(), true)) agent.drivenBody_ = detail::BodyOn(*agent.gameObject());
-    agent.seenComponents_ = ~uint64_t{0};  // looked at again on its first step
+    if (detail::DriveBody(*agent.sceneObject(), true)) agent.drivenBody_ = detail::BodyOn(*agent.sceneObject());
+    agent.seenBehaviours_ = ~uint64_t{0};  // looked at again on its first step
 }
 
 void NavigationSystem::RemoveAgent(NavMeshAgent& agent) {
     if (crowd_ && agent.crowdId_ >= 0 && crowd_->Contains(agent.crowdId_)) crowd_->Remove(agent.crowdId_);
     agent.crowdId_ = -1;
-    if (agent.drivenBody_) detail::DriveBody(*agent.gameObject(), false);
+    if (agent.drivenBody_) detail::DriveBody(*agent.sceneObject(), false);
     agent.drivenBody_.Reset();
     agent.system_ = nullptr;
     std::erase_if(agents_, [&](const Ref<NavMeshAgent>& r) { return !r || r.Get() == &agent; });
@@ -259,11 +259,11 @@ void NavigationSystem::SyncAgent(NavMeshAgent& agent) {
     }
 
     // A rigid body added while the agent runs follows it from now on (looked for again only when
-    // the object's components change).
-    GameObject& object = *agent.gameObject();
-    if (object.componentsVersion() != agent.seenComponents_) {
-        agent.seenComponents_ = object.componentsVersion();
-        Object* body = detail::BodyOn(object);
+    // the object's behaviours change).
+    SceneObject& object = *agent.sceneObject();
+    if (object.behavioursVersion() != agent.seenBehaviours_) {
+        agent.seenBehaviours_ = object.behavioursVersion();
+        Referable* body = detail::BodyOn(object);
         if (body != agent.drivenBody_.Get()) {
             if (body) detail::DriveBody(object, true);
             agent.drivenBody_ = body;

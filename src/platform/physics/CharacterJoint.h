@@ -6,7 +6,7 @@
 // limits). The joined bodies do not collide with each other.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 

@@ -120,7 +120,7 @@ void Rigidbody::PushSettings() const {
             appliedMass_ = mass;
             reportedBadMass_ = false;
         } else if (!reportedBadMass_) {
-            Log::Error(Cat("Rigidbody on \"", gameObject()->Path(), "\": mass must be > 0 kg, got ", mass, "; keeping ",
+            Log::Error(Cat("Rigidbody on \"", sceneObject()->Path(), "\": mass must be > 0 kg, got ", mass, "; keeping ",
                            b->Mass()));
             reportedBadMass_ = true;
         }
@@ -129,7 +129,7 @@ void Rigidbody::PushSettings() const {
     if (drag != appliedDrag_ || angularDrag != appliedAngularDrag_) {
         for (auto [name, value] : {std::pair{"drag", drag}, std::pair{"angularDrag", angularDrag}})
             if (!(value >= 0))
-                Log::Error(Cat("Rigidbody on \"", gameObject()->Path(), "\": ", name, " must be >= 0 1/s, got ", value,
+                Log::Error(Cat("Rigidbody on \"", sceneObject()->Path(), "\": ", name, " must be >= 0 1/s, got ", value,
                                "; using 0"));
         b->SetDamping(Damping(drag), Damping(angularDrag));
         appliedDrag_ = drag;

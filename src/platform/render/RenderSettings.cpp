@@ -23,7 +23,7 @@ void RenderSettings::OnDisable() { detail::EnabledList<RenderSettings>::Remove(t
 
 RenderSettings* RenderSettings::Current() {
     for (RenderSettings* s : detail::EnabledList<RenderSettings>::Items())
-        if (s->isActiveAndEnabled()) return s;
+        if (s->enabledInTree()) return s;
     return nullptr;
 }
 

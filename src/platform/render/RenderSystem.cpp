@@ -167,8 +167,8 @@ void RenderSystem::BuildList(RenderList& list) {
     list.environment = RenderSettings::Current() ? RenderSettings::Current()->environment : RenderEnvironment{};
 
     for (MeshRenderer* r : MeshRenderer::Enabled()) {
-        if (!r->isActiveAndEnabled()) continue;
-        const MeshFilter* f = r->GetComponent<MeshFilter>();
+        if (!r->enabledInTree()) continue;
+        const MeshFilter* f = r->GetBehaviour<MeshFilter>();
         const Mesh* mesh = f ? f->drawnMesh() : nullptr;
         if (!mesh) continue;
         const Mat4& m = r->transform()->localToWorldMatrix();
@@ -185,7 +185,7 @@ void RenderSystem::BuildList(RenderList& list) {
         }
     }
     for (TextMesh* t : TextMesh::Enabled()) {
-        if (!t->isActiveAndEnabled() || t->text.empty()) continue;
+        if (!t->enabledInTree() || t->text.empty()) continue;
         TextDraw d;
         d.text = t->text;
         d.font = t->font;
@@ -200,7 +200,7 @@ void RenderSystem::BuildList(RenderList& list) {
         list.texts.push_back(std::move(d));
     }
     for (SpriteRenderer* s : SpriteRenderer::Enabled()) {
-        if (!s->isActiveAndEnabled()) continue;
+        if (!s->enabledInTree()) continue;
         SpriteDraw d;
         d.texture = s->sprite.Get();
         d.localToWorld = s->transform()->localToWorldMatrix();

@@ -14,21 +14,21 @@ void RectTransform::Reflect(Fields& f) {
         "sizeDelta", sizeDelta);
 }
 
-void RectTransform::Awake() {
+void RectTransform::OnCreate() {
     if (anchorMin.x > anchorMax.x || anchorMin.y > anchorMax.y)
-        Log::Error(Cat("RectTransform on \"", gameObject()->Path(), "\": anchorMin (", anchorMin.x, ", ", anchorMin.y,
+        Log::Error(Cat("RectTransform on \"", sceneObject()->Path(), "\": anchorMin (", anchorMin.x, ", ", anchorMin.y,
                        ") lies beyond anchorMax (", anchorMax.x, ", ", anchorMax.y,
                        ") on some axis; the rect will be laid out inside out"));
 }
 
 Rect RectTransform::GetScreenRect() const {
     detail::UiFrame f;
-    return detail::ResolveChain(*gameObject(), f) ? f.ScreenRect() : Rect{};
+    return detail::ResolveChain(*sceneObject(), f) ? f.ScreenRect() : Rect{};
 }
 
 Vec2 RectTransform::GetScreenPosition() const {
     detail::UiFrame f, parent;
-    if (!detail::ResolveChain(*gameObject(), f, &parent)) return Vec2(0);
+    if (!detail::ResolveChain(*sceneObject(), f, &parent)) return Vec2(0);
     // The pivot is the fixed point of the object's own scale, so the parent's map places it.
     const Vec3 lp = transform()->localPosition();
     const detail::ChildPlacement p = detail::PlaceChild(parent.rect, this, Vec2(lp.x, lp.y));
@@ -37,7 +37,7 @@ Vec2 RectTransform::GetScreenPosition() const {
 
 void RectTransform::SetScreenPosition(Vec2 screen) {
     detail::UiFrame f, parent;
-    if (!detail::ResolveChain(*gameObject(), f, &parent)) return;
+    if (!detail::ResolveChain(*sceneObject(), f, &parent)) return;
     const Vec3 lp = transform()->localPosition();
     const detail::ChildPlacement p = detail::PlaceChild(parent.rect, this, Vec2(lp.x, lp.y));
     anchoredPosition += parent.ToLocal(screen) - p.pivotPoint;
@@ -45,7 +45,7 @@ void RectTransform::SetScreenPosition(Vec2 screen) {
 
 Vec2 RectTransform::GetSize() const {
     detail::UiFrame f;
-    return detail::ResolveChain(*gameObject(), f) ? f.rect.size() : sizeDelta;
+    return detail::ResolveChain(*sceneObject(), f) ? f.rect.size() : sizeDelta;
 }
 
 }  // namespace rs

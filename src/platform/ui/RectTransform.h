@@ -27,7 +27,7 @@ public:
     Vec2 sizeDelta{100, 100};         // canvas units, size beyond the anchor box
 
     void Reflect(Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
 
     void SetAnchors(Vec2 min, Vec2 max) {
         anchorMin = min;

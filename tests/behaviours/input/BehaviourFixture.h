@@ -33,7 +33,7 @@ protected:
     static constexpr float kDt = 1.0f / 60.0f;
     static constexpr Vec2 kCentre{270, 480};
 
-    BehaviourScene() { engine.time().fixedDeltaTime = kDt; }
+    BehaviourScene() { engine.time().physicsStep = kDt; }
 
     // Loads a scene of `objects` (JSON object entries, comma separated) after `camera`.
     void Load(const std::string& objects, const std::string& camera = kTopDownCamera,
@@ -60,11 +60,11 @@ protected:
         Frames();
     }
 
-    GameObject* Obj(int64_t id) { return engine.FindById(id); }
+    SceneObject* Obj(int64_t id) { return engine.FindById(id); }
     template <class T>
     T* Get(int64_t id) {
-        GameObject* g = engine.FindById(id);
-        return g ? g->GetComponent<T>() : nullptr;
+        SceneObject* g = engine.FindById(id);
+        return g ? g->GetBehaviour<T>() : nullptr;
     }
     Vec3 Pos(int64_t id) { return engine.FindById(id)->transform()->position(); }
     Camera* Cam() { return Camera::main(); }

@@ -66,7 +66,7 @@ TEST(EulerToNegative, ReadsAnglesAbove180AsNegative) {
 }
 
 constexpr const char* kSparks =
-    R"({"id": 30, "name": "Sparks", "components": [{"type": "ParticleSystem", "fields": {"playOnAwake": false}}]})";
+    R"({"id": 30, "name": "Sparks", "components": [{"type": "ParticleSystem", "fields": {"playOnCreate": false}}]})";
 
 TEST_F(EffectsTest, PlayParticlePlaysAfterTheDelay) {
     Load(std::string(kSparks) + R"(, {"id": 10, "components": [{"type": "PlayParticle", "fields": {"ps": 30}}]})");
@@ -126,7 +126,7 @@ TEST_F(EffectsTest, RagdollStartsAnimatedAndGoesLimpOnRequest) {
         EXPECT_TRUE(Get<Rigidbody>(id)->isKinematic) << id;
         EXPECT_TRUE(Get<BoxCollider>(id)->isTrigger) << id;
     }
-    EXPECT_FALSE(engine.FindById(14)->GetComponent<Rigidbody>()->isKinematic) << "inactive parts are left alone";
+    EXPECT_FALSE(engine.FindById(14)->GetBehaviour<Rigidbody>()->isKinematic) << "inactive parts are left alone";
     Get<Ragdoll>(10)->ActivateRagdoll();
     for (int id : {10, 11, 13}) {
         EXPECT_FALSE(Get<Rigidbody>(id)->isKinematic) << id;
@@ -208,19 +208,19 @@ TEST_F(EffectsTest, SpawnRopeBuildsAChainOfJointedLinks) {
     ASSERT_EQ(links->childCount(), 4u) << "1 m at 0.21 m a link: 4.76, so 4";
     EXPECT_FALSE(Get<SpawnRope>(10)->spawn);
     for (size_t i = 0; i < 4; ++i) {
-        GameObject* link = links->GetChild(i)->gameObject();
+        SceneObject* link = links->GetChild(i)->sceneObject();
         EXPECT_EQ(link->name(), std::to_string(i + 1));
         ExpectNear(link->transform()->position(), {1, 2 + 0.21f * static_cast<float>(i + 1), 3}, 1e-4f,
                    "stacked above the spawner");
         EXPECT_NEAR(math::Angle(link->transform()->rotation(), math::Euler(180, 0, 0)), 0, 1e-3f);
-        auto* joint = link->GetComponent<CharacterJoint>();
+        auto* joint = link->GetBehaviour<CharacterJoint>();
         if (i == 0) {
             EXPECT_EQ(joint, nullptr) << "the first link hangs on nothing";
-            EXPECT_EQ(link->GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::FreezeAll);
+            EXPECT_EQ(link->GetBehaviour<Rigidbody>()->constraints, RigidbodyConstraints::FreezeAll);
         } else {
             ASSERT_NE(joint, nullptr);
-            EXPECT_EQ(joint->connectedBody.Get(), links->GetChild(i - 1)->gameObject()->GetComponent<Rigidbody>());
-            EXPECT_EQ(link->GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::None);
+            EXPECT_EQ(joint->connectedBody.Get(), links->GetChild(i - 1)->sceneObject()->GetBehaviour<Rigidbody>());
+            EXPECT_EQ(link->GetBehaviour<Rigidbody>()->constraints, RigidbodyConstraints::None);
         }
     }
     // Reset takes every rope link away.
@@ -243,7 +243,7 @@ TEST_F(EffectsTest, SpawnRopeCountsLinksAndFreezesTheLastOnRequest) {
         Transform* links = Obj(20)->transform();
         ASSERT_EQ(links->childCount(), row.links) << row.fields;
         for (size_t i = 0; i < row.links; ++i)
-            EXPECT_EQ(links->GetChild(i)->gameObject()->GetComponent<Rigidbody>()->constraints,
+            EXPECT_EQ(links->GetChild(i)->sceneObject()->GetBehaviour<Rigidbody>()->constraints,
                       i + 1 == row.links ? RigidbodyConstraints::FreezeAll : RigidbodyConstraints::None)
                 << row.fields << " link " << i;
     }

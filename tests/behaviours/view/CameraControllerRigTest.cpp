@@ -36,7 +36,7 @@ TEST_P(RigSettles, AtTheTargetsCentrePlusOffsetWithTheRequiredZoom) {
     EXPECT_NEAR(p.x, c.settlesAt.x, 1e-3);
     EXPECT_NEAR(p.y, c.settlesAt.y, 1e-3);
     EXPECT_NEAR(p.z, c.settlesAt.z, 1e-3);
-    EXPECT_NEAR(engine.FindById(2)->GetComponent<Camera>()->fieldOfView, c.fieldOfView, 1e-2);
+    EXPECT_NEAR(engine.FindById(2)->GetBehaviour<Camera>()->fieldOfView, c.fieldOfView, 1e-2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

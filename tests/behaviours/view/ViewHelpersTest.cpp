@@ -106,7 +106,7 @@ TEST_F(ViewHelpersTest, LookAtScriptCoversAShareOfTheRemainingAngleEachFrame) {
     engine.ResetScene();
     Load(R"({"id": 10, "transform": {"rotation": [0, 30, 0]}, "components": [{"type": "LookAtScript"}]})");
     Frames(5);
-    EXPECT_NEAR(Obj(10)->transform()->eulerAngles().y, 30, 1e-3f);
+    EXPECT_NEAR(Obj(10)->transform()->euler().y, 30, 1e-3f);
 }
 
 // ---- KeepSpriteInView ---------------------------------------------------------------------------

@@ -27,8 +27,8 @@ std::unique_ptr<AudioClip> Constant(float seconds, float value = 0.5f, int rate 
 class Audio : public ::testing::Test {
 protected:
     AudioSource* Source(AudioClip* c) {
-        GameObject* g = engine.CreateGameObject("Speaker");
-        auto* s = g->AddComponent<AudioSource>();
+        SceneObject* g = engine.CreateSceneObject("Speaker");
+        auto* s = g->AddBehaviour<AudioSource>();
         s->clip = c;
         return s;
     }
@@ -76,8 +76,8 @@ TEST_F(Audio, HeadlessRunsEndSoundsOnTheSameFrameEveryTime) {
     std::vector<int> ends;
     for (int run = 0; run < 3; ++run) {
         Engine e;
-        GameObject* g = e.CreateGameObject("Speaker");
-        auto* s = g->AddComponent<AudioSource>();
+        SceneObject* g = e.CreateSceneObject("Speaker");
+        auto* s = g->AddBehaviour<AudioSource>();
         s->clip = clip.get();
         s->Play();
         int f = 0;
@@ -212,7 +212,7 @@ TEST_F(Audio, DisabledSourceStopsAndRefusesToPlay) {
     auto clip = Constant(1.0f);
     AudioSource* s = Source(clip.get());
     s->Play();
-    s->gameObject()->SetActive(false);
+    s->sceneObject()->SetActive(false);
     EXPECT_FALSE(s->isPlaying());
     LogCapture log;
     s->Play();

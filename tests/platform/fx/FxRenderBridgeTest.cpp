@@ -50,8 +50,8 @@ TEST(FxRenderBridge, EffectsAddTheirShapesToTheFrame) {
     EXPECT_EQ(b.items[0].position, Vec3(-2, 2, 0));
     EXPECT_EQ(b.items[0].size, Vec2(0.6f));
 
-    const auto* rope = engine.FindById(5)->GetComponent<Rope>();
-    const auto* cloth = engine.FindById(6)->GetComponent<Cloth>();
+    const auto* rope = engine.FindById(5)->GetBehaviour<Rope>();
+    const auto* cloth = engine.FindById(6)->GetBehaviour<Cloth>();
     const MeshDraw* tube = nullptr;
     const MeshDraw* sheet = nullptr;
     for (const MeshDraw& m : list.meshes) {
@@ -89,7 +89,7 @@ TEST(FxRenderBridge, EffectsShowInARenderedPicture) {
     const Camera* cam = Camera::main();
     auto at = [&](Vec3 world) { return pic.At(cam->WorldToScreenPoint(world)); };
     const Rgb spark = at(Vec3(-2, 2, 0)), banner = at(Vec3(1.5f, 0.5f, 0));
-    const auto* rope = engine.FindById(5)->GetComponent<Rope>();
+    const auto* rope = engine.FindById(5)->GetBehaviour<Rope>();
     const Rgb low = at(rope->positions()[rope->positions().size() / 2]);
     EXPECT_GT(std::min({spark.r, spark.g, spark.b}), 230) << "the additive white sparkle";
     EXPECT_GT(banner.r, 2 * banner.g + 20) << "the red banner";

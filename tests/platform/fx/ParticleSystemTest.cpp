@@ -24,7 +24,7 @@ protected:
     ParticleSystem* Load(const std::string& fields, const std::string& extraChildren = "") {
         SceneLoader::LoadText(engine, R"({ "objects": [ {"id": 1, "name": "Fx", "components": [
             {"type": "ParticleSystem", "fields": )" + fields + "} ]" + extraChildren + "} ] }");
-        return engine.FindById(1)->GetComponent<ParticleSystem>();
+        return engine.FindById(1)->GetBehaviour<ParticleSystem>();
     }
     void Step(int frames = 1) { RunFrames(engine, frames, kDt); }
     Engine engine;
@@ -74,8 +74,8 @@ TEST_F(Particles, AFinishedEffectComesBackWhenPlayedOrMadeToEmit) {
     EXPECT_EQ(ps->particleCount(), 0);
 
     // Switched off and on again while idle, it plays on awake as always.
-    ps->gameObject()->SetActive(false);
-    ps->gameObject()->SetActive(true);
+    ps->sceneObject()->SetActive(false);
+    ps->sceneObject()->SetActive(true);
     Step();
     EXPECT_EQ(ps->particleCount(), 3);
 }
@@ -123,10 +123,10 @@ TEST_F(Particles, StopHaltsEmissionAndThePlayingFlagFallsWhenTheLastParticleDies
 }
 
 TEST_F(Particles, PlayAndStopReachChildEffects) {
-    ParticleSystem* ps = Load(R"({"playOnAwake": false, "rateOverTime": 4})",
+    ParticleSystem* ps = Load(R"({"playOnCreate": false, "rateOverTime": 4})",
                               R"(, "children": [ {"id": 2, "name": "Sparks", "components": [
-                                   {"type": "ParticleSystem", "fields": {"playOnAwake": false, "rateOverTime": 4}} ]} ])");
-    ParticleSystem* child = engine.FindById(2)->GetComponent<ParticleSystem>();
+                                   {"type": "ParticleSystem", "fields": {"playOnCreate": false, "rateOverTime": 4}} ]} ])");
+    ParticleSystem* child = engine.FindById(2)->GetBehaviour<ParticleSystem>();
     Step();
     EXPECT_FALSE(ps->isPlaying());
     EXPECT_EQ(ps->particleCount() + child->particleCount(), 0);
@@ -156,8 +156,8 @@ TEST_F(Particles, WorldParticlesStayBehindWhileLocalOnesMoveWithTheEmitter) {
     for (int64_t id : {1, 2}) engine.FindById(id)->transform()->SetPosition(Vec3(5, 0, 0));
     Step();
     std::vector<ParticleDrawItem> world, local;
-    engine.FindById(1)->GetComponent<ParticleSystem>()->DrawParticles(world);
-    engine.FindById(2)->GetComponent<ParticleSystem>()->DrawParticles(local);
+    engine.FindById(1)->GetBehaviour<ParticleSystem>()->DrawParticles(world);
+    engine.FindById(2)->GetBehaviour<ParticleSystem>()->DrawParticles(local);
     ASSERT_EQ(world.size(), 1u);
     ASSERT_EQ(local.size(), 1u);
     EXPECT_NEAR(world[0].position.x, 0, 1e-5f);
@@ -171,7 +171,7 @@ TEST_F(Particles, ConeOfZeroAngleEmitsAlongTheObjectsUpAndGravityPullsDown) {
           "shapeAngle": 0, "shapeRadius": 0, "startSpeed": 2, "rateOverTime": 0, "startLifetime": 10,
           "gravityModifier": 1, "bursts": [{"count": 4}]}} ]} ] })");
     Step();
-    auto* ps = engine.FindById(1)->GetComponent<ParticleSystem>();
+    auto* ps = engine.FindById(1)->GetBehaviour<ParticleSystem>();
     // Tipped forward by 90 degrees, the object's up is the world's +z.
     for (const Particle& p : ps->particles()) {
         EXPECT_NEAR(p.velocity.z, 2, 1e-4f);
@@ -203,7 +203,7 @@ TEST_F(Particles, SameSeedSameEffectAndTheGamesOwnSequenceIsUntouched) {
                                             : R"({ "objects": [] })");
         RunFrames(e, 3, kDt);
         if (withEffect)
-            for (const Particle& p : e.FindById(1)->GetComponent<ParticleSystem>()->particles())
+            for (const Particle& p : e.FindById(1)->GetBehaviour<ParticleSystem>()->particles())
                 positions.push_back(p.position);
         return Random::Range(0, 1000000);
     };

@@ -1,4 +1,4 @@
-// The navigation components in a running engine, on small fixture scenes loaded from scene text:
+// The navigation behaviours in a running engine, on small fixture scenes loaded from scene text:
 // agents driving their objects round carved walls and stopping as the game's cars test for it,
 // the nearest-point query, placement on enable, avoidance, and game code moving an agent.
 #include <gtest/gtest.h>
@@ -65,12 +65,12 @@ public:
     std::vector<Vec3> positions;
     std::vector<float> yawErrors;  // facing vs. moving direction, while moving steadily
 
-    void Start() override {
-        agent = GetComponent<NavMeshAgent>();
+    void OnFirstFrame() override {
+        agent = GetBehaviour<NavMeshAgent>();
         agent->SetDestination(target);
         pendingRightAfterSend = agent->pathPending();
     }
-    void Update() override {
+    void OnFrame() override {
         ++frame;
         positions.push_back(transform()->position());
         if (!agent->enabled() || agent->pathPending()) return;
@@ -78,7 +78,7 @@ public:
         const Vec3 v = agent->velocity();
         if (std::hypot(v.x, v.z) > 0.9f * agent->speed) {
             const float moving = std::atan2(v.x, v.z) * math::kRad2Deg;
-            yawErrors.push_back(std::abs(math::DeltaAngle(transform()->eulerAngles().y, moving)));
+            yawErrors.push_back(std::abs(math::DeltaAngle(transform()->euler().y, moving)));
         }
         if (agent->remainingDistance() <= agent->stoppingDistance) {
             arrivedFrame = frame;
@@ -97,11 +97,11 @@ protected:
 
 TEST_F(NavigationSystemTest, CarReachesItsPointRoundTheWallAndStopsWithinStoppingDistance) {
     Load(FieldScene(AgentObject(3, "Car", {-10, 0.6f, -10}, R"({"stoppingDistance": 1.0, "speed": 5})")));
-    GameObject* car = engine.Find("Car");
-    auto* agent = car->GetComponent<NavMeshAgent>();
+    SceneObject* car = engine.Find("Car");
+    auto* agent = car->GetBehaviour<NavMeshAgent>();
     ASSERT_TRUE(agent->isOnNavMesh());
     EXPECT_NEAR(car->transform()->position().y, 0.0f, 0.15f) << "placed on the mesh when enabled";
-    auto* drive = car->AddComponent<DriveToPoint>();
+    auto* drive = car->AddBehaviour<DriveToPoint>();
     drive->target = {10, 0, -10};
 
     RunFrames(engine, 60 * 20);
@@ -193,8 +193,8 @@ TEST_F(NavigationSystemTest, EnablingPlacesTheAgentOnTheNearestPoint) {
          "components": [{"type": "NavMeshAgent", "fields": {"baseOffset": 0.5}}]},
         {"id": 4, "name": "Lost", "active": false, "transform": {"position": [100, 0, 0]},
          "components": [{"type": "NavMeshAgent"}]})"));
-    GameObject* worker = engine.FindById(3);  // inactive, so not found by name
-    auto* agent = worker->GetComponent<NavMeshAgent>();
+    SceneObject* worker = engine.FindById(3);  // inactive, so not found by name
+    auto* agent = worker->GetBehaviour<NavMeshAgent>();
     EXPECT_FALSE(agent->isOnNavMesh());
     worker->SetActive(true);
     ASSERT_TRUE(agent->isOnNavMesh());
@@ -205,9 +205,9 @@ TEST_F(NavigationSystemTest, EnablingPlacesTheAgentOnTheNearestPoint) {
     EXPECT_NEAR(p.z, 5, 1e-3f);
     EXPECT_NEAR(p.y, 0.5f, 0.15f) << "mesh height plus the base offset";
 
-    GameObject* lost = engine.FindById(4);
+    SceneObject* lost = engine.FindById(4);
     lost->SetActive(true);
-    auto* stray = lost->GetComponent<NavMeshAgent>();
+    auto* stray = lost->GetBehaviour<NavMeshAgent>();
     EXPECT_FALSE(stray->isOnNavMesh());
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_NE(log.errors()[0].find("\"Lost\""), std::string::npos) << log.errors()[0];
@@ -223,10 +223,10 @@ TEST_F(NavigationSystemTest, AgentsCrossingEachOtherKeepApart) {
                     AgentObject(5, "C", {12, 0, -2}) + AgentObject(6, "D", {12, 0, 10})));
     const char* names[] = {"A", "B", "C", "D"};
     const Vec3 targets[] = {{18, 0, 4}, {6, 0, 4}, {12, 0, 10}, {12, 0, -2}};
-    std::vector<GameObject*> objs;
+    std::vector<SceneObject*> objs;
     for (int i = 0; i < 4; ++i) {
         objs.push_back(engine.Find(names[i]));
-        ASSERT_TRUE(objs.back()->GetComponent<NavMeshAgent>()->SetDestination(targets[i]));
+        ASSERT_TRUE(objs.back()->GetBehaviour<NavMeshAgent>()->SetDestination(targets[i]));
     }
     float closest = 1e9f;
     for (int f = 0; f < 60 * 8; ++f) {
@@ -246,8 +246,8 @@ TEST_F(NavigationSystemTest, MovingObstacleIsSteeredRound) {
         {"id": 3, "name": "Truck", "transform": {"position": [12, 1, 4], "rotation": [0, 90, 0]},
          "components": [{"type": "NavMeshObstacle", "fields": {"size": [2, 2, 5]}}]})" +
                     AgentObject(4, "Car", {6, 0, 4})));
-    GameObject* car = engine.Find("Car");
-    ASSERT_TRUE(car->GetComponent<NavMeshAgent>()->SetDestination({18, 0, 4}));
+    SceneObject* car = engine.Find("Car");
+    ASSERT_TRUE(car->GetBehaviour<NavMeshAgent>()->SetDestination({18, 0, 4}));
     // The truck's 5 m runs along x once turned; its footprint is x in 9.5..14.5, z in 3..5.
     float deepest = 0, swerve = 0;
     for (int f = 0; f < 60 * 10; ++f) {
@@ -269,9 +269,9 @@ TEST_F(NavigationSystemTest, RigidBodyFollowsTheAgentAsIfKinematic) {
          "components": [{"type": "NavMeshAgent"}, {"type": "Rigidbody", "fields": {"mass": 1000}},
                         {"type": "BoxCollider", "fields": {"size": [2, 1, 4], "center": [0, 0.5, 0]}}]})" +
                     AgentObject(4, "Worker", {10, 0, 10})));
-    GameObject* car = engine.Find("Car");
-    auto* agent = car->GetComponent<NavMeshAgent>();
-    auto* body = car->GetComponent<Rigidbody>();
+    SceneObject* car = engine.Find("Car");
+    auto* agent = car->GetBehaviour<NavMeshAgent>();
+    auto* body = car->GetBehaviour<Rigidbody>();
     EXPECT_TRUE(body->drivenExternally());
     ASSERT_TRUE(agent->SetDestination({10, 0, 15}));
     RunFrames(engine, 120);
@@ -286,9 +286,9 @@ TEST_F(NavigationSystemTest, RigidBodyFollowsTheAgentAsIfKinematic) {
     EXPECT_LT(car->transform()->position().y, driving.y - 1.0f) << "left to physics, it falls";
 
     // A body added to a running agent follows it from the next navigation stage.
-    GameObject* worker = engine.Find("Worker");
-    auto* late = worker->AddComponent<Rigidbody>();
-    worker->AddComponent<BoxCollider>();
+    SceneObject* worker = engine.Find("Worker");
+    auto* late = worker->AddBehaviour<Rigidbody>();
+    worker->AddBehaviour<BoxCollider>();
     RunFrames(engine, 1);
     EXPECT_TRUE(late->drivenExternally());
     RunFrames(engine, 30);
@@ -304,12 +304,12 @@ TEST_F(NavigationSystemTest, ClonedCarsArePlacedAndDriveUntilDestroyed) {
       "templates": [
         {"id": 10, "name": "Car", "components": [{"type": "NavMeshAgent", "fields": {"speed": 6}}]}]
     })");
-    GameObject* tmpl = engine.FindById(10);
+    SceneObject* tmpl = engine.FindById(10);
     ASSERT_NE(tmpl, nullptr);
-    GameObject* first = engine.Instantiate(tmpl, Vec3(-21, 0, 0), math::Identity());
-    GameObject* second = engine.Instantiate(tmpl, Vec3(21, 0, 5), math::Identity());
-    auto* a = first->GetComponent<NavMeshAgent>();
-    auto* b = second->GetComponent<NavMeshAgent>();
+    SceneObject* first = engine.Clone(tmpl, Vec3(-21, 0, 0), math::Identity());
+    SceneObject* second = engine.Clone(tmpl, Vec3(21, 0, 5), math::Identity());
+    auto* a = first->GetBehaviour<NavMeshAgent>();
+    auto* b = second->GetBehaviour<NavMeshAgent>();
     ASSERT_TRUE(a->isOnNavMesh() && b->isOnNavMesh());
     EXPECT_NEAR(first->transform()->position().x, -19.5f, 0.3f) << "moved onto the lot's edge";
     EXPECT_EQ(a->speed, 6.0f);
@@ -326,8 +326,8 @@ TEST_F(NavigationSystemTest, ClonedCarsArePlacedAndDriveUntilDestroyed) {
 
 TEST_F(NavigationSystemTest, GameCodeMovingTheObjectWarpsTheAgent) {
     Load(FieldScene(AgentObject(3, "Worker", {10, 0, 0})));
-    GameObject* worker = engine.Find("Worker");
-    auto* agent = worker->GetComponent<NavMeshAgent>();
+    SceneObject* worker = engine.Find("Worker");
+    auto* agent = worker->GetBehaviour<NavMeshAgent>();
     ASSERT_TRUE(agent->SetDestination({10, 0, 15}));
     RunFrames(engine, 30);
     worker->transform()->SetPosition({15, 0, -15});  // e.g. a cut scene putting it elsewhere
@@ -347,7 +347,7 @@ TEST_F(NavigationSystemTest, FieldsComeFromTheSceneFileAndChangesTakeEffect) {
     Load(FieldScene(AgentObject(3, "Car", {-15, 0, 15},
                                 R"({"speed": 2, "acceleration": 50, "angularSpeed": 90, "stoppingDistance": 0.5,
                                     "radius": 0.8, "height": 1.5, "autoBraking": false})")));
-    auto* agent = engine.Find("Car")->GetComponent<NavMeshAgent>();
+    auto* agent = engine.Find("Car")->GetBehaviour<NavMeshAgent>();
     EXPECT_EQ(agent->speed, 2.0f);
     EXPECT_EQ(agent->angularSpeed, 90.0f);
     EXPECT_EQ(agent->stoppingDistance, 0.5f);
@@ -383,9 +383,9 @@ TEST_F(NavigationSystemTest, SceneLoadsBuildTheirOwnNavmesh) {
     EXPECT_FALSE(NavMesh::SamplePosition({-10, 0, -10}, 1, hit));
 
     // Put together in code, then rebuilt on request.
-    GameObject* extra = engine.CreateGameObject("Extra");
+    SceneObject* extra = engine.CreateSceneObject("Extra");
     extra->transform()->SetPosition({0, 0, 0});
-    extra->AddComponent<NavMeshSurface>()->size = {10, 0, 10};
+    extra->AddBehaviour<NavMeshSurface>()->size = {10, 0, 10};
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 1, hit)) << "not part of the mesh until rebuilt";
     NavMesh::Rebuild();
     EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 1, hit));

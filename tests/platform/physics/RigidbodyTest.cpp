@@ -9,7 +9,7 @@ using RigidbodyTest = PhysicsScene;
 TEST_F(RigidbodyTest, FallsUnderGravityAndRestsAsleepWithExactlyZeroVelocity) {
     Physics::SetGravity({0, -10, 0});
     Floor();
-    GameObject* crate = Object("Crate", {0, 3, 0});
+    SceneObject* crate = Referable("Crate", {0, 3, 0});
     Box(crate, Vec3(1));
     Rigidbody* rb = Body(crate);
 
@@ -38,11 +38,11 @@ TEST_F(RigidbodyTest, FallsUnderGravityAndRestsAsleepWithExactlyZeroVelocity) {
 
 TEST_F(RigidbodyTest, ForcesImpulsesAndFreezeConstraints) {
     Physics::SetGravity(Vec3(0));
-    GameObject* a = Object("A", {0, 0, 0});
+    SceneObject* a = Referable("A", {0, 0, 0});
     Box(a, Vec3(1));
     Rigidbody* pushed = Body(a);
     pushed->mass = 2;
-    GameObject* b = Object("B", {10, 0, 0});
+    SceneObject* b = Referable("B", {10, 0, 0});
     Box(b, Vec3(1));
     Rigidbody* frozen = Body(b);
     frozen->constraints = RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotation;
@@ -65,10 +65,10 @@ TEST_F(RigidbodyTest, ForcesImpulsesAndFreezeConstraints) {
 TEST_F(RigidbodyTest, KinematicFlagAndExternalDrivingAtRunTime) {
     Physics::SetGravity({0, -10, 0});
     Floor();
-    GameObject* car = Object("Car", {0, 0.5f, 0});
+    SceneObject* car = Referable("Car", {0, 0.5f, 0});
     Box(car, Vec3(1));
     Rigidbody* rb = Body(car);
-    GameObject* crate = Object("Crate", {2, 0.5f, 0});
+    SceneObject* crate = Referable("Crate", {2, 0.5f, 0});
     Box(crate, Vec3(1));
     Body(crate);
     Step(5);
@@ -98,10 +98,10 @@ TEST_F(RigidbodyTest, KinematicFlagAndExternalDrivingAtRunTime) {
 
 TEST_F(RigidbodyTest, MovePositionOnKinematicAndDynamicBodies) {
     Physics::SetGravity(Vec3(0));
-    GameObject* k = Object("Kinematic", {0, 0, 0});
+    SceneObject* k = Referable("Kinematic", {0, 0, 0});
     Box(k, Vec3(1));
     Rigidbody* kb = Body(k, /*kinematic=*/true);
-    GameObject* d = Object("Dynamic", {0, 5, 0});
+    SceneObject* d = Referable("Dynamic", {0, 5, 0});
     Box(d, Vec3(1));
     Rigidbody* db = Body(d);
     db->SetVelocity({0, 0, 1});
@@ -127,13 +127,13 @@ TEST_F(RigidbodyTest, MovePositionOnKinematicAndDynamicBodies) {
 
 TEST_F(RigidbodyTest, AddedAndRemovedAtRunTime) {
     Physics::SetGravity({0, -10, 0});
-    GameObject* wheel = Object("Wheel", {0, 5, 0});
+    SceneObject* wheel = Referable("Wheel", {0, 5, 0});
     BoxCollider* box = Box(wheel, Vec3(0.5f));
     Step(5);
     EXPECT_EQ(wheel->transform()->position().y, 5.0f) << "a collider alone is static";
     EXPECT_EQ(box->attachedRigidbody(), nullptr);
 
-    auto* rb = wheel->AddComponent<Rigidbody>();
+    auto* rb = wheel->AddBehaviour<Rigidbody>();
     EXPECT_EQ(box->attachedRigidbody(), rb);
     Step(5);
     EXPECT_LT(wheel->transform()->position().y, 5.0f);
@@ -143,13 +143,13 @@ TEST_F(RigidbodyTest, AddedAndRemovedAtRunTime) {
     const float y = wheel->transform()->position().y;
     Step(5);
     EXPECT_EQ(wheel->transform()->position().y, y);
-    EXPECT_EQ(wheel->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_EQ(wheel->GetBehaviour<Rigidbody>(), nullptr);
     EXPECT_EQ(box->attachedRigidbody(), nullptr);
 }
 
 TEST_F(RigidbodyTest, BadSettingsAreReportedOnceAndSafeValuesUsed) {
     LogCapture log;
-    GameObject* g = Object("Heavy", {0, 0, 0});
+    SceneObject* g = Referable("Heavy", {0, 0, 0});
     Rigidbody* rb = Body(g, false, false);
     rb->mass = 4;
     Step();

@@ -1,4 +1,4 @@
-// The physics components as scene files and clones see them: registered names, reflected fields.
+// The physics behaviours as scene files and clones see them: registered names, reflected fields.
 #include "PhysicsFixture.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/CharacterJoint.h"
@@ -32,26 +32,26 @@ const char* kHangingBar = R"({
 
 using SceneFileTest = PhysicsScene;
 
-Vec3 AnchorEnd(GameObject* bar) { return bar->transform()->TransformPoint({-0.5f, 0, 0}); }
+Vec3 AnchorEnd(SceneObject* bar) { return bar->transform()->TransformPoint({-0.5f, 0, 0}); }
 
 TEST_F(SceneFileTest, LoadedComponentsSimulateAndClonesKeepOutsideReferences) {
     Physics::SetGravity({0, -10, 0});
     SceneLoader::LoadText(engine, kHangingBar);
-    GameObject* bar = engine.Find("Bar");
-    auto* rb = bar->GetComponent<Rigidbody>();
-    auto* joint = bar->GetComponent<CharacterJoint>();
+    SceneObject* bar = engine.Find("Bar");
+    auto* rb = bar->GetBehaviour<Rigidbody>();
+    auto* joint = bar->GetBehaviour<CharacterJoint>();
     ASSERT_TRUE(rb && joint);
     EXPECT_EQ(rb->mass, 2.0f);
     EXPECT_EQ(rb->constraints, RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
                                    RigidbodyConstraints::FreezeRotationY);
-    EXPECT_EQ(joint->connectedBody.Get(), engine.Find("Anchor")->GetComponent<Rigidbody>());
+    EXPECT_EQ(joint->connectedBody.Get(), engine.Find("Anchor")->GetBehaviour<Rigidbody>());
     EXPECT_EQ(FieldsOf(*rb).Find("constraints")->ops->save(&rb->constraints),
               Json::array({"FreezePositionZ", "FreezeRotationX", "FreezeRotationY"}));
 
     // A second bar cloned from the first, beside it: its joint also holds on to the anchor, at the
     // point where the clone's anchor was when it joined.
-    GameObject* copy = engine.Instantiate(bar, Vec3(0.5f, 5, 0.5f), math::Identity());
-    EXPECT_EQ(copy->GetComponent<CharacterJoint>()->connectedBody.Get(), joint->connectedBody.Get());
+    SceneObject* copy = engine.Clone(bar, Vec3(0.5f, 5, 0.5f), math::Identity());
+    EXPECT_EQ(copy->GetBehaviour<CharacterJoint>()->connectedBody.Get(), joint->connectedBody.Get());
 
     Step(100);
     EXPECT_TRUE(joint->isJoined());
@@ -60,7 +60,7 @@ TEST_F(SceneFileTest, LoadedComponentsSimulateAndClonesKeepOutsideReferences) {
         EXPECT_LT(b->transform()->position().y, 4.7f) << "it swung down";
         EXPECT_EQ(b->transform()->position().z, z);
     }
-    const Bounds area = engine.FindWithTag("PlayArea")->GetComponent<MeshCollider>()->bounds();
+    const Bounds area = engine.FindFirstWithTag("PlayArea")->GetBehaviour<MeshCollider>()->bounds();
     EXPECT_EQ(area.min(), Vec3(-5, 0, -5));
     EXPECT_EQ(area.max(), Vec3(5, 0, 5));
 }
@@ -68,13 +68,13 @@ TEST_F(SceneFileTest, LoadedComponentsSimulateAndClonesKeepOutsideReferences) {
 TEST_F(SceneFileTest, JointFollowsItsBodiesComingAndGoing) {
     Physics::SetGravity({0, -10, 0});
     SceneLoader::LoadText(engine, kHangingBar);
-    GameObject* bar = engine.Find("Bar");
-    auto* joint = bar->GetComponent<CharacterJoint>();
+    SceneObject* bar = engine.Find("Bar");
+    auto* joint = bar->GetBehaviour<CharacterJoint>();
     Step(30);
     ASSERT_TRUE(joint->isJoined());
 
     // The anchor's body goes: the joint holds on to the world where it is now.
-    engine.DestroyImmediate(engine.Find("Anchor")->GetComponent<Rigidbody>());
+    engine.DestroyNow(engine.Find("Anchor")->GetBehaviour<Rigidbody>());
     const Vec3 held = AnchorEnd(bar);
     Step(50);
     EXPECT_TRUE(joint->isJoined());
@@ -82,7 +82,7 @@ TEST_F(SceneFileTest, JointFollowsItsBodiesComingAndGoing) {
 
     // Its own body goes: nothing left to join.
     LogCapture log;
-    engine.DestroyImmediate(bar->GetComponent<Rigidbody>());
+    engine.DestroyNow(bar->GetBehaviour<Rigidbody>());
     Step();
     EXPECT_FALSE(joint->isJoined());
     ASSERT_EQ(log.errors().size(), 1u);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/ui/RectTransform.h"
 
 namespace rs::detail {

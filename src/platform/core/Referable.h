@@ -9,12 +9,12 @@
 
 namespace rs {
 
-class Object {
+class Referable {
 public:
-    Object();
-    virtual ~Object();
-    Object(const Object&) = delete;
-    Object& operator=(const Object&) = delete;
+    Referable();
+    virtual ~Referable();
+    Referable(const Referable&) = delete;
+    Referable& operator=(const Referable&) = delete;
 
     uint32_t HandleIndex() const { return handleIndex_; }
     uint32_t HandleGeneration() const;
@@ -25,7 +25,7 @@ private:
 
 namespace detail {
 struct HandleSlot {
-    Object* object = nullptr;
+    Referable* object = nullptr;
     uint32_t generation = 1;
 };
 // One table for the process: the game runs on a single thread.

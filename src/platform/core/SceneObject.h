@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "Math.h"
-#include "Object.h"
+#include "Referable.h"
 
 namespace rs {
 
 class Behaviour;
 class Engine;
-class GameObject;
+class SceneObject;
 
 // Position, rotation and scale relative to the parent, with the world pose computed lazily. The
 // world matrix is cached; a change marks the transform and its descendants dirty (a dirty
@@ -22,24 +22,24 @@ class GameObject;
 // clean since are visited).
 class Transform {
 public:
-    GameObject* gameObject() const { return owner_; }
+    SceneObject* sceneObject() const { return owner_; }
 
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    Vec3 localEulerAngles() const { return math::EulerAngles(localRotation_); }
+    Vec3 localEuler() const { return math::EulerOf(localRotation_); }
     void SetLocalPosition(const Vec3& p);
     void SetLocalRotation(const Quat& r);
     void SetLocalScale(const Vec3& s);
-    void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
+    void SetLocalEuler(const Vec3& e) { SetLocalRotation(math::Euler(e)); }
 
     Vec3 position() const;
     Quat rotation() const;
-    Vec3 eulerAngles() const { return math::EulerAngles(rotation()); }
-    Vec3 lossyScale() const;
+    Vec3 euler() const { return math::EulerOf(rotation()); }
+    Vec3 worldScale() const;
     void SetPosition(const Vec3& p);
     void SetRotation(const Quat& r);
-    void SetEulerAngles(const Vec3& e) { SetRotation(math::Euler(e)); }
+    void SetEuler(const Vec3& e) { SetRotation(math::Euler(e)); }
     void SetPositionAndRotation(const Vec3& p, const Quat& r);
 
     Vec3 forward() const { return rotation() * math::kForward; }
@@ -60,10 +60,10 @@ public:
     void LookAt(const Vec3& worldPoint, const Vec3& worldUp = math::kUp);
 
     Transform* parent() const;
-    // Re-parents; keeps the world pose when `worldPositionStays`, else keeps the local values.
+    // Re-parents; keeps the world pose when `keepWorldPose`, else keeps the local values.
     // A null parent moves the object to the scene root. Refused (with an error) when it would make
     // a cycle or move a template into the live scene.
-    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    void SetParent(Transform* newParent, bool keepWorldPose = true);
     Transform* root() const;
     size_t childCount() const;
     Transform* GetChild(size_t index) const;
@@ -87,14 +87,14 @@ public:
     uint64_t localStamp() const { return localStamp_; }
 
 private:
-    friend class GameObject;
+    friend class SceneObject;
     friend class Engine;
     void MarkDirty();
     void LocalChanged();  // a new stamp, then MarkDirty
     void UpdateWorld() const;
     static uint64_t NextStamp();
 
-    GameObject* owner_ = nullptr;
+    SceneObject* owner_ = nullptr;
     Vec3 localPosition_{0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1};
@@ -111,10 +111,10 @@ private:
     uint64_t localStamp_ = NextStamp();
 };
 
-class GameObject final : public Object {
+class SceneObject final : public Referable {
 public:
-    explicit GameObject(std::string name = "GameObject");
-    ~GameObject() override;
+    explicit SceneObject(std::string name = "SceneObject");
+    ~SceneObject() override;
 
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }
@@ -123,12 +123,12 @@ public:
     void SetName(std::string n) { name_ = std::move(n); }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string t) { tag_ = std::move(t); }
-    bool CompareTag(std::string_view t) const { return tag_ == t; }
+    bool HasTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
     void SetLayer(int l) { layer_ = l; }
 
-    bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const { return activeInHierarchy_; }
+    bool active() const { return active_; }
+    bool activeInTree() const { return activeInTree_; }
     void SetActive(bool value);
 
     // Stable id from the scene file (fresh ids for objects made at run time); the key of saved
@@ -139,43 +139,43 @@ public:
     bool isTemplate() const { return isTemplate_; }
     bool isLive() const { return live_; }
 
-    // Components.
+    // Behaviours.
     template <class T, class... A>
-    T* AddComponent(A&&... args) {
+    T* AddBehaviour(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         T* raw = c.get();
-        AttachComponent(std::move(c));
+        AttachBehaviour(std::move(c));
         return raw;
     }
-    Behaviour* AttachComponent(std::unique_ptr<Behaviour> c);
+    Behaviour* AttachBehaviour(std::unique_ptr<Behaviour> c);
     template <class T>
-    T* GetComponent() const {
-        for (auto& c : components_)
+    T* GetBehaviour() const {
+        for (auto& c : behaviours_)
             if (auto* t = dynamic_cast<T*>(c.get())) return t;
         return nullptr;
     }
     template <class T>
-    std::vector<T*> GetComponents() const {
+    std::vector<T*> GetBehaviours() const {
         std::vector<T*> out;
-        for (auto& c : components_)
+        for (auto& c : behaviours_)
             if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
         return out;
     }
     // Self first, then descendants depth-first in child order; active objects only unless asked.
     template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    T* GetBehaviourInDescendants(bool includeInactive = false) const {
         T* found = nullptr;
-        VisitSubtree(includeInactive, [&](const GameObject* g) {
-            found = g->GetComponent<T>();
+        VisitSubtree(includeInactive, [&](const SceneObject* g) {
+            found = g->GetBehaviour<T>();
             return found == nullptr;
         });
         return found;
     }
     template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> GetBehavioursInDescendants(bool includeInactive = false) const {
         std::vector<T*> out;
-        VisitSubtree(includeInactive, [&](const GameObject* g) {
-            for (auto& c : g->components_)
+        VisitSubtree(includeInactive, [&](const SceneObject* g) {
+            for (auto& c : g->behaviours_)
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
             return true;
         });
@@ -183,27 +183,27 @@ public:
     }
     // Self, then the nearest ancestor that has one; active objects only unless asked.
     template <class T>
-    T* GetComponentInParent(bool includeInactive = false) const {
-        for (const GameObject* g = this; g; g = g->parentObject()) {
-            if (!includeInactive && !g->activeInHierarchy()) continue;
-            if (T* t = g->GetComponent<T>()) return t;
+    T* GetBehaviourInAncestors(bool includeInactive = false) const {
+        for (const SceneObject* g = this; g; g = g->parentObject()) {
+            if (!includeInactive && !g->activeInTree()) continue;
+            if (T* t = g->GetBehaviour<T>()) return t;
         }
         return nullptr;
     }
-    Behaviour* GetComponentByTypeName(std::string_view typeName) const;
-    const std::vector<std::unique_ptr<Behaviour>>& components() const { return components_; }
-    // Bumped whenever a component is added or removed, so a lookup kept elsewhere can tell it is stale.
-    uint64_t componentsVersion() const { return componentsVersion_; }
+    Behaviour* GetBehaviourByTypeName(std::string_view typeName) const;
+    const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+    // Bumped whenever a behaviour is added or removed, so a lookup kept elsewhere can tell it is stale.
+    uint64_t behavioursVersion() const { return behavioursVersion_; }
 
-    GameObject* parentObject() const { return parent_; }
-    const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+    SceneObject* parentObject() const { return parent_; }
+    const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
     // Names from the root joined with '/'.
     std::string Path() const;
 
     // Depth-first walk (self first); `fn` returns false to stop. Skips inactive subtrees unless asked.
     template <class Fn>
     bool VisitSubtree(bool includeInactive, Fn&& fn) const {
-        if (!includeInactive && !activeInHierarchy_) return true;
+        if (!includeInactive && !activeInTree_) return true;
         if (!fn(this)) return false;
         for (auto& c : children_)
             if (!c->VisitSubtree(includeInactive, fn)) return false;
@@ -219,17 +219,17 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     int64_t id_ = 0;
-    bool activeSelf_ = true;
-    bool activeInHierarchy_ = false;
+    bool active_ = true;
+    bool activeInTree_ = false;
     bool isTemplate_ = false;
     bool live_ = false;
     bool destroyRequested_ = false;
     bool dontDestroyOnLoad_ = false;
     Transform transform_;
-    GameObject* parent_ = nullptr;
-    std::vector<std::unique_ptr<GameObject>> children_;
-    std::vector<std::unique_ptr<Behaviour>> components_;
-    uint64_t componentsVersion_ = 0;
+    SceneObject* parent_ = nullptr;
+    std::vector<std::unique_ptr<SceneObject>> children_;
+    std::vector<std::unique_ptr<Behaviour>> behaviours_;
+    uint64_t behavioursVersion_ = 0;
 };
 
 }  // namespace rs

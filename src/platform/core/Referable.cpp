@@ -1,4 +1,4 @@
-#include "Object.h"
+#include "Referable.h"
 
 namespace rs {
 namespace detail {
@@ -15,7 +15,7 @@ std::vector<uint32_t>& FreeSlots() {
 }  // namespace
 }  // namespace detail
 
-Object::Object() {
+Referable::Referable() {
     auto& slots = detail::HandleSlots();
     auto& free = detail::FreeSlots();
     if (!free.empty()) {
@@ -28,13 +28,13 @@ Object::Object() {
     slots[handleIndex_].object = this;
 }
 
-Object::~Object() {
+Referable::~Referable() {
     auto& slot = detail::HandleSlots()[handleIndex_];
     slot.object = nullptr;
     ++slot.generation;
     detail::FreeSlots().push_back(handleIndex_);
 }
 
-uint32_t Object::HandleGeneration() const { return detail::HandleSlots()[handleIndex_].generation; }
+uint32_t Referable::HandleGeneration() const { return detail::HandleSlots()[handleIndex_].generation; }
 
 }  // namespace rs

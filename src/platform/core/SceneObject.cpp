@@ -1,4 +1,4 @@
-#include "GameObject.h"
+#include "SceneObject.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ void Transform::MarkDirty() {
 void Transform::Unlist() {
     if (!listedClean_) return;
     listedClean_ = false;
-    if (GameObject* p = owner_->parent_) std::erase(p->transform_.cleanChildren_, this);
+    if (SceneObject* p = owner_->parent_) std::erase(p->transform_.cleanChildren_, this);
 }
 
 uint64_t Transform::NextStamp() {
@@ -42,7 +42,7 @@ void Transform::LocalChanged() {
 void Transform::UpdateWorld() const {
     if (!dirty_) return;
     Mat4 local = math::TRS(localPosition_, localRotation_, localScale_);
-    if (GameObject* p = owner_->parent_) {
+    if (SceneObject* p = owner_->parent_) {
         const Transform& pt = p->transform_;
         pt.UpdateWorld();
         world_ = pt.world_ * local;
@@ -52,7 +52,7 @@ void Transform::UpdateWorld() const {
         worldRotation_ = localRotation_;
     }
     dirty_ = false;
-    if (GameObject* p = owner_->parent_; p && !listedClean_) {
+    if (SceneObject* p = owner_->parent_; p && !listedClean_) {
         p->transform_.cleanChildren_.push_back(const_cast<Transform*>(this));
         listedClean_ = true;
     }
@@ -79,14 +79,14 @@ Quat Transform::rotation() const {
     UpdateWorld();
     return worldRotation_;
 }
-Vec3 Transform::lossyScale() const {
+Vec3 Transform::worldScale() const {
     Vec3 s = localScale_;
-    for (GameObject* p = owner_->parent_; p; p = p->parent_) s *= p->transform_.localScale_;
+    for (SceneObject* p = owner_->parent_; p; p = p->parent_) s *= p->transform_.localScale_;
     return s;
 }
 
 void Transform::SetPosition(const Vec3& p) {
-    if (GameObject* parent = owner_->parent_)
+    if (SceneObject* parent = owner_->parent_)
         localPosition_ = Vec3(glm::inverse(parent->transform_.localToWorldMatrix()) * Vec4(p, 1.0f));
     else
         localPosition_ = p;
@@ -94,7 +94,7 @@ void Transform::SetPosition(const Vec3& p) {
 }
 
 void Transform::SetRotation(const Quat& r) {
-    if (GameObject* parent = owner_->parent_)
+    if (SceneObject* parent = owner_->parent_)
         localRotation_ = glm::normalize(glm::inverse(parent->transform_.rotation()) * r);
     else
         localRotation_ = glm::normalize(r);
@@ -142,7 +142,7 @@ void Transform::LookAt(const Vec3& target, const Vec3& up) {
 Transform* Transform::parent() const { return owner_->parent_ ? &owner_->parent_->transform_ : nullptr; }
 
 Transform* Transform::root() const {
-    const GameObject* g = owner_;
+    const SceneObject* g = owner_;
     while (g->parent_) g = g->parent_;
     return const_cast<Transform*>(&g->transform_);
 }
@@ -153,11 +153,11 @@ Transform* Transform::GetChild(size_t i) const {
 }
 
 Transform* Transform::Find(std::string_view path) const {
-    const GameObject* g = owner_;
+    const SceneObject* g = owner_;
     while (!path.empty() && g) {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
-        const GameObject* next = nullptr;
+        const SceneObject* next = nullptr;
         for (auto& c : g->children_)
             if (c->name_ == part) {
                 next = c.get();
@@ -170,7 +170,7 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 bool Transform::IsChildOf(const Transform* ancestor) const {
-    for (const GameObject* g = owner_; g; g = g->parent_)
+    for (const SceneObject* g = owner_; g; g = g->parent_)
         if (&g->transform_ == ancestor) return true;
     return false;
 }
@@ -192,9 +192,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
 }
 
-void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
-    GameObject* self = owner_;
-    GameObject* np = newParent ? newParent->owner_ : nullptr;
+void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
+    SceneObject* self = owner_;
+    SceneObject* np = newParent ? newParent->owner_ : nullptr;
     if (np == self->parent_) return;
     if (np && newParent->IsChildOf(this)) {
         Log::Error(Cat("cannot parent \"", self->name_, "\" under its own descendant \"", np->name_, "\""));
@@ -206,8 +206,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     Vec3 wp = position();
     Quat wr = rotation();
-    Vec3 ws = lossyScale();
-    bool wasActive = self->activeInHierarchy_;
+    Vec3 ws = worldScale();
+    bool wasActive = self->activeInTree_;
 
     Engine& engine = Engine::Current();
     auto& from = self->parent_ ? self->parent_->children_ : engine.RootListFor(*self);
@@ -216,19 +216,19 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         Log::Error(Cat("\"", self->name_, "\" is not in its parent's list"));
         return;
     }
-    std::unique_ptr<GameObject> owned = std::move(*it);
+    std::unique_ptr<SceneObject> owned = std::move(*it);
     from.erase(it);
     Unlist();
     self->parent_ = np;
     auto& to = np ? np->children_ : engine.RootListFor(*self);
     to.push_back(std::move(owned));
 
-    if (worldPositionStays) {
+    if (keepWorldPose) {
         if (np) {
             const Transform& pt = np->transform_;
             localPosition_ = Vec3(glm::inverse(pt.localToWorldMatrix()) * Vec4(wp, 1.0f));
             localRotation_ = glm::normalize(glm::inverse(pt.rotation()) * wr);
-            Vec3 ps = pt.lossyScale();
+            Vec3 ps = pt.worldScale();
             localScale_ = Vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
         } else {
             localPosition_ = wp;
@@ -241,45 +241,45 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     engine.OnParentChanged(*self, wasActive);
 }
 
-// ---- GameObject -----------------------------------------------------------------------------
+// ---- SceneObject -----------------------------------------------------------------------------
 
-GameObject::GameObject(std::string name) : name_(std::move(name)) { transform_.owner_ = this; }
+SceneObject::SceneObject(std::string name) : name_(std::move(name)) { transform_.owner_ = this; }
 
-GameObject::~GameObject() {
+SceneObject::~SceneObject() {
     transform_.Unlist();
     // Children first, then our behaviours, so handles die leaf to root.
     children_.clear();
-    components_.clear();
+    behaviours_.clear();
 }
 
-void GameObject::SetActive(bool value) {
-    if (activeSelf_ == value) return;
-    activeSelf_ = value;
+void SceneObject::SetActive(bool value) {
+    if (active_ == value) return;
+    active_ = value;
     if (!live_) return;
-    bool now = value && (!parent_ || parent_->activeInHierarchy_);
-    if (now != activeInHierarchy_) Engine::Current().OnActiveChanged(*this, now);
+    bool now = value && (!parent_ || parent_->activeInTree_);
+    if (now != activeInTree_) Engine::Current().OnActiveChanged(*this, now);
 }
 
-Behaviour* GameObject::AttachComponent(std::unique_ptr<Behaviour> c) {
+Behaviour* SceneObject::AttachBehaviour(std::unique_ptr<Behaviour> c) {
     Behaviour* raw = c.get();
-    raw->gameObject_ = this;
-    components_.push_back(std::move(c));
-    ++componentsVersion_;
-    if (live_ && activeInHierarchy_) Engine::Current().OnComponentAttached(*raw);
+    raw->sceneObject_ = this;
+    behaviours_.push_back(std::move(c));
+    ++behavioursVersion_;
+    if (live_ && activeInTree_) Engine::Current().OnBehaviourAttached(*raw);
     return raw;
 }
 
-Behaviour* GameObject::GetComponentByTypeName(std::string_view typeName) const {
+Behaviour* SceneObject::GetBehaviourByTypeName(std::string_view typeName) const {
     const TypeInfo* info = TypeRegistry::Get().Find(typeName);
     if (!info) return nullptr;
-    for (auto& c : components_)
+    for (auto& c : behaviours_)
         if (std::type_index(typeid(*c)) == info->type) return c.get();
     return nullptr;
 }
 
-std::string GameObject::Path() const {
+std::string SceneObject::Path() const {
     std::string path = name_;
-    for (const GameObject* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
+    for (const SceneObject* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
     return path;
 }
 
