@@ -17,7 +17,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/scene/StateDump.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PreferenceStore.h"
@@ -222,7 +222,7 @@ int Run(const RunOptions& given) {
     engine.AddQuitCallback([] { PlayerPrefs::Save(); });
 
     try {
-        SceneManager::Install(engine, AssetsDir(options));
+        BuildList::Install(engine, AssetsDir(options));
         int index = 0;
         auto& cat = engine.GetSystem<SceneCatalog>();
         if (!options.scene.empty()) {
@@ -233,7 +233,7 @@ int Run(const RunOptions& given) {
             index = cat.IndexOf("garage");
         }
         if (index >= 0 && index < static_cast<int>(cat.scenes().size())) {
-            SceneManager::LoadSceneNow(engine, index);
+            BuildList::LoadSceneNow(engine, index);
         } else if (IsPlainName(options.scene) &&
                    std::filesystem::exists(cat.assetsDir() / "scenes" / (options.scene + ".json"))) {
             // Scenes outside the build list (the behaviour playground) start by name only.
@@ -263,7 +263,7 @@ int Run(const RunOptions& given) {
             options.autoplay = true;
             if (options.scene.empty()) {
                 try {
-                    SceneManager::LoadSceneNow(engine, engine.GetSystem<SceneCatalog>().IndexOf("garage"));
+                    BuildList::LoadSceneNow(engine, engine.GetSystem<SceneCatalog>().IndexOf("garage"));
                 } catch (const SceneError& e) {
                     Log::Error(e.what());
                     return 1;

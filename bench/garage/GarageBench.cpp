@@ -46,7 +46,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/detail/Gl.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 
 namespace {
@@ -342,8 +342,8 @@ int FirstFrame() {
     int code = 0;
     {
         Engine engine;
-        SceneManager::Install(engine, std::string(ROADSIDE_SOURCE_DIR) + "/assets");
-        SceneManager::LoadSceneNow(engine, engine.GetSystem<SceneCatalog>().IndexOf("garage"));
+        BuildList::Install(engine, std::string(ROADSIDE_SOURCE_DIR) + "/assets");
+        BuildList::LoadSceneNow(engine, engine.GetSystem<SceneCatalog>().IndexOf("garage"));
         const int64_t loaded = RealtimeNs();
         auto& render = engine.GetSystem<RenderSystem>();
         std::string error;

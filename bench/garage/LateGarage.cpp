@@ -12,7 +12,7 @@
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "service/Service_Type.h"
 #include "service/Vexa_GameController.h"
@@ -78,8 +78,8 @@ void LateGarage::Load() {
     }
     PlayerPrefs::SetInt("UnlockableUpgrades_100030_level", kLiftLevel);
     PlayerPrefs::SetInt("UnlockableUpgrades_310030_level", kLiftLevel);
-    SceneManager::Install(engine_, std::string(ROADSIDE_SOURCE_DIR) + "/assets");
-    SceneManager::LoadSceneNow(engine_, kGarage);
+    BuildList::Install(engine_, std::string(ROADSIDE_SOURCE_DIR) + "/assets");
+    BuildList::LoadSceneNow(engine_, kGarage);
     // Past the title: PLAY pressed, the game's own screen up (the start panel hides the lot).
     if (UIController* ui = UIController::Instance.Get()) ui->DeactivateStartPanel();
     stations_.clear();

@@ -8,7 +8,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/ProceduralMesh.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "puzzle/Jello_Controller.h"
 #include "puzzle/Jelly.h"
@@ -21,8 +21,8 @@ void BM_PuzzleFrame(benchmark::State& state) {
     PlayerPrefs::SetInt("currentLevel", 1);
     PlayerPrefs::SetInt("progressedLevels", static_cast<int>(state.range(0)));
     Engine engine;
-    SceneManager::Install(engine, std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets");
-    SceneManager::LoadSceneNow(engine, 2);
+    BuildList::Install(engine, std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets");
+    BuildList::LoadSceneNow(engine, 2);
     for (int i = 0; i < 10; ++i) engine.Step(1.0f / 60);
     for (auto _ : state) engine.Step(1.0f / 60);
     state.counters["cubes"] = static_cast<double>(engine.FindAll<Jello_Controller>().size());

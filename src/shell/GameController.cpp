@@ -11,7 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "shell/FloatVariable.h"
 #include "shell/GameManager.h"
@@ -60,7 +60,7 @@ void GameController::OnPause(bool paused) {
 
 void GameController::RestartLevel() { CallRestart(); }
 
-void GameController::CallRestart() { SceneManager::LoadScene(SceneManager::activeSceneBuildIndex()); }
+void GameController::CallRestart() { BuildList::LoadScene(BuildList::activeSceneBuildIndex()); }
 
 void GameController::LevelComplete(bool starsPanel, int stars) {
     if (ui) ui->ActivateLevelComplete(starsPanel, stars);
@@ -111,7 +111,7 @@ void GameController::LoadPlayerData() {
 }
 
 void GameController::LoadLevelData() {
-    int active = SceneManager::activeSceneBuildIndex();
+    int active = BuildList::activeSceneBuildIndex();
     // The boot scene (0) never counts as played. A first run started straight in a playable scene
     // remembers that scene; a first run through the boot scene remembers scene 1.
     if (active > 0)
@@ -122,12 +122,12 @@ void GameController::LoadLevelData() {
 }
 
 void GameController::LoadNextLevel() {
-    const int n = SceneManager::sceneCountInBuildSettings();
+    const int n = BuildList::sceneCount();
     if (progressedLevels <= n - 1) {
         LoadPlayable(currentLevel);
         return;
     }
-    const int active = SceneManager::activeSceneBuildIndex();
+    const int active = BuildList::activeSceneBuildIndex();
     if (replayState == ReplayStates::Random) {
         // Any scene from 2 up other than the active one, in one draw, so the choice always ends.
         std::vector<int> choices;
@@ -155,7 +155,7 @@ void GameController::SwitchMode(int buildIndex) {
 }
 
 void GameController::LoadPlayable(int buildIndex) {
-    const int n = SceneManager::sceneCountInBuildSettings();
+    const int n = BuildList::sceneCount();
     if (n < 2) {
         Log::Error("GameController: the build has no playable scene to load");
         return;
@@ -165,7 +165,7 @@ void GameController::LoadPlayable(int buildIndex) {
                        "); loading scene 1"));
         buildIndex = 1;
     }
-    SceneManager::LoadScene(buildIndex);
+    BuildList::LoadScene(buildIndex);
 }
 
 RS_REGISTER_TYPE(GameController)

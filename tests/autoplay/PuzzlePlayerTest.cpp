@@ -11,7 +11,7 @@
 #include "autoplay/Autoplay.h"
 #include "autoplay/PuzzlePlayer.h"
 #include "platform/core/Engine.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "support/TestSupport.h"
 
@@ -90,8 +90,8 @@ TEST(PuzzleAutoplay, WinsLevelsOneAndTwoFromAFreshSave) {
         EngineConfig config;
         config.seed = seed;
         Engine engine(config);
-        SceneManager::Install(engine, std::filesystem::path(SourceDir()) / "assets");
-        SceneManager::LoadSceneNow(engine, 2);
+        BuildList::Install(engine, std::filesystem::path(SourceDir()) / "assets");
+        BuildList::LoadSceneNow(engine, 2);
         std::ostringstream out;
         Autoplay autoplay(out);
         constexpr int kFrameLimit = 60 * 60 * 4;  // four simulated minutes

@@ -23,7 +23,7 @@
 #include "economy/UnlockableUpgrades.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "service/Vexa_GameController.h"
 #include "service/Vexa_PlayerServiceController.h"
@@ -80,8 +80,8 @@ protected:
     // Loads the garage as the game does; `prepare` may seed the preference store first.
     void Load(const std::function<void()>& prepare = {}) {
         if (prepare) prepare();
-        SceneManager::Install(engine, rs::testing::SourceDir() + "/assets");
-        SceneManager::LoadSceneNow(engine, kGarage);
+        BuildList::Install(engine, rs::testing::SourceDir() + "/assets");
+        BuildList::LoadSceneNow(engine, kGarage);
     }
 
     // Steps frames with the stick as it is (the player, when playing, sets it before each).

@@ -129,9 +129,9 @@ TEST_F(GarageTest, TheTitleSwitchesToThePuzzleAndThePuzzleBack) {
         return true;
     };
     ASSERT_TRUE(tap("JELLY ROLL")) << "no mode button on the title";
-    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 2);
+    EXPECT_EQ(BuildList::activeSceneBuildIndex(), 2);
     ASSERT_TRUE(tap("GARAGE")) << "no way back in the puzzle";
-    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), kGarage);
+    EXPECT_EQ(BuildList::activeSceneBuildIndex(), kGarage);
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 

@@ -10,7 +10,7 @@
 
 #include "PuzzleFixture.h"
 #include "Runner.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "puzzle/Jello_ColorMarks.h"
@@ -28,8 +28,8 @@ class RealPuzzle : public ::testing::Test {
 protected:
     void SetUp() override {
         PlayerPrefs::UseInMemory();
-        SceneManager::Install(engine, kAssets);
-        SceneManager::LoadSceneNow(engine, 2);
+        BuildList::Install(engine, kAssets);
+        BuildList::LoadSceneNow(engine, 2);
         RunFrames(engine, 2);
     }
     void TearDown() override { PlayerPrefs::UseInMemory(); }
@@ -175,8 +175,8 @@ TEST(PuzzleRunner, HeadlessRunIsCleanAndAScriptedSwipeMovesACube) {
     {
         PlayerPrefs::UseInMemory();
         Engine engine;
-        SceneManager::Install(engine, kAssets);
-        SceneManager::LoadSceneNow(engine, 2);
+        BuildList::Install(engine, kAssets);
+        BuildList::LoadSceneNow(engine, 2);
         RunFrames(engine, 2);
         Jello_Grid& grid = *Jello_Grid::Instance.Get();
         SceneObject* cube = engine.FindFirst<Jello_Hint>()->FindHintCube();

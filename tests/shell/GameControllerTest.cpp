@@ -10,7 +10,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "shell/FloatVariable.h"
 #include "shell/GameController.h"
 #include "shell/GameManager.h"
@@ -32,7 +32,7 @@ protected:
         Write(scenes / "build.json", R"({"scenes": ["boot", "one", "two", "three"]})");
         Write(scenes / "boot.json", Shell("boot", R"(, {"type": "LevelLoader"})"));
         for (const char* s : {"one", "two", "three"}) Write(scenes / (std::string(s) + ".json"), Shell(s, ""));
-        SceneManager::Install(engine, dir.path());
+        BuildList::Install(engine, dir.path());
     }
     void TearDown() override { PlayerPrefs::UseInMemory(); }
 
@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(BuildOnDisk, FirstRunSavesTheSceneValuesAndBootGoesToSceneOne) {
-    SceneManager::LoadSceneNow(engine, 0);
+    BuildList::LoadSceneNow(engine, 0);
     RunFrames(engine, 1);
     for (auto [key, value] : {std::pair{"currentLevel", 1}, {"progressedLevels", 1}, {"currentMoney", 0},
                               {"highScore", 0}, {"LastScene", 1}})
@@ -65,13 +65,13 @@ TEST_F(BuildOnDisk, FirstRunSavesTheSceneValuesAndBootGoesToSceneOne) {
 }
 
 TEST_F(BuildOnDisk, BootReturnsToTheLastPlayedSceneAndNeverRecordsItself) {
-    SceneManager::LoadSceneNow(engine, 3);
+    BuildList::LoadSceneNow(engine, 3);
     RunFrames(engine, 1);
     EXPECT_EQ(PlayerPrefs::GetInt("LastScene"), 3);  // a first run started in scene 3 remembers 3
-    SceneManager::LoadSceneNow(engine, 2);
+    BuildList::LoadSceneNow(engine, 2);
     RunFrames(engine, 1);
     EXPECT_EQ(PlayerPrefs::GetInt("LastScene"), 2);
-    SceneManager::LoadSceneNow(engine, 0);
+    BuildList::LoadSceneNow(engine, 0);
     RunFrames(engine, 2);
     EXPECT_EQ(Active(), 2);
     EXPECT_EQ(PlayerPrefs::GetInt("LastScene"), 2);
@@ -81,7 +81,7 @@ TEST_F(BuildOnDisk, BootWithAStaleLastSceneGoesToSceneOneInsteadOfLooping) {
     LogCapture log;
     for (int stale : {0, 4, -2}) {
         PlayerPrefs::SetInt("LastScene", stale);
-        SceneManager::LoadSceneNow(engine, 0);
+        BuildList::LoadSceneNow(engine, 0);
         RunFrames(engine, 1);
         EXPECT_EQ(Active(), 1) << stale;
     }

@@ -139,7 +139,7 @@ void RenderSystem::RemoveHook(int id) {
                  hooks_.end());
 }
 
-void RenderSystem::BuildList(RenderList& list) {
+void RenderSystem::CollectDraws(RenderList& list) {
     list.Clear();
     const int w = std::max(engine().screenWidth(), 1), h = std::max(engine().screenHeight(), 1);
     list.camera = RenderCamera{};
@@ -230,7 +230,7 @@ bool RenderSystem::DrawFrame(std::string* error) {
     }
     EnsureRenderer();
     const detail::RenderTarget target = s->Target();
-    BuildList(list_);
+    CollectDraws(list_);
     ApplyQuality(list_);
     renderer_->Render(list_, target);
     overlay_.Begin(Vec2(static_cast<float>(target.width), static_cast<float>(target.height)));

@@ -40,7 +40,7 @@ TEST(FxRenderBridge, EffectsAddTheirShapesToTheFrame) {
     SceneLoader::LoadText(engine, kEffects);
     RunFrames(engine, 2);
     RenderList list;
-    render.BuildList(list);
+    render.CollectDraws(list);
 
     ASSERT_EQ(list.billboards.size(), 1u);
     const BillboardBatch& b = list.billboards[0];
@@ -70,7 +70,7 @@ TEST(FxRenderBridge, EffectsAddTheirShapesToTheFrame) {
     engine.Destroy(engine.FindById(2));
     engine.Destroy(engine.FindById(5));
     RunFrames(engine, 1);
-    render.BuildList(list);
+    render.CollectDraws(list);
     EXPECT_TRUE(list.billboards.empty());
     EXPECT_EQ(list.meshes.size(), 1u);
 }

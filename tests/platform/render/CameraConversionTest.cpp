@@ -91,7 +91,7 @@ TEST_F(CameraConversions, RendererUsesTheCameraMatrices) {
     for (bool ortho : {false, true}) {
         cam->orthographic = ortho;
         RenderList list;
-        engine.GetSystem<RenderSystem>().BuildList(list);
+        engine.GetSystem<RenderSystem>().CollectDraws(list);
         const Mat4 view = list.camera.ViewMatrix(), proj = list.camera.ProjectionMatrix();
         const Mat4 cview = cam->worldToCameraMatrix(), cproj = cam->projectionMatrix();
         for (int c = 0; c < 4; ++c)

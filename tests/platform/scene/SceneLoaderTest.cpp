@@ -4,7 +4,7 @@
 
 #include "../core/Recorder.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/scene/StateDump.h"
 #include "support/TestSupport.h"
 
@@ -108,34 +108,34 @@ const BadCase kBadCases[] = {
 INSTANTIATE_TEST_SUITE_P(All, SceneErrors, ::testing::ValuesIn(kBadCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST(SceneManager, BuildListScenesLoadAndABrokenLoadKeepsTheCurrentScene) {
+TEST(BuildList, BuildListScenesLoadAndABrokenLoadKeepsTheCurrentScene) {
     Engine engine;
-    SceneManager::Install(engine, SourceDir() + "/assets");
-    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 3);
+    BuildList::Install(engine, SourceDir() + "/assets");
+    EXPECT_EQ(BuildList::sceneCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        SceneManager::LoadSceneNow(engine, i);
-        EXPECT_EQ(SceneManager::activeSceneBuildIndex(), i);
+        BuildList::LoadSceneNow(engine, i);
+        EXPECT_EQ(BuildList::activeSceneBuildIndex(), i);
     }
-    EXPECT_EQ(SceneManager::activeSceneName(), "puzzle");
+    EXPECT_EQ(BuildList::activeSceneName(), "puzzle");
     LogCapture log;
-    SceneManager::LoadScene(7);
+    BuildList::LoadScene(7);
     engine.Step(1 / 60.f);
-    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 2);
+    EXPECT_EQ(BuildList::activeSceneBuildIndex(), 2);
     EXPECT_TRUE(log.Contains("not in the build list"));
 }
 
-TEST(SceneManager, DeferredLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
+TEST(BuildList, DeferredLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
     Engine engine;
-    SceneManager::Install(engine, SourceDir() + "/assets");
-    SceneManager::LoadSceneNow(engine, 1);
+    BuildList::Install(engine, SourceDir() + "/assets");
+    BuildList::LoadSceneNow(engine, 1);
     SceneObject* keeper = engine.CreateSceneObject("Keeper");
     auto* rec = keeper->AddBehaviour<Recorder>();
     engine.KeepAcrossLoads(keeper);
     Ref<SceneObject> sceneObject = engine.Find("Main Camera");
-    SceneManager::LoadScene(2);
-    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 1) << "not before the frame ends";
+    BuildList::LoadScene(2);
+    EXPECT_EQ(BuildList::activeSceneBuildIndex(), 1) << "not before the frame ends";
     engine.Step(1 / 60.f);
-    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 2);
+    EXPECT_EQ(BuildList::activeSceneBuildIndex(), 2);
     EXPECT_FALSE(sceneObject);
     EXPECT_EQ(engine.Find("Keeper"), keeper);
     EXPECT_EQ(engine.FindFirst<Recorder>(), rec);

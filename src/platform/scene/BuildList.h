@@ -28,7 +28,7 @@ private:
     std::vector<std::string> scenes_;
 };
 
-struct SceneManager {
+struct BuildList {
     // Sets up the build list and the engine's deferred-load handler.
     static void Install(Engine& engine, const std::filesystem::path& assetsDir);
     // Loads now (start-up, tools, tests). Throws SceneError; the current scene stays on failure.
@@ -38,7 +38,7 @@ struct SceneManager {
     static void LoadScene(const std::string& name);
     static int activeSceneBuildIndex();
     static std::string activeSceneName();
-    static int sceneCountInBuildSettings();
+    static int sceneCount();
 };
 
 }  // namespace rs

@@ -1,4 +1,4 @@
-#include "SceneManager.h"
+#include "BuildList.h"
 
 #include <fstream>
 #include <sstream>
@@ -41,7 +41,7 @@ std::filesystem::path SceneCatalog::FileOf(int i) const {
     return assetsDir_ / "scenes" / (scenes_.at(static_cast<size_t>(i)) + ".json");
 }
 
-void SceneManager::Install(Engine& engine, const std::filesystem::path& assetsDir) {
+void BuildList::Install(Engine& engine, const std::filesystem::path& assetsDir) {
     engine.GetSystem<SceneCatalog>().Configure(assetsDir);
     engine.SetSceneLoadHandler([](Engine& e, int index) {
         try {
@@ -52,7 +52,7 @@ void SceneManager::Install(Engine& engine, const std::filesystem::path& assetsDi
     });
 }
 
-void SceneManager::LoadSceneNow(Engine& engine, int index) {
+void BuildList::LoadSceneNow(Engine& engine, int index) {
     SceneCatalog* cat = engine.FindSystem<SceneCatalog>();
     if (!cat) throw SceneError("no build list is installed");
     if (index < 0 || index >= static_cast<int>(cat->scenes().size()))
@@ -64,9 +64,9 @@ void SceneManager::LoadSceneNow(Engine& engine, int index) {
     SceneLoader::Activate(engine, std::move(scene));
 }
 
-void SceneManager::LoadScene(int index) { Engine::Current().RequestSceneLoad(index); }
+void BuildList::LoadScene(int index) { Engine::Current().RequestSceneLoad(index); }
 
-void SceneManager::LoadScene(const std::string& name) {
+void BuildList::LoadScene(const std::string& name) {
     SceneCatalog* cat = Engine::Current().FindSystem<SceneCatalog>();
     int i = cat ? cat->IndexOf(name) : -1;
     if (i < 0) {
@@ -76,8 +76,8 @@ void SceneManager::LoadScene(const std::string& name) {
     LoadScene(i);
 }
 
-int SceneManager::activeSceneBuildIndex() { return Engine::Current().scene().buildIndex; }
-std::string SceneManager::activeSceneName() { return Engine::Current().scene().name; }
-int SceneManager::sceneCountInBuildSettings() { return Engine::Current().sceneCount; }
+int BuildList::activeSceneBuildIndex() { return Engine::Current().scene().buildIndex; }
+std::string BuildList::activeSceneName() { return Engine::Current().scene().name; }
+int BuildList::sceneCount() { return Engine::Current().sceneCount; }
 
 }  // namespace rs
