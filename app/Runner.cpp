@@ -213,13 +213,13 @@ int Run(const RunOptions& given) {
         Log::Error("cannot create the data folder " + dataDir.string() + ": " + ec.message());
         return 1;
     }
-    PlayerPrefs::Open(dataDir);
+    Preferences::Open(dataDir);
     Analytics::Open(dataDir);
 
     EngineConfig config;
     config.seed = options.seed;
     Engine engine(config);
-    engine.AddQuitCallback([] { PlayerPrefs::Save(); });
+    engine.AddQuitCallback([] { Preferences::Save(); });
 
     try {
         BuildList::Install(engine, AssetsDir(options));

@@ -338,7 +338,7 @@ int FirstFrame() {
     const int64_t launched = launch ? std::atoll(launch) : atMain;
     const auto dataDir = std::filesystem::temp_directory_path() / ("rs-first-frame-" + std::to_string(atMain));
     std::filesystem::create_directories(dataDir);
-    PlayerPrefs::Open(dataDir);
+    Preferences::Open(dataDir);
     int code = 0;
     {
         Engine engine;
@@ -366,7 +366,7 @@ int FirstFrame() {
                 ms(opened, shown), ms(launched, shown));
         }
     }
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
     return code;

@@ -69,15 +69,15 @@ uint32_t Next(uint32_t& s) {
 }  // namespace
 
 void LateGarage::Load() {
-    PlayerPrefs::UseInMemory();
-    PlayerPrefs::SetInt("CurrentSequenceStep", kLastStep);
-    PlayerPrefs::SetInt("Income", 500);
+    Preferences::UseInMemory();
+    Preferences::SetInt("CurrentSequenceStep", kLastStep);
+    Preferences::SetInt("Income", 500);
     for (int id : kZones) {
-        PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
-        PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
+        Preferences::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
+        Preferences::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
     }
-    PlayerPrefs::SetInt("UnlockableUpgrades_100030_level", kLiftLevel);
-    PlayerPrefs::SetInt("UnlockableUpgrades_310030_level", kLiftLevel);
+    Preferences::SetInt("UnlockableUpgrades_100030_level", kLiftLevel);
+    Preferences::SetInt("UnlockableUpgrades_310030_level", kLiftLevel);
     BuildList::Install(engine_, std::string(ROADSIDE_SOURCE_DIR) + "/assets");
     BuildList::LoadSceneNow(engine_, kGarage);
     // Past the title: PLAY pressed, the game's own screen up (the start panel hides the lot).

@@ -17,9 +17,9 @@ namespace rs {
 namespace {
 
 void BM_PuzzleFrame(benchmark::State& state) {
-    PlayerPrefs::UseInMemory();
-    PlayerPrefs::SetInt("currentLevel", 1);
-    PlayerPrefs::SetInt("progressedLevels", static_cast<int>(state.range(0)));
+    Preferences::UseInMemory();
+    Preferences::SetInt("currentLevel", 1);
+    Preferences::SetInt("progressedLevels", static_cast<int>(state.range(0)));
     Engine engine;
     BuildList::Install(engine, std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets");
     BuildList::LoadSceneNow(engine, 2);

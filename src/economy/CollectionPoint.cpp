@@ -127,13 +127,13 @@ Routine CollectionPoint::CollectItems() {
 }
 
 void CollectionPoint::SaveLastPlayTime() {
-    PlayerPrefs::SetString(lastPlayTimeKey, DateTime::UtcNow().ToString());
-    PlayerPrefs::Save();
+    Preferences::SetString(lastPlayTimeKey, DateTime::UtcNow().ToString());
+    Preferences::Save();
 }
 
 void CollectionPoint::LoadLastPlayTime() {
     creditedOnStart_ = 0;
-    auto last = DateTime::Parse(PlayerPrefs::GetString(lastPlayTimeKey, ""));
+    auto last = DateTime::Parse(Preferences::GetString(lastPlayTimeKey, ""));
     if (last && timeIntervalForSpawn > 0) {
         const int64_t away = DateTime::UtcNow().ToUnixSeconds() - last->ToUnixSeconds();
         // A stored time in the future (a clock set back) credits nothing.

@@ -37,7 +37,7 @@ void SequenceManager::OnEnable() {
 void SequenceManager::ReportStart(int step) { Analytics::LevelStart(step, 1, Income(), "Level", "Level"); }
 
 void SequenceManager::Initialize() {
-    currentStepIndex = PlayerPrefs::GetInt(currentStepKey, 0);
+    currentStepIndex = Preferences::GetInt(currentStepKey, 0);
     ReportStart(currentStepIndex);
     UpdateVisibility();
 }
@@ -58,8 +58,8 @@ void SequenceManager::MoveToNextStep() {
     if (currentStepIndex >= static_cast<int>(sequenceSteps.size()) - 1) return;
     ++currentStepIndex;
     UpdateVisibility();
-    PlayerPrefs::SetInt(currentStepKey, currentStepIndex);
-    PlayerPrefs::Save();
+    Preferences::SetInt(currentStepKey, currentStepIndex);
+    Preferences::Save();
     QueueHighlight();
     ReportStart(currentStepIndex);
 }

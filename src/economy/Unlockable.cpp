@@ -54,8 +54,8 @@ void Unlockable::Initialize() {
 }
 
 void Unlockable::LoadUnlockState() {
-    isUnlocked = PlayerPrefs::GetInt(unlockStateKey, 0) == 1;
-    unlockValue = isUnlocked ? 0 : PlayerPrefs::GetInt(remainingValueKey, unlockValue);
+    isUnlocked = Preferences::GetInt(unlockStateKey, 0) == 1;
+    unlockValue = isUnlocked ? 0 : Preferences::GetInt(remainingValueKey, unlockValue);
 }
 
 void Unlockable::CheckUnlockStatus() {
@@ -84,9 +84,9 @@ void Unlockable::UpdateUnlockCriteriaText() {
 }
 
 void Unlockable::SaveUnlockState() {
-    PlayerPrefs::SetInt(unlockStateKey, isUnlocked ? 1 : 0);
-    PlayerPrefs::SetInt(remainingValueKey, unlockValue);
-    PlayerPrefs::Save();
+    Preferences::SetInt(unlockStateKey, isUnlocked ? 1 : 0);
+    Preferences::SetInt(remainingValueKey, unlockValue);
+    Preferences::Save();
 }
 
 void Unlockable::OnTriggerStay(Collider* other) {

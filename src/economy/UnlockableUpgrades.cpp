@@ -31,8 +31,8 @@ void UnlockableUpgrades::OnCreate() {
     levelStateKey = "UnlockableUpgrades_" + id + "_level";
     amountSpentKey = "UnlockableUpgrades_" + id + "_amountSpent";
     const int last = std::max(static_cast<int>(levelObjects.size()) - 1, 0);
-    currentLevel = std::clamp(PlayerPrefs::GetInt(levelStateKey, 0), 0, last);
-    amountSpentTowardsNextLevel = std::max(PlayerPrefs::GetInt(amountSpentKey, 0), 0);
+    currentLevel = std::clamp(Preferences::GetInt(levelStateKey, 0), 0, last);
+    amountSpentTowardsNextLevel = std::max(Preferences::GetInt(amountSpentKey, 0), 0);
 }
 
 void UnlockableUpgrades::OnEnable() {
@@ -78,9 +78,9 @@ void UnlockableUpgrades::UpdateUnlockCriteriaText() {
 }
 
 void UnlockableUpgrades::SaveState() {
-    PlayerPrefs::SetInt(levelStateKey, currentLevel);
-    PlayerPrefs::SetInt(amountSpentKey, amountSpentTowardsNextLevel);
-    PlayerPrefs::Save();
+    Preferences::SetInt(levelStateKey, currentLevel);
+    Preferences::SetInt(amountSpentKey, amountSpentTowardsNextLevel);
+    Preferences::Save();
 }
 
 bool UnlockableUpgrades::StationBusy() const {

@@ -151,7 +151,7 @@ void Huvo_GameController::NextLevel() {
     shell->progressedLevels = shell->progressedLevels + 1;
     shell->SaveGameData();
     // The finished level is the player's progress: it goes to disk now, not only at a clean quit.
-    PlayerPrefs::Save();
+    Preferences::Save();
     shell->RestartLevel();
 }
 

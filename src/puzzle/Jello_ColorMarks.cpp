@@ -25,7 +25,7 @@ std::string Jello_ColorMarks::ValidateFields() const {
 }
 
 void Jello_ColorMarks::OnCreate() {
-    isOn = PlayerPrefs::GetInt(kPrefKey, isOn ? 1 : 0) == 1;
+    isOn = Preferences::GetInt(kPrefKey, isOn ? 1 : 0) == 1;
     if (SceneObject* g = onIndicator.Get()) g->SetActive(isOn);
 }
 
@@ -33,7 +33,7 @@ void Jello_ColorMarks::ToggleColorBlind() { SetColorBlind(!isOn); }
 
 void Jello_ColorMarks::SetColorBlind(bool on) {
     isOn = on;
-    PlayerPrefs::SetInt(kPrefKey, on ? 1 : 0);
+    Preferences::SetInt(kPrefKey, on ? 1 : 0);
     if (SceneObject* g = onIndicator.Get()) g->SetActive(on);
 }
 

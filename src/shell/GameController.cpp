@@ -55,7 +55,7 @@ void GameController::OnFrame() {
 
 // A phone app is usually killed in the background rather than quit, so settle the store then.
 void GameController::OnPause(bool paused) {
-    if (paused) PlayerPrefs::Save();
+    if (paused) Preferences::Save();
 }
 
 void GameController::RestartLevel() { CallRestart(); }
@@ -80,30 +80,30 @@ void GameController::IncrementMoney(int income) {
 void GameController::UpdateHighScore(int score) { highScore = score; }
 
 void GameController::SaveGameData() {
-    PlayerPrefs::SetInt("currentLevel", currentLevel);
-    PlayerPrefs::SetInt("progressedLevels", progressedLevels);
-    PlayerPrefs::SetInt("currentMoney", currentMoney);
-    PlayerPrefs::SetInt("highScore", highScore);
+    Preferences::SetInt("currentLevel", currentLevel);
+    Preferences::SetInt("progressedLevels", progressedLevels);
+    Preferences::SetInt("currentMoney", currentMoney);
+    Preferences::SetInt("highScore", highScore);
 }
 
 void GameController::LoadPlayerData() {
-    if (PlayerPrefs::HasKey("currentLevel")) {
-        currentLevel = PlayerPrefs::GetInt("currentLevel", 0);
-        progressedLevels = PlayerPrefs::GetInt("progressedLevels", 0);
-        currentMoney = PlayerPrefs::GetInt("currentMoney", 0);
-        highScore = PlayerPrefs::GetInt("highScore", 0);
+    if (Preferences::HasKey("currentLevel")) {
+        currentLevel = Preferences::GetInt("currentLevel", 0);
+        progressedLevels = Preferences::GetInt("progressedLevels", 0);
+        currentMoney = Preferences::GetInt("currentMoney", 0);
+        highScore = Preferences::GetInt("highScore", 0);
     } else {
         SaveGameData();  // first run: the scene's values become the saved ones
     }
     GameManager* m = manager.Get();
     UIController* u = ui.Get();
-    if (PlayerPrefs::HasKey("canSFX")) {
-        bool on = PlayerPrefs::GetInt("canSFX") == 1;
+    if (Preferences::HasKey("canSFX")) {
+        bool on = Preferences::GetInt("canSFX") == 1;
         if (m) m->canSFX = on;
         if (u) GameManager::ShowOffMarker(u->sfxBtn, !on);
     }
-    if (PlayerPrefs::HasKey("canVibrate")) {
-        bool on = PlayerPrefs::GetInt("canVibrate") == 1;
+    if (Preferences::HasKey("canVibrate")) {
+        bool on = Preferences::GetInt("canVibrate") == 1;
         if (m) m->canVibrate = on;
         if (u) GameManager::ShowOffMarker(u->vibrationBtn, !on);
     }
@@ -115,9 +115,9 @@ void GameController::LoadLevelData() {
     // The boot scene (0) never counts as played. A first run started straight in a playable scene
     // remembers that scene; a first run through the boot scene remembers scene 1.
     if (active > 0)
-        PlayerPrefs::SetInt("LastScene", active);
-    else if (!PlayerPrefs::HasKey("LastScene"))
-        PlayerPrefs::SetInt("LastScene", 1);
+        Preferences::SetInt("LastScene", active);
+    else if (!Preferences::HasKey("LastScene"))
+        Preferences::SetInt("LastScene", 1);
     if (LevelLoader* loader = GetBehaviour<LevelLoader>()) loader->LoadLevel();
 }
 

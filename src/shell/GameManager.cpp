@@ -28,13 +28,13 @@ void GameManager::OnCreate() {
 void GameManager::ToggleSFX() {
     canSFX = !canSFX;
     if (ui) ShowOffMarker(ui->sfxBtn, !canSFX);
-    PlayerPrefs::SetInt("canSFX", canSFX ? 1 : 0);
+    Preferences::SetInt("canSFX", canSFX ? 1 : 0);
 }
 
 void GameManager::ToggleVibrations() {
     canVibrate = !canVibrate;
     if (ui) ShowOffMarker(ui->vibrationBtn, !canVibrate);
-    PlayerPrefs::SetInt("canVibrate", canVibrate ? 1 : 0);
+    Preferences::SetInt("canVibrate", canVibrate ? 1 : 0);
 }
 
 void GameManager::ShowOffMarker(SceneObject* button, bool show) {

@@ -11,7 +11,7 @@ using namespace rs;
 
 void LevelLoader::LoadLevel() {
     // Without a record this is a first run: the first playable scene.
-    int index = PlayerPrefs::GetInt("LastScene", 1);
+    int index = Preferences::GetInt("LastScene", 1);
     const int n = BuildList::sceneCount();
     if (n < 2) {
         Log::Error("LevelLoader: the build has no playable scene to load");

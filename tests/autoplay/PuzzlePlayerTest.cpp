@@ -86,7 +86,7 @@ TEST(PuzzlePlayerChoice, SeesLinesInRowsAndColumnsOnly) {
 // the seed deals.
 TEST(PuzzleAutoplay, WinsLevelsOneAndTwoFromAFreshSave) {
     for (uint32_t seed : {1u, 2u, 3u, 17u}) {
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
         EngineConfig config;
         config.seed = seed;
         Engine engine(config);
@@ -105,7 +105,7 @@ TEST(PuzzleAutoplay, WinsLevelsOneAndTwoFromAFreshSave) {
         EXPECT_NE(second, std::string::npos) << "seed " << seed << "\n" << out.str();
         EXPECT_LT(first, second) << "seed " << seed;
     }
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
 }
 
 // The runner's --autoplay plays the puzzle when started there, and prints a line per level won.
@@ -133,7 +133,7 @@ TEST(PuzzleAutoplay, RunnerAutoplayPlaysHeadless) {
     std::cout.rdbuf(old);
     EXPECT_EQ(code, 0);
     EXPECT_NE(out.str().find("puzzle: level 1 won"), std::string::npos) << out.str();
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
 }
 
 }  // namespace

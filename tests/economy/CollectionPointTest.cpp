@@ -115,11 +115,11 @@ TEST(CollectionPoint, AbsenceIsCreditedOnStartCappedAndNotFromTheFuture) {
     for (Case k : {Case{0, 0}, Case{59, 0}, Case{60 * 5 + 30, 5}, Case{60 * 1000, 72}, Case{-3600, 0}}) {
         SetClockOverrideForTesting(now);
         Counter c([&] {
-            PlayerPrefs::SetString("LastPlayTime", DateTime::FromUnixSeconds(now - k.secondsAway).ToString());
+            Preferences::SetString("LastPlayTime", DateTime::FromUnixSeconds(now - k.secondsAway).ToString());
         });
         EXPECT_EQ(c.counter()->spawnedItemCount, k.items) << k.secondsAway;
         EXPECT_EQ(c.counter()->creditedOnStart(), k.items);
-        EXPECT_EQ(PlayerPrefs::GetString("LastPlayTime"), "12/22/2026 8:02:18 PM");
+        EXPECT_EQ(Preferences::GetString("LastPlayTime"), "12/22/2026 8:02:18 PM");
         // The player is told what waits at the counter.
         Transform* popups = c.shell.Obj(35)->transform();
         if (k.items > 0) {

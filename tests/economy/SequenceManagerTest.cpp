@@ -37,8 +37,8 @@ ShellParts SequenceScene() {
 struct Sequence {
     explicit Sequence(int savedStep = -1) : shell(ShellJson(SceneScene())) {
         Analytics::ClearReports();
-        if (savedStep >= 0) PlayerPrefs::SetInt("CurrentSequenceStep", savedStep);
-        PlayerPrefs::SetInt("Income", 75);
+        if (savedStep >= 0) Preferences::SetInt("CurrentSequenceStep", savedStep);
+        Preferences::SetInt("Income", 75);
         shell.Frames(1);
     }
     static ShellParts SceneScene() { return SequenceScene(); }
@@ -80,7 +80,7 @@ TEST(SequenceManager, OnlyTheCurrentStepCanBeCompleted) {
     EXPECT_EQ(Analytics::Reports().size(), 1u);
     s.seq()->CompleteSequenceStep(2);
     EXPECT_EQ(s.seq()->currentStepIndex, 3);
-    EXPECT_EQ(PlayerPrefs::GetInt("CurrentSequenceStep"), 3);
+    EXPECT_EQ(Preferences::GetInt("CurrentSequenceStep"), 3);
     EXPECT_TRUE(s.shell.Obj(83)->active());
     // Completion goes out before the next step's start.
     EXPECT_THAT(s.reports(), ::testing::ElementsAre("LevelStart 2 score 75", "LevelComplete 2 score 75",

@@ -31,8 +31,8 @@ std::string UnlockZone(const std::string& fields) {
 struct Zone {
     Zone(const std::string& zone, int income, std::vector<std::pair<const char*, int>> saved = {})
         : shell(ShellJson(Parts(zone)), 1, 3, [&] {
-              PlayerPrefs::SetInt("Income", income);
-              for (auto& [k, v] : saved) PlayerPrefs::SetInt(k, v);
+              Preferences::SetInt("Income", income);
+              for (auto& [k, v] : saved) Preferences::SetInt(k, v);
           }) {}
     static ShellParts Parts(const std::string& zone) {
         ShellParts p;
@@ -67,7 +67,7 @@ TEST(UnlockZone, PaysFivePerFrameDownToBelow100ThenOneAndUnlocksTheFrameAfter) {
     EXPECT_TRUE(z.shell.Obj(44)->active());
     EXPECT_EQ(Player_Stats::Instance->experience, 20);
     const std::string key = "Unlockable_41_unlocked";
-    EXPECT_EQ(PlayerPrefs::GetInt(key), 1);
+    EXPECT_EQ(Preferences::GetInt(key), 1);
 }
 
 TEST(UnlockZone, RunningOutOfIncomeStopsUntilTheTruckLeavesAndComesBack) {
@@ -75,7 +75,7 @@ TEST(UnlockZone, RunningOutOfIncomeStopsUntilTheTruckLeavesAndComesBack) {
     z.shell.Frames(30);
     EXPECT_EQ(z.label(), "GAS $247");
     EXPECT_EQ(z.income(), 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("Unlockable_41_remainingValue"), 247);
+    EXPECT_EQ(Preferences::GetInt("Unlockable_41_remainingValue"), 247);
     Player_Stats::Instance->EarnIncome(10);
     z.shell.Frames(30);
     EXPECT_EQ(z.label(), "GAS $247") << "standing on starts nothing";
@@ -163,7 +163,7 @@ TEST(UpgradeZone, PartialPaymentIsKeptAndASavedLevelBeyondTheLastIsClamped) {
         Zone z(UpgradeZone(R"("unlockValues": [0, 50, 120])"), 20);
         z.shell.Frames(60);
         EXPECT_EQ(z.label(), "Level 2: $30");
-        EXPECT_EQ(PlayerPrefs::GetInt("UnlockableUpgrades_41_amountSpent"), 20);
+        EXPECT_EQ(Preferences::GetInt("UnlockableUpgrades_41_amountSpent"), 20);
     }
     Zone clamped(UpgradeZone(R"("unlockValues": [0, 50, 120])"), 0, {{"UnlockableUpgrades_41_level", 7}});
     clamped.shell.Frames(2);

@@ -67,8 +67,8 @@ TEST_F(GarageTest, TheFirstCustomerFromBreakdownToPayment) {
     EXPECT_EQ(Step(), 3);
     EXPECT_EQ(Stats()->income, 25);
     EXPECT_TRUE(Obj(300)->activeInTree());
-    EXPECT_EQ(PlayerPrefs::GetInt("CurrentSequenceStep", -1), 3);
-    EXPECT_EQ(PlayerPrefs::GetInt("Income", -1), 25);
+    EXPECT_EQ(Preferences::GetInt("CurrentSequenceStep", -1), 3);
+    EXPECT_EQ(Preferences::GetInt("Income", -1), 25);
 
     // The paid car drives on to the exit and is gone.
     ASSERT_TRUE(RunUntil([&] { return !carObject; }, 60 * 20)) << "the car never reached the exit";

@@ -13,12 +13,12 @@ namespace {
 
 TEST_F(GarageTest, AFuelCustomerFromBreakdownToDeparture) {
     Load([] {
-        PlayerPrefs::SetInt("CurrentSequenceStep", 6);
+        Preferences::SetInt("CurrentSequenceStep", 6);
         for (int id : {300, 400}) {
-            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
-            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
         }
-        PlayerPrefs::SetInt("UnlockableUpgrades_100030_level", 1);
+        Preferences::SetInt("UnlockableUpgrades_100030_level", 1);
     });
     Frames(2);
     ASSERT_TRUE(Vexa_GameController::Instance->fuelUnlocked) << "the bought GAS zone turns fuel customers on";
@@ -75,12 +75,12 @@ TEST_F(GarageTest, AFuelCustomerFromBreakdownToDeparture) {
 // do, has to pull clear for either to go on.
 TEST_F(GarageTest, APlayerWithNothingToDoPullsClearOfAWorkerBringingTheNozzle) {
     Load([] {
-        PlayerPrefs::SetInt("CurrentSequenceStep", 9);
+        Preferences::SetInt("CurrentSequenceStep", 9);
         for (int id : {300, 400, 800}) {
-            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
-            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
         }
-        PlayerPrefs::SetInt("UnlockableUpgrades_100030_level", 1);
+        Preferences::SetInt("UnlockableUpgrades_100030_level", 1);
     });
     Frames(2);
     Staff_Controller* worker = Obj(811)->GetBehaviour<Staff_Controller>();

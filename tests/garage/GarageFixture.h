@@ -64,9 +64,9 @@ inline const std::vector<ZoneStep> kZones = {{300, 3}, {400, 4}, {800, 8}, {900,
 
 class GarageTest : public ::testing::Test {
 protected:
-    GarageTest() { PlayerPrefs::UseInMemory(); }
+    GarageTest() { Preferences::UseInMemory(); }
     ~GarageTest() override {
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
         // GARAGE_RECORD=<file> writes the stick moves as an input script, so that the runner can
         // replay this very game (for screenshots: `roadside --input-script <file> ...`).
         if (const char* file = std::getenv("GARAGE_RECORD"); file && *file) {

@@ -74,14 +74,14 @@ class ResumeTest : public GarageTest, public ::testing::WithParamInterface<Save>
 TEST_P(ResumeTest, ASavedGameComesBackAsItWasLeft) {
     const Save& save = GetParam();
     Load([&] {
-        PlayerPrefs::SetInt("CurrentSequenceStep", save.step);
-        PlayerPrefs::SetInt("Income", 77);
+        Preferences::SetInt("CurrentSequenceStep", save.step);
+        Preferences::SetInt("Income", 77);
         for (int id : save.unlocked) {
-            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
-            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
         }
-        if (save.fuelRemaining >= 0) PlayerPrefs::SetInt("Unlockable_400_remainingValue", save.fuelRemaining);
-        PlayerPrefs::SetInt("UnlockableUpgrades_100030_level", save.bay1Level);
+        if (save.fuelRemaining >= 0) Preferences::SetInt("Unlockable_400_remainingValue", save.fuelRemaining);
+        Preferences::SetInt("UnlockableUpgrades_100030_level", save.bay1Level);
     });
     Frames(3);
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();

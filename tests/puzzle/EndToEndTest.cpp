@@ -27,12 +27,12 @@ const std::filesystem::path kAssets = std::filesystem::path(SourceDir()) / "asse
 class RealPuzzle : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
         BuildList::Install(engine, kAssets);
         BuildList::LoadSceneNow(engine, 2);
         RunFrames(engine, 2);
     }
-    void TearDown() override { PlayerPrefs::UseInMemory(); }
+    void TearDown() override { Preferences::UseInMemory(); }
 
     Jello_Grid& Grid() { return *Jello_Grid::Instance.Get(); }
     Huvo_GameController& Level() { return *Huvo_GameController::Instance.Get(); }
@@ -90,7 +90,7 @@ TEST_F(RealPuzzle, Level1IsPlayedThroughSwipesAndNextBuildsLevel2) {
     const Rect r = next->GetBehaviour<RectTransform>()->GetScreenRect();
     Tap({r.x + r.width / 2, r.y + r.height / 2});
     RunFrames(engine, 2);
-    EXPECT_EQ(PlayerPrefs::GetInt("progressedLevels"), 2);
+    EXPECT_EQ(Preferences::GetInt("progressedLevels"), 2);
     ASSERT_NE(Huvo_GameController::Instance.Get(), nullptr);
     EXPECT_EQ(Level().targetScore, 120);
     EXPECT_EQ(Level().currentScore, 0);
@@ -106,7 +106,7 @@ TEST_F(RealPuzzle, TheColourBlindSettingMarksEveryCubeAndIsSaved) {
     ASSERT_NE(marks, nullptr);
     marks->ToggleColorBlind();
     RunFrames(engine, 1);
-    EXPECT_EQ(PlayerPrefs::GetInt(Jello_ColorMarks::kPrefKey), 1);
+    EXPECT_EQ(Preferences::GetInt(Jello_ColorMarks::kPrefKey), 1);
     for (Jello_Controller* cube : engine.FindAll<Jello_Controller>()) {
         Transform* holder = cube->transform()->Find(Jello_ColorMarks::kMarksName);
         ASSERT_NE(holder, nullptr);
@@ -147,7 +147,7 @@ nlohmann::json RunAndDump(const std::filesystem::path& dir, const std::string& s
         std::ofstream(o.inputScript) << script;
     }
     EXPECT_EQ(Run(o), 0);
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     return nlohmann::json::parse(std::ifstream(o.dumpState));
 }
 
@@ -173,7 +173,7 @@ TEST(PuzzleRunner, HeadlessRunIsCleanAndAScriptedSwipeMovesACube) {
     Vec2 from, to;
     Vec3 target;
     {
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
         Engine engine;
         BuildList::Install(engine, kAssets);
         BuildList::LoadSceneNow(engine, 2);
@@ -187,7 +187,7 @@ TEST(PuzzleRunner, HeadlessRunIsCleanAndAScriptedSwipeMovesACube) {
         from = {s.x, s.y};
         to = from + 80.0f * Vec2(grid.emptySlotColumn - rec->column, grid.emptySlotRow - rec->row);
         target = grid.CellPosition(grid.emptySlotRow, grid.emptySlotColumn, 1);
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
     }
     TempDir dir;
     LogCapture log;

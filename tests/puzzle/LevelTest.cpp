@@ -42,9 +42,9 @@ class LevelStart : public PuzzleTest {
 protected:
     // A saved game at `level`, then the scene: the shell raises the level event on its first frame.
     void StartAt(int level) {
-        PlayerPrefs::UseInMemory();
-        PlayerPrefs::SetInt("currentLevel", 1);
-        PlayerPrefs::SetInt("progressedLevels", level);
+        Preferences::UseInMemory();
+        Preferences::SetInt("currentLevel", 1);
+        Preferences::SetInt("progressedLevels", level);
         Load(true);
         engine.scene().buildIndex = 2;
         engine.sceneCount = 3;
@@ -152,7 +152,7 @@ TEST_F(LevelStart, NextLevelSavesTheNextLevelAndReloadsTheSceneWhichBuildsIt) {
     StartAt(7);
     level->NextLevel();
     EXPECT_EQ(GameController::Instance->progressedLevels, 8);
-    EXPECT_EQ(PlayerPrefs::GetInt("progressedLevels"), 8);
+    EXPECT_EQ(Preferences::GetInt("progressedLevels"), 8);
     Frames(1);
     EXPECT_EQ(loads, std::vector<int>{2});  // the active scene again
     // What the reloaded scene builds from the saved data.
@@ -164,7 +164,7 @@ TEST_F(LevelStart, NextLevelSavesTheNextLevelAndReloadsTheSceneWhichBuildsIt) {
 }
 
 TEST_F(LevelStart, EnablingTheControllerAgainDoesNotBuildTheBoardTwice) {
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     Load(true);
     level->SetEnabled(false);
     level->SetEnabled(true);

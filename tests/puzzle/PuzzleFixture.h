@@ -82,8 +82,8 @@ inline char LetterOf(JelloColor c) {
 
 class PuzzleTest : public ::testing::Test {
 protected:
-    void SetUp() override { PlayerPrefs::UseInMemory(); }
-    void TearDown() override { PlayerPrefs::UseInMemory(); }
+    void SetUp() override { Preferences::UseInMemory(); }
+    void TearDown() override { Preferences::UseInMemory(); }
 
     // Loads the fixture scene; without the shell the level controller says it has no level event.
     void Load(bool withShell = false, uint32_t seed = 1) {

@@ -14,7 +14,7 @@ class RepairBayTest : public RoadsideTest {
 protected:
     // The roadside with the main bay's lift at upgrade level `level` of seven.
     void LoadAtLevel(int level) {
-        PlayerPrefs::SetInt("UnlockableUpgrades_405_level", level);
+        Preferences::SetInt("UnlockableUpgrades_405_level", level);
         Load(RoadsideScene(true, 7));
         Frames(1);
         bay = BayNamed("Bay");

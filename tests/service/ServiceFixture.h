@@ -249,7 +249,7 @@ class RoadsideTest : public ::testing::Test {
 protected:
     RoadsideTest() {
         engine.time().physicsStep = kFrame;
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
     }
 
     void Load(const std::string& text = RoadsideScene()) { SceneLoader::LoadText(engine, text, "roadside"); }

@@ -51,14 +51,14 @@ public:
     // `prepare` runs on the fresh store before the scene loads (saved values that creation reads).
     explicit ShellScene(const std::string& json, int buildIndex = 1, int sceneCount = 3,
                         const std::function<void()>& prepare = {}) {
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
         if (prepare) prepare();
         SceneLoader::LoadText(engine, json);
         engine.scene().buildIndex = buildIndex;
         engine.sceneCount = sceneCount;
         engine.SetSceneLoadHandler([this](Engine&, int index) { loads.push_back(index); });
     }
-    ~ShellScene() { PlayerPrefs::UseInMemory(); }
+    ~ShellScene() { Preferences::UseInMemory(); }
 
     template <class T>
     T* Get() {
