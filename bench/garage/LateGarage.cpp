@@ -11,7 +11,7 @@
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshSurface.h"
 #include "platform/navigation/NavigationSystem.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "service/Service_Type.h"
@@ -134,7 +134,7 @@ void LateGarage::DockWaitingCars() {
         if (Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance)
             carrier->onHook.Invoke(car->type);
         car->GetHooked();
-        if (Rigidbody* body = car->GetRB()) Destroy(body);
+        if (RigidBody* body = car->GetRB()) Destroy(body);
         car->ToggleBodyTrigger(false);
         car->transform()->SetParent(nullptr);
         car->DockAtStation(station->transform());

@@ -10,7 +10,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/detail/PhysicsWorld.h"
 
 namespace rs {
@@ -52,13 +52,13 @@ void BM_PhysicsSystemStep(benchmark::State& state) {
     floor->transform()->SetPosition({0, -0.5f, 0});
     floor->AddBehaviour<BoxCollider>()->size = {60, 1, 60};
     const GridLayout layout;
-    std::vector<Rigidbody*> bodies;
+    std::vector<RigidBody*> bodies;
     for (const Vec3& p : layout.bodies) {
         SceneObject* g = engine.CreateSceneObject("Crate");
         g->transform()->SetPosition(p);
         g->AddBehaviour<BoxCollider>()->size = Vec3(0.8f);
         g->AddBehaviour<CountTriggers>();
-        bodies.push_back(g->AddBehaviour<Rigidbody>());
+        bodies.push_back(g->AddBehaviour<RigidBody>());
     }
     for (const Vec3& p : layout.zones) {
         SceneObject* g = engine.CreateSceneObject("Zone");
@@ -77,14 +77,14 @@ void BM_PhysicsSystemStep(benchmark::State& state) {
     for (auto _ : state) {
         if (awake && step % 25 == 0) {
             state.PauseTiming();
-            for (Rigidbody* rb : bodies) rb->SetVelocity({kick(rng), 0, kick(rng)});
+            for (RigidBody* rb : bodies) rb->SetVelocity({kick(rng), 0, kick(rng)});
             state.ResumeTiming();
         }
         physics.FixedStep(kDt);
         ++step;
     }
     size_t sleeping = 0;
-    for (Rigidbody* rb : bodies) sleeping += rb->IsSleeping();
+    for (RigidBody* rb : bodies) sleeping += rb->IsSleeping();
     state.counters["asleep"] = static_cast<double>(sleeping);
     state.counters["pairs"] = static_cast<double>(physics.world().Pairs().size());
 }

@@ -22,7 +22,7 @@ std::string Vexa_Movement::ValidateFields() const {
 }
 
 void Vexa_Movement::OnFirstFrame() {
-    if (!rb) rb = GetBehaviour<Rigidbody>();
+    if (!rb) rb = GetBehaviour<RigidBody>();
 }
 
 void Vexa_Movement::OnFrame() {
@@ -40,7 +40,7 @@ void Vexa_Movement::OnFrame() {
 }
 
 void Vexa_Movement::OnPhysicsStep() {
-    Rigidbody* body = rb.Get();
+    RigidBody* body = rb.Get();
     if (!body) return;
     const Vec3 v = body->velocity();
     if (!isAccelerating)

@@ -96,7 +96,7 @@ Routine Vexa_RepairStation::_StartRepair(Ref<Vexa_TowableObject> to) {
     if (BoxCollider* c = col.Get()) c->SetEnabled(true);
     co_await WaitSeconds(kPauseBeforeRaise);
     if (Vexa_TowableObject* car = to.Get())
-        if (Rigidbody* body = car->GetRB()) body->isKinematic = true;
+        if (RigidBody* body = car->GetRB()) body->isKinematic = true;
     float t = 0;
     const int duration = LiftDuration();
     PlayLift("Lift_Up", 0);

@@ -5,7 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "service/Service_Type.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_RepairStation.h"
@@ -51,7 +51,7 @@ void Vexa_TowHook::OnTriggerEnter(Collider* other) {
 }
 
 void Vexa_TowHook::SetHookKinematic(bool kinematic) const {
-    if (Rigidbody* body = attachableHook ? attachableHook->GetBehaviour<Rigidbody>() : nullptr)
+    if (RigidBody* body = attachableHook ? attachableHook->GetBehaviour<RigidBody>() : nullptr)
         body->isKinematic = kinematic;
 }
 
@@ -108,7 +108,7 @@ Routine Vexa_TowHook::_AttachToObject(Ref<SceneObject> go) {
 
     // Towed, the car is carried by the hierarchy alone.
     t = 0;
-    if (Rigidbody* body = car->GetRB()) Destroy(body);
+    if (RigidBody* body = car->GetRB()) Destroy(body);
     const Quat carRotationStart = carT->localRotation();
     const Quat carRotationEnd = math::Euler(kTowedLocalEuler);
 
@@ -135,7 +135,7 @@ void Vexa_TowHook::SettleAttachNow() {
     if (attachableHook) attachableHook->transform()->SetLocalPosition(originalLocalPos);
     if (Vexa_TowableObject* car = attaching_ ? attaching_->GetBehaviour<Vexa_TowableObject>() : nullptr) {
         // As after the second phase: the towed car has no body of its own.
-        if (Rigidbody* body = car->GetRB()) Destroy(body);
+        if (RigidBody* body = car->GetRB()) Destroy(body);
         car->ToggleBodyTrigger(false);
     }
     SetHookKinematic(false);

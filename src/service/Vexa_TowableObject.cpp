@@ -38,7 +38,7 @@ void Vexa_TowableObject::Reflect(Fields& f) {
 }
 
 void Vexa_TowableObject::OnCreate() {
-    rb = GetBehaviour<Rigidbody>();
+    rb = GetBehaviour<RigidBody>();
     agent = GetBehaviour<NavMeshAgent>();
     anim = GetBehaviour<Animator>();
 }
@@ -91,11 +91,11 @@ void Vexa_TowableObject::ActivateAgent(SceneObject* point, int pointIndex) {
     a->SetDestination(destination);
 }
 
-Rigidbody* Vexa_TowableObject::GetRB() const { return rb.Get(); }
+RigidBody* Vexa_TowableObject::GetRB() const { return rb.Get(); }
 
-Rigidbody* Vexa_TowableObject::SetRB() {
+RigidBody* Vexa_TowableObject::SetRB() {
     if (!rb) {
-        Rigidbody* body = sceneObject()->AddBehaviour<Rigidbody>();
+        RigidBody* body = sceneObject()->AddBehaviour<RigidBody>();
         body->mass = kRebuiltBodyMass;
         rb = body;
     }
@@ -105,7 +105,7 @@ Rigidbody* Vexa_TowableObject::SetRB() {
 void Vexa_TowableObject::Breakdown() {
     DeactivateAgent();
     // Let go by the agent the body would roll on at its arrival speed; a broken-down car stops.
-    if (Rigidbody* body = rb.Get()) {
+    if (RigidBody* body = rb.Get()) {
         body->SetVelocity(Vec3(0));
         body->SetAngularVelocity(Vec3(0));
     }
@@ -125,7 +125,7 @@ void Vexa_TowableObject::Breakdown() {
 }
 
 void Vexa_TowableObject::GetHooked() {
-    if (Rigidbody* body = GetRB()) {
+    if (RigidBody* body = GetRB()) {
         body->useGravity = false;
         body->isKinematic = true;
     }
@@ -142,7 +142,7 @@ void Vexa_TowableObject::GetHooked() {
 
 void Vexa_TowableObject::DockAtStation(Transform* station) {
     isDocked = true;
-    if (Rigidbody* body = rb.Get()) body->isKinematic = true;
+    if (RigidBody* body = rb.Get()) body->isKinematic = true;
     dockedStation = station ? station->sceneObject() : nullptr;
     if (station && type == ServiceTypes::Fuel) {
         transform()->SetParent(station);
@@ -229,7 +229,7 @@ void Vexa_TowableObject::TossWheels() {
                     box->size = b.size();
                 }
             }
-            loose->AddBehaviour<Rigidbody>();
+            loose->AddBehaviour<RigidBody>();
             Destroy(loose, kTossedWheelSeconds);
         }
         peers::RemoveWheel(wheel, static_cast<int>(i));

@@ -20,7 +20,7 @@
 #include "platform/core/Routine.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/navigation/NavMeshAgent.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
@@ -62,7 +62,7 @@ public:
     rs::Vec3 destination{0};        // the navigation destination last given (world, m)
     int wheelsToReplaceCount = 0;   // wheels taken off
     int wheelsReplacedCount = 0;    // wheels fitted
-    rs::Ref<rs::Rigidbody> rb;      // removed while towed, added again on leaving
+    rs::Ref<rs::RigidBody> rb;      // removed while towed, added again on leaving
     rs::Ref<rs::NavMeshAgent> agent;
     rs::Ref<rs::Animator> anim;
 
@@ -74,9 +74,9 @@ public:
     // Sends the car to `point` (remembering `pointIndex` as its breakdown slot) or, with no point,
     // to the cashier when its service is done and to the exit otherwise.
     void ActivateAgent(rs::SceneObject* point, int pointIndex);
-    rs::Rigidbody* GetRB() const;
+    rs::RigidBody* GetRB() const;
     // The rigid body, added again (1000 kg) if it was removed.
-    rs::Rigidbody* SetRB();
+    rs::RigidBody* SetRB();
     // End of the grab's first phase: the car stops being a customer at a breakdown point.
     void GetHooked();
     void DockAtStation(rs::Transform* station);

@@ -7,7 +7,7 @@
 #include "economy/CollectionPoint.h"
 #include "economy/Player_Stats.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/Text.h"
 
@@ -29,7 +29,7 @@ ShellParts CounterScene() {
       { "id": 48, "name": "Tip", "transform": {"position": [-10, 0, 0]}, "components": [
           {"type": "BoxCollider", "fields": {"isTrigger": true}}, {"type": "Collectible", "fields": {"value": 7}} ] },
       { "id": 40, "name": "Truck", "tag": "Player", "transform": {"position": [0, 0, 30]}, "components": [
-          {"type": "Rigidbody", "fields": {"isKinematic": true}}, {"type": "BoxCollider", "fields": {"size": [2, 1, 4]}},
+          {"type": "RigidBody", "fields": {"isKinematic": true}}, {"type": "BoxCollider", "fields": {"size": [2, 1, 4]}},
           {"type": "JoystickMovement"}, {"type": "Vexa_PlayerServiceController"} ] })";
     p.templates = R"({ "id": 100, "name": "Money", "components": [
           {"type": "BoxCollider", "fields": {"isTrigger": true}}, {"type": "Collectible"} ] },
@@ -139,7 +139,7 @@ TEST(Collectible, OnlyThePlayerPicksUpATip) {
     Ref<SceneObject> ref = tip;
     SceneObject* cart = c.shell.engine.CreateSceneObject("Cart");
     cart->transform()->SetPosition({-10, 0, 0});
-    cart->AddBehaviour<Rigidbody>()->isKinematic = true;
+    cart->AddBehaviour<RigidBody>()->isKinematic = true;
     cart->AddBehaviour<BoxCollider>();
     c.shell.Frames(5);
     EXPECT_TRUE(ref) << "touched by something not tagged Player";

@@ -8,7 +8,7 @@
 #include "economy/Unlockable.h"
 #include "economy/UnlockableUpgrades.h"
 #include "behaviours/input/JoystickMovement.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/TextMesh.h"
 
 namespace rs::testing {
@@ -16,7 +16,7 @@ namespace {
 
 // The truck (40): a kinematic box with the carrier and the joystick mover, standing at the origin.
 constexpr const char* kTruck = R"({ "id": 40, "name": "Truck", "tag": "Player", "components": [
-    {"type": "Rigidbody", "fields": {"isKinematic": true}}, {"type": "BoxCollider", "fields": {"size": [2, 1, 4]}},
+    {"type": "RigidBody", "fields": {"isKinematic": true}}, {"type": "BoxCollider", "fields": {"size": [2, 1, 4]}},
     {"type": "JoystickMovement"}, {"type": "Vexa_PlayerServiceController"} ] })";
 
 std::string UnlockZone(const std::string& fields) {
@@ -111,7 +111,7 @@ TEST(UnlockZone, LevelZoneIsDecidedOnlyAtStart) {
 
 TEST(UnlockZone, NoSpendingStartsWhileTheTruckMoves) {
     Zone z(UnlockZone(R"("unlockType": "Income", "category": "WHEELS", "unlockValue": 250)"), 1000);
-    z.shell.Obj(40)->GetBehaviour<Rigidbody>()->isKinematic = false;  // a moving body reads as moving
+    z.shell.Obj(40)->GetBehaviour<RigidBody>()->isKinematic = false;  // a moving body reads as moving
     z.shell.engine.input().SetJoystickOverride(Vec2(0, 1));
     z.shell.Obj(40)->GetBehaviour<JoystickMovement>()->isPressed = true;
     z.shell.Frames(10);

@@ -7,7 +7,7 @@
 
 #include "PuzzleFixture.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 namespace rs::testing {
 namespace {
@@ -241,7 +241,7 @@ TEST_F(PuzzleTest, TilesIgnoreCollidersThatAreNotCubesAndTilesNotYetInitialised)
     Place({"R_G"});
     Frames(2);
     SceneObject* stray = engine.CreateSceneObject("Stray");
-    stray->AddBehaviour<Rigidbody>()->isKinematic = true;
+    stray->AddBehaviour<RigidBody>()->isKinematic = true;
     stray->AddBehaviour<BoxCollider>()->size = Vec3(1);
     stray->transform()->SetPosition(grid->CellPosition(0, 1, 1));
     Frames(3);

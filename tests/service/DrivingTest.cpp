@@ -6,7 +6,7 @@
 #include "behaviours/input/JoystickMovement2D.h"
 #include "platform/core/Input.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "service/ObjectRotatorScript.h"
 #include "service/Vexa_Movement.h"
 #include "service/Vexa_WheelRotation.h"
@@ -23,7 +23,7 @@ std::string Yard(bool hookScheme, float y = 0) {
        "components": [{"type": "Camera"}]},
       {"id": 3, "name": "Truck", "tag": "Player", "transform": {"position": [0, )" + std::to_string(y) + R"(, 0]},
        "components": [
-         {"type": "Rigidbody", "fields": {"mass": 100, "constraints": ["FreezeRotation"]}},
+         {"type": "RigidBody", "fields": {"mass": 100, "constraints": ["FreezeRotation"]}},
          {"type": "BoxCollider", "fields": {"size": [2, 1.2, 4], "center": [0, 0.6, 0]}},
          {"type": "JoystickMovement", "enabled": )" + (hookScheme ? "false" : "true") + R"(},
          {"type": "Vexa_Movement", "enabled": )" + (hookScheme ? "true" : "false") + R"(}],
@@ -41,7 +41,7 @@ protected:
         Load(Yard(hookScheme, y));
         if (y > 0) Physics::SetGravity(Vec3(0));
         truck = engine.Find("Truck");
-        rb = truck->GetBehaviour<Rigidbody>();
+        rb = truck->GetBehaviour<RigidBody>();
         mover = truck->GetBehaviour<Vexa_Movement>();
         joystick = truck->GetBehaviour<JoystickMovement>();
         Frames(1);
@@ -50,7 +50,7 @@ protected:
     float Yaw() const { return truck->transform()->euler().y; }
 
     SceneObject* truck = nullptr;
-    Rigidbody* rb = nullptr;
+    RigidBody* rb = nullptr;
     Vexa_Movement* mover = nullptr;
     JoystickMovement* joystick = nullptr;
 };

@@ -4,7 +4,7 @@
 // off with 3 × repairLevel tips. The bay stays busy for the car's whole stay.
 #include "ServiceFixture.h"
 #include "economy/UnlockableUpgrades.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/ui/RadialSegmentedMeter.h"
 
 namespace service_test {
@@ -30,7 +30,7 @@ protected:
     int LooseWheels() {
         int n = 0;
         for (auto& root : engine.scene().roots())
-            if (root->name().rfind("Wheel", 0) == 0 && root->name().size() == 6 && root->GetBehaviour<Rigidbody>()) ++n;
+            if (root->name().rfind("Wheel", 0) == 0 && root->name().size() == 6 && root->GetBehaviour<RigidBody>()) ++n;
         return n;
     }
     int Tips() {

@@ -65,7 +65,7 @@ inline std::string CarTemplate(int id, const char* kind, const char* name) {
       "components": [
         {"type": "NavMeshAgent", "enabled": false,
          "fields": {"speed": 12, "acceleration": 40, "angularSpeed": 720, "stoppingDistance": 0.5, "radius": 1}},
-        {"type": "Rigidbody", "fields": {"mass": 1000}},
+        {"type": "RigidBody", "fields": {"mass": 1000}},
         {"type": "BoxCollider", "fields": {"size": [2, 1.2, 4], "center": [0, 0.6, 0]}},
         {"type": "Animator", "fields": {"states": [
           {"name": "Drive", "tracks": [{"path": "Body", "property": "localScale", "keys": [[0, 1, 1, 1]]}]},
@@ -201,7 +201,7 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
     {"id": 16, "name": "Finish", "tag": "Finish", "transform": {"position": )" + V(kFinish) + R"(}},
     {"id": 20, "name": "Truck", "tag": "Player", "transform": {"position": )" + V(kTruckStart) + R"(},
      "components": [
-       {"type": "Rigidbody", "fields": {"mass": 1500, "constraints": ["FreezeRotation"]}},
+       {"type": "RigidBody", "fields": {"mass": 1500, "constraints": ["FreezeRotation"]}},
        {"type": "BoxCollider", "fields": {"size": [2, 1.2, 4], "center": [0, 0.6, 0]}},
        {"type": "Vexa_PlayerServiceController", "fields": {"wheelHoldPoint": 21, "pumpHoldPoint": 22}},
        {"type": "JoystickMovement", "fields": {"speed": 10}},
@@ -212,7 +212,7 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
        {"id": 27, "name": "Hitch", "transform": {"position": [0, 1.5, -2]}},
        // The hook body hangs from this kinematic point on the truck by a joint; the rope is drawn.
        {"id": 30, "name": "HookAnchor", "transform": {"position": [0, 3, -4.5]},
-        "components": [{"type": "Rigidbody", "fields": {"isKinematic": true}}]},
+        "components": [{"type": "RigidBody", "fields": {"isKinematic": true}}]},
        {"id": 23, "name": "HookAssembly", "transform": {"position": )" + V(kHookOffset) + R"(},
         "components": [
           {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [6, 3, 4], "center": [0, 1.5, 0]}},
@@ -220,7 +220,7 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
         "children": [
           {"id": 24, "name": "HookBody", "transform": {"position": [0, 1.5, 0]},
            "components": [
-             {"type": "Rigidbody", "fields": {"mass": 50, "drag": 1, "angularDrag": 2}},
+             {"type": "RigidBody", "fields": {"mass": 50, "drag": 1, "angularDrag": 2}},
              {"type": "BoxCollider", "fields": {"size": [0.3, 0.3, 0.3]}},
              {"type": "CharacterJoint", "fields": {"connectedBody": 30, "anchor": [0, 1.5, 0]}}]},
           {"id": 25, "name": "MidPoint", "transform": {"position": [0, 2.5, 1]}},

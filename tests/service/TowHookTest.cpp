@@ -5,7 +5,7 @@
 #include "ServiceFixture.h"
 #include "platform/fx/Rope.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "service/Vexa_TowController.h"
 
 namespace service_test {
@@ -22,7 +22,7 @@ TEST_F(TowHookTest, GrabsInThreePhasesAndSendsTheNextCustomerAtTheEndOfTheFirst)
     ASSERT_NE(car, nullptr);
     Vexa_TowHook* hook = Hook();
     Transform* hookBody = hook->attachableHook->transform();
-    auto* hookRb = hookBody->sceneObject()->GetBehaviour<Rigidbody>();
+    auto* hookRb = hookBody->sceneObject()->GetBehaviour<RigidBody>();
     auto* dispatcher = Vexa_GameController::Instance.Get();
     std::vector<ServiceTypes> hooked;
     Carrier()->onHook.AddListener([&](ServiceTypes t) { hooked.push_back(t); });
@@ -224,7 +224,7 @@ TEST_F(TowHookTest, DockingDuringTheGrabSettlesTheGrabFirst) {
     SweepHook(kBay + Vec3(0, 0, 6), kBay - Vec3(0, 0, 6), 1.0f);
     ASSERT_TRUE(car->isDocked);
     EXPECT_FALSE(hook->IsAttaching()) << "the rest of the grab is skipped";
-    EXPECT_FALSE(hook->attachableHook->GetBehaviour<Rigidbody>()->isKinematic);
+    EXPECT_FALSE(hook->attachableHook->GetBehaviour<RigidBody>()->isKinematic);
     EXPECT_EQ(car->transform()->parent(), BayNamed("Bay")->lift->transform());
     Frames(30);
     EXPECT_LT(glm::distance(car->transform()->position(), kBay), 1e-3f) << "not pulled back by the grab";
@@ -241,7 +241,7 @@ TEST_F(TowHookTest, RopeKeepsItsInitialSlackBeyondTheDistance) {
     // Ends 4 apart: the rope is 4 + its initial rest length, on every physics step.
     tow->startPoint->transform()->SetPosition({5, 10, 5});
     tow->endPoint->transform()->SetPosition({5, 6, 5});
-    Hook()->attachableHook->GetBehaviour<Rigidbody>()->isKinematic = true;
+    Hook()->attachableHook->GetBehaviour<RigidBody>()->isKinematic = true;
     for (int i = 0; i < 3; ++i) {
         tow->startPoint->transform()->SetPosition({5, 10, 5});
         tow->endPoint->transform()->SetPosition({5, 6, 5});

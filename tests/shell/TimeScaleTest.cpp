@@ -5,7 +5,7 @@
 
 #include "ShellFixture.h"
 #include "platform/core/Time.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "shell/SlowDownTrigger.h"
 #include "shell/SlowmoToggler.h"
 #include "shell/TimeManagerScript.h"
@@ -91,9 +91,9 @@ TEST(SlowDownTriggerTest, TaggedEntriesRestartSlowMotionOthersDoNothing) {
       { "id": 2, "name": "Gate", "components": [ {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 2]}},
                                                  {"type": "SlowDownTrigger"} ] },
       { "id": 3, "name": "Ball", "tag": "Target", "transform": {"position": [-5, 0, 0]}, "components": [
-          {"type": "BoxCollider"}, {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}} ] },
+          {"type": "BoxCollider"}, {"type": "RigidBody", "fields": {"isKinematic": true, "useGravity": false}} ] },
       { "id": 4, "name": "Stone", "transform": {"position": [5, 0, 0]}, "components": [
-          {"type": "BoxCollider"}, {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}} ] } ] })");
+          {"type": "BoxCollider"}, {"type": "RigidBody", "fields": {"isKinematic": true, "useGravity": false}} ] } ] })");
     s.Frames(2);
     // The frame of the entry already recovers one step from 0.05.
     const float justEntered = 0.05f + 0.5f * kDt;

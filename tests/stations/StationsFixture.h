@@ -65,7 +65,7 @@ inline std::string CarTemplate(int id, const char* kind, const char* name) {
       "components": [
         {"type": "NavMeshAgent", "enabled": false,
          "fields": {"speed": 12, "acceleration": 40, "angularSpeed": 720, "stoppingDistance": 0.5, "radius": 1}},
-        {"type": "Rigidbody", "fields": {"mass": 1000}},
+        {"type": "RigidBody", "fields": {"mass": 1000}},
         {"type": "BoxCollider", "fields": {"size": [2, 1.2, 4], "center": [0, 0.6, 0]}},
         {"type": "Vexa_TowableObject", "fields": {"type": ")" + kind + R"(", "bodyMesh": )" + I(1) + R"(,
           "wheelsHolder": )" + I(2) + R"(, "gasTank": )" + I(7) + R"(, "fuelMeter": )" + I(9) + R"(,
@@ -129,7 +129,7 @@ inline std::string GarageScene(GarageOptions o = {}) {
     {"id": 5, "name": "Finish", "tag": "Finish", "transform": {"position": )" + V(kFinish) + R"(}},
     {"id": 20, "name": "Truck", "tag": "Player", "transform": {"position": )" + V(kTruckPark) + R"(},
      "components": [
-       {"type": "Rigidbody", "fields": {"isKinematic": true}},
+       {"type": "RigidBody", "fields": {"isKinematic": true}},
        {"type": "BoxCollider", "fields": {"size": [2, 1.2, 4], "center": [0, 0.6, 0]}},
        {"type": "Vexa_PlayerServiceController", "fields": {"wheelHoldPoint": 21, "pumpHoldPoint": 22}}],
      "children": [
@@ -160,7 +160,7 @@ inline std::string GarageScene(GarageOptions o = {}) {
     {"id": 70, "name": "Worker", "tag": "Staff", "transform": {"position": )" + V(kWorkerHome) + R"(},
      "components": [
        {"type": "NavMeshAgent", "fields": {"speed": 6, "acceleration": 40, "angularSpeed": 720, "radius": 0.4}},
-       {"type": "Rigidbody", "fields": {"isKinematic": true}},
+       {"type": "RigidBody", "fields": {"isKinematic": true}},
        {"type": "BoxCollider", "fields": {"size": [0.8, 1.8, 0.8], "center": [0, 0.9, 0]}},
        {"type": "Staff_Controller", "fields": {"wheelHoldPoint": 71, "pumpHoldPoint": 72}}],
      "children": [

@@ -3,7 +3,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 using namespace rs;
 
@@ -13,5 +13,5 @@ void AddForce::Reflect(Fields& f) { f("force", force); }
 
 void AddForce::OnFrame() {
     if (!Input::KeyPressed(Key::V)) return;
-    if (Rigidbody* rb = GetBehaviour<Rigidbody>()) rb->AddForce(force, ForceMode::Impulse);
+    if (RigidBody* rb = GetBehaviour<RigidBody>()) rb->AddForce(force, ForceMode::Impulse);
 }

@@ -9,7 +9,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 using namespace rs;
 
@@ -34,7 +34,7 @@ std::string DragMouseToMove::ValidateFields() const {
 }
 
 void DragMouseToMove::OnFirstFrame() {
-    if (auto* body = GetBehaviour<Rigidbody>()) rb = body;
+    if (auto* body = GetBehaviour<RigidBody>()) rb = body;
     initialPos = transform()->position();
     initialSensitivity = curSensitivity = sensitivity;
 }
@@ -72,7 +72,7 @@ void DragMouseToMove::OnFrame() {
         if (isDragged) Follow();
     } else if (Input::PointerReleased()) {
         isDragged = false;
-        if (Rigidbody* body = rb.Get()) body->SetVelocity(Vec3(0));
+        if (RigidBody* body = rb.Get()) body->SetVelocity(Vec3(0));
     }
 }
 

@@ -9,7 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 using namespace rs;
 
@@ -42,7 +42,7 @@ void GrabObjectToMove::TakeReferences() {
     if (referencesTaken_) return;
     referencesTaken_ = true;
     if (!target) target = sceneObject();
-    if (auto* body = GetBehaviour<Rigidbody>()) rb = body;
+    if (auto* body = GetBehaviour<RigidBody>()) rb = body;
     if (scaleColliderOnDrag) {
         col = GetBehaviour<BoxCollider>();
         if (BoxCollider* box = col.Get())
@@ -69,7 +69,7 @@ void GrabObjectToMove::OnPress() {
     objectStartPos = transform()->position();
     isDragged = true;
     if (BoxCollider* box = scaleColliderOnDrag ? col.Get() : nullptr) box->size = onDragColliderScale;
-    if (Rigidbody* body = rb.Get()) body->isKinematic = false;
+    if (RigidBody* body = rb.Get()) body->isKinematic = false;
 }
 
 void GrabObjectToMove::OnRelease() {
@@ -79,7 +79,7 @@ void GrabObjectToMove::OnRelease() {
     touchDuration = 0;
     mouseStartPos = mouseCurPos = Vec3(0);
     if (BoxCollider* box = scaleColliderOnDrag ? col.Get() : nullptr) box->size = initialColliderScale;
-    if (Rigidbody* body = rb.Get()) body->isKinematic = true;
+    if (RigidBody* body = rb.Get()) body->isKinematic = true;
 }
 
 void GrabObjectToMove::PlaceUnderPointer(Transform& moved) {

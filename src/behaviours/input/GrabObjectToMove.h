@@ -10,7 +10,7 @@
 
 namespace rs {
 class BoxCollider;
-class Rigidbody;
+class RigidBody;
 }  // namespace rs
 
 class GrabObjectToMove : public rs::Behaviour {
@@ -19,7 +19,7 @@ public:
     float sensitivity = 1;          // scales the pointer's screen coordinates before they become a world point
     bool isDragged = false;         // from the press on the object until its release
     rs::Ref<rs::SceneObject> target; // what is moved and limited; none: this object (set on the first frame)
-    rs::Ref<rs::Rigidbody> rb;      // the object's own body, taken on the first frame
+    rs::Ref<rs::RigidBody> rb;      // the object's own body, taken on the first frame
     rs::Vec3 mOffset{0};            // object position minus the pointer's world point at the press
     float mZCoord = 0;              // the object's distance in front of the camera at the press (m)
     bool clampXPos = false, clampYPos = false, clampZPos = false;  // which world axes are limited

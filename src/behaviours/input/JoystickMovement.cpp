@@ -32,7 +32,7 @@ std::string JoystickMovement::ValidateFields() const {
 
 void JoystickMovement::OnFirstFrame() {
     joyStick = FindFirst<Joystick>();
-    rb = GetBehaviour<Rigidbody>();
+    rb = GetBehaviour<RigidBody>();
 }
 
 void JoystickMovement::OnFrame() {
@@ -41,7 +41,7 @@ void JoystickMovement::OnFrame() {
         isPressed = true;
     } else if (Input::PointerReleased() || (!scripted && scripted_ && !Input::PointerHeld())) {
         isPressed = false;
-        if (Rigidbody* body = rb.Get()) body->SetVelocity(Vec3(0));
+        if (RigidBody* body = rb.Get()) body->SetVelocity(Vec3(0));
     }
     scripted_ = scripted;
 }
@@ -54,7 +54,7 @@ void JoystickMovement::OnPhysicsStep() {
     }
     // A dynamic body moved by MovePosition jumps without a velocity, so a step that moved it
     // counts as moving too.
-    Rigidbody* body = rb.Get();
+    RigidBody* body = rb.Get();
     isMoving = body && (moved || glm::length(body->velocity()) != 0);
 }
 
@@ -72,7 +72,7 @@ bool JoystickMovement::MoveCharacter() {
     const Vec3 d = math::Normalized(axes.y * forward + axes.x * right);
     if (d == Vec3(0)) return false;
     const Vec3 step = d * speed * Time::physicsStep();
-    if (Rigidbody* body = rb.Get())
+    if (RigidBody* body = rb.Get())
         body->MovePosition(body->position() + step);
     else
         transform()->SetPosition(transform()->position() + step);

@@ -12,7 +12,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/ui/Joystick.h"
 
 class JoystickMovement : public rs::Behaviour {
@@ -22,7 +22,7 @@ public:
     bool isPressed = false;    // the pointer is held
     float vel = 0;             // deg/s, state of the turn smoothing
     rs::Ref<rs::Joystick> joyStick;  // the first on-screen joystick, found on the first frame
-    rs::Ref<rs::Rigidbody> rb;       // the character's own body, taken on the first frame
+    rs::Ref<rs::RigidBody> rb;       // the character's own body, taken on the first frame
     float maxYVelocity = 2;    // m/s; kept for scene data, nothing uses it
     bool isMoving = false;     // the body moved or has a velocity other than zero on the last physics step
 

@@ -4,7 +4,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 using namespace rs;
 
@@ -22,6 +22,6 @@ void Ragdoll::ActivateRagdoll() { SetLimp(true); }
 void Ragdoll::SetLimp(bool limp) {
     SceneObject* r = root ? root.Get() : sceneObject();
     // The root and its active descendants.
-    for (Rigidbody* rb : r->GetBehavioursInDescendants<Rigidbody>()) rb->isKinematic = !limp;
+    for (RigidBody* rb : r->GetBehavioursInDescendants<RigidBody>()) rb->isKinematic = !limp;
     for (Collider* c : r->GetBehavioursInDescendants<Collider>()) c->isTrigger = !limp;
 }

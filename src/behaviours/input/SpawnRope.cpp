@@ -9,7 +9,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/CharacterJoint.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 using namespace rs;
 
@@ -43,9 +43,9 @@ namespace {
 // A chain longer than this is a typo in the scene data, not a rope.
 constexpr int kMaxLinks = 10000;
 
-Rigidbody* BodyOfChild(SceneObject* parent, size_t number) {
+RigidBody* BodyOfChild(SceneObject* parent, size_t number) {
     Transform* t = parent->transform()->Find(std::to_string(number));
-    return t ? t->sceneObject()->GetBehaviour<Rigidbody>() : nullptr;
+    return t ? t->sceneObject()->GetBehaviour<RigidBody>() : nullptr;
 }
 }  // namespace
 
@@ -82,10 +82,10 @@ void SpawnRope::Spawn() {
         } else {
             if (joint) rs::Destroy(joint);
             if (snapFirt)
-                if (auto* rb = link->GetBehaviour<Rigidbody>()) rb->constraints = RigidbodyConstraints::FreezeAll;
+                if (auto* rb = link->GetBehaviour<RigidBody>()) rb->constraints = FreezeConstraints::FreezeAll;
         }
     }
     if (snapLast)
-        if (Rigidbody* rb = BodyOfChild(parent, parent->transform()->childCount()))
-            rb->constraints = RigidbodyConstraints::FreezeAll;
+        if (RigidBody* rb = BodyOfChild(parent, parent->transform()->childCount()))
+            rb->constraints = FreezeConstraints::FreezeAll;
 }

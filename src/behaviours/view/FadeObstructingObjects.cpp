@@ -7,7 +7,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 
 using namespace rs;
@@ -42,7 +42,7 @@ void FadeObstructingObjects::OnFrame() {
     const Vec3 dir = math::Normalized(playerPos - from);
     if (dir == Vec3(0)) return;
     // Without a body the player counts as standing still.
-    const Rigidbody* body = p->GetBehaviour<Rigidbody>();
+    const RigidBody* body = p->GetBehaviour<RigidBody>();
     const float fallSpeed = body ? body->velocity().y : 0.0f;
     // Hits come nearest first, so the first platform in the way decides.
     for (const RaycastHit& hit : Physics::RaycastAll(from, dir)) {

@@ -34,7 +34,7 @@ public:
     void SetEnabled(bool value);
     bool enabledInTree() const { return enabled_ && sceneObject_ && sceneObject_->activeInTree(); }
 
-    // The registered type name ("Rigidbody", "Vexa_TowHook"); "?" for an unregistered type.
+    // The registered type name ("RigidBody", "Vexa_TowHook"); "?" for an unregistered type.
     const char* TypeName() const;
 
     // Lists the fields that scene files set, clones copy and state dumps show.

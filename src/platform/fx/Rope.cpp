@@ -6,7 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/fx/FxSystem.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 namespace rs {
 
@@ -90,7 +90,7 @@ void Rope::ResetShape() {
 void Rope::HoldEndBody(float dt) {
     SceneObject* end = endAttachment.Get();
     if (!end || dt <= 0) return;
-    Rigidbody* body = end->GetBehaviourInAncestors<Rigidbody>();
+    RigidBody* body = end->GetBehaviourInAncestors<RigidBody>();
     if (!body || !body->inWorld() || body->isKinematic || body->drivenExternally()) return;
     const Vec3 start = StartPosition();
     const Vec3 startVelocity = hasLastStart_ ? (start - lastStart_) / dt : Vec3(0);

@@ -15,7 +15,7 @@
 
 namespace rs {
 
-class Rigidbody;
+class RigidBody;
 
 class Rope : public Behaviour {
 public:

@@ -19,7 +19,7 @@ void Collider::OnDisable() {
     system_ = nullptr;
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
+RigidBody* Collider::attachedRigidBody() const {
     // Walked afresh: right even between a regrouping and the next physics step.
     return system_ ? PhysicsSystem::BodyFor(*sceneObject()) : nullptr;
 }

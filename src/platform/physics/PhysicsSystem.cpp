@@ -9,7 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/detail/PhysicsWorld.h"
 
 namespace rs {
@@ -47,7 +47,7 @@ int Depth(const SceneObject& g) {
 }
 
 // The collider's frame relative to its body (or in the world when static), from the transforms.
-PhysicsPose ColliderPose(const Transform& t, const Vec3& center, const Rigidbody* owner) {
+PhysicsPose ColliderPose(const Transform& t, const Vec3& center, const RigidBody* owner) {
     // On the body's own object the offset is just the scaled centre; worked out through the world
     // matrices it would pick up float noise every time the body moves.
     if (owner && owner->transform() == &t) return {center * t.worldScale(), Quat(1, 0, 0, 0)};
@@ -102,7 +102,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), world_(std:
 PhysicsSystem::~PhysicsSystem() {
     // The engine destroys objects before systems, so this finds nothing registered; clear anyway so
     // a straggler cannot reach a dead world.
-    for (Rigidbody* rb : bodies_) {
+    for (RigidBody* rb : bodies_) {
         rb->body_ = nullptr;
         rb->system_ = nullptr;
     }
@@ -124,7 +124,7 @@ void PhysicsSystem::SetGravity(const Vec3& g) { world_->SetGravity(g); }
 
 // ---- registration ----------------------------------------------------------------------------
 
-void PhysicsSystem::Register(Rigidbody& rb) {
+void PhysicsSystem::Register(RigidBody& rb) {
     if (rb.body_) return;
     detail::BodyDesc d;
     d.kind = rb.EffectiveKinematic() ? detail::PhysicsBodyKind::Kinematic : detail::PhysicsBodyKind::Dynamic;
@@ -133,7 +133,7 @@ void PhysicsSystem::Register(Rigidbody& rb) {
     rb.body_ = world_->CreateBody(d);
     // Everything else comes from the fields, as on any later change.
     rb.appliedMass_ = rb.appliedDrag_ = rb.appliedAngularDrag_ = -1;
-    rb.appliedConstraints_ = RigidbodyConstraints::None;
+    rb.appliedConstraints_ = FreezeConstraints::None;
     rb.reportedBadMass_ = false;
     rb.PushSettings();
     rb.syncedVersion_ = rb.transform()->worldVersion();
@@ -145,7 +145,7 @@ void PhysicsSystem::Register(Rigidbody& rb) {
     membershipDirty_ = true;
 }
 
-void PhysicsSystem::Unregister(Rigidbody& rb) {
+void PhysicsSystem::Unregister(RigidBody& rb) {
     std::erase(bodies_, &rb);
     if (!rb.body_) return;
     DropJointsOf(rb);
@@ -192,7 +192,7 @@ void PhysicsSystem::Unregister(CharacterJoint& j) {
     j.builtBody_ = j.builtConnected_ = nullptr;
 }
 
-void PhysicsSystem::DropJointsOf(const Rigidbody& rb) {
+void PhysicsSystem::DropJointsOf(const RigidBody& rb) {
     for (CharacterJoint* j : joints_) {
         if (j->joint_ && (j->builtBody_ == rb.body_ || j->builtConnected_ == rb.body_)) {
             world_->DestroyJoint(j->joint_);
@@ -204,10 +204,10 @@ void PhysicsSystem::DropJointsOf(const Rigidbody& rb) {
 
 void PhysicsSystem::OnParentChanged(SceneObject&) { membershipDirty_ = true; }
 
-Rigidbody* PhysicsSystem::BodyFor(const SceneObject& g) {
+RigidBody* PhysicsSystem::BodyFor(const SceneObject& g) {
     for (const SceneObject* o = &g; o; o = o->parentObject())
         for (const auto& comp : o->behaviours())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->body_) return rb;
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->body_) return rb;
     return nullptr;
 }
 
@@ -215,11 +215,11 @@ Rigidbody* PhysicsSystem::BodyFor(const SceneObject& g) {
 
 void PhysicsSystem::ResolveMembership() {
     membershipDirty_ = false;
-    for (Rigidbody* rb : bodies_) rb->depth_ = Depth(*rb->sceneObject());
+    for (RigidBody* rb : bodies_) rb->depth_ = Depth(*rb->sceneObject());
     std::stable_sort(bodies_.begin(), bodies_.end(),
-                     [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
+                     [](const RigidBody* a, const RigidBody* b) { return a->depth_ < b->depth_; });
     for (Collider* c : colliders_) {
-        Rigidbody* want = BodyFor(*c->sceneObject());
+        RigidBody* want = BodyFor(*c->sceneObject());
         if (want == c->owner_) continue;
         c->owner_ = want;
         if (!c->physics_) continue;
@@ -234,7 +234,7 @@ void PhysicsSystem::SyncTransforms() {
     // Most bodies and colliders stood still and are only looked at; what costs is fetching them
     // from memory, so the next few are asked for ahead of their turn.
     for (size_t i = 0; i < bodies_.size(); ++i) {
-        if (i + kLookAhead < bodies_.size()) Prefetch(bodies_[i + kLookAhead], sizeof(Rigidbody));
+        if (i + kLookAhead < bodies_.size()) Prefetch(bodies_[i + kLookAhead], sizeof(RigidBody));
         SyncBody(*bodies_[i]);
     }
     for (size_t i = 0; i < colliders_.size(); ++i) {
@@ -244,7 +244,7 @@ void PhysicsSystem::SyncTransforms() {
     for (CharacterJoint* j : joints_) SyncJoint(*j);
 }
 
-void PhysicsSystem::SyncBody(Rigidbody& rb) {
+void PhysicsSystem::SyncBody(RigidBody& rb) {
     rb.PushSettings();
     detail::PhysicsBody& b = *rb.body_;
     Transform& t = *rb.transform();
@@ -330,14 +330,14 @@ void PhysicsSystem::SyncCollider(Collider& c) {
 }
 
 void PhysicsSystem::SyncJoint(CharacterJoint& j) {
-    Rigidbody* own = nullptr;
+    RigidBody* own = nullptr;
     for (const auto& comp : j.sceneObject()->behaviours())
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->body_) {
+        if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->body_) {
             own = rb;
             break;
         }
     detail::PhysicsBody* body = own ? own->body_ : nullptr;
-    Rigidbody* other = j.connectedBody.Get();
+    RigidBody* other = j.connectedBody.Get();
     detail::PhysicsBody* connected = other ? other->body_ : nullptr;
     if (connected == body) connected = nullptr;  // joined to itself: to the world instead
 
@@ -359,7 +359,7 @@ void PhysicsSystem::SyncJoint(CharacterJoint& j) {
     if (!body) {
         if (!j.reportedNoBody_)
             Log::Error(Cat("CharacterJoint on \"", j.sceneObject()->Path(),
-                           "\": needs a Rigidbody in the world on the same object; not joined"));
+                           "\": needs a RigidBody in the world on the same object; not joined"));
         j.reportedNoBody_ = true;
         return;
     }
@@ -401,7 +401,7 @@ void PhysicsSystem::FixedStep(float dt) {
 }
 
 void PhysicsSystem::WriteBack() {
-    for (Rigidbody* rb : bodies_) {  // parents first, so a child's pose is not moved after it is set
+    for (RigidBody* rb : bodies_) {  // parents first, so a child's pose is not moved after it is set
         detail::PhysicsBody& b = *rb->body_;
         Transform& t = *rb->transform();
         bool write = false;

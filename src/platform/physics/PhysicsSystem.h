@@ -26,7 +26,7 @@ class Behaviour;
 class CharacterJoint;
 class Collider;
 class SceneObject;
-class Rigidbody;
+class RigidBody;
 
 class PhysicsSystem final : public EngineSystem {
 public:
@@ -53,8 +53,8 @@ public:
     detail::PhysicsWorld& world() { return *world_; }
 
     // From the behaviours' OnEnable / OnDisable.
-    void Register(Rigidbody& body);
-    void Unregister(Rigidbody& body);
+    void Register(RigidBody& body);
+    void Unregister(RigidBody& body);
     void Register(Collider& collider);
     void Unregister(Collider& collider);
     void Register(CharacterJoint& joint);
@@ -62,20 +62,20 @@ public:
 
     // The body a collider on `g` would belong to now: the first one in the world on `g` or its
     // nearest ancestor.
-    static Rigidbody* BodyFor(const SceneObject& g);
+    static RigidBody* BodyFor(const SceneObject& g);
 
 private:
     void ResolveMembership();
-    void SyncBody(Rigidbody& rb);
+    void SyncBody(RigidBody& rb);
     void SyncCollider(Collider& c);
     void SyncJoint(CharacterJoint& j);
-    void DropJointsOf(const Rigidbody& rb);
+    void DropJointsOf(const RigidBody& rb);
     void WriteBack();
     void DispatchTriggers();
     void SendPointer(SceneObject& g, bool down);
 
     std::unique_ptr<detail::PhysicsWorld> world_;
-    std::vector<Rigidbody*> bodies_;  // parents before children once membership is resolved
+    std::vector<RigidBody*> bodies_;  // parents before children once membership is resolved
     std::vector<Collider*> colliders_;
     std::vector<CharacterJoint*> joints_;
     bool membershipDirty_ = false;

@@ -9,7 +9,7 @@
 #include "platform/fx/Rope.h"
 #include "platform/fx/RopeCursor.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/TestSupport.h"
 
@@ -102,7 +102,7 @@ protected:
         hook = engine.CreateSceneObject("Hook");
         hook->transform()->SetPosition(Vec3(2, 5, 0));  // level with the post, rope straight
         hook->AddBehaviour<BoxCollider>()->size = Vec3(0.3f);
-        auto* rb = hook->AddBehaviour<Rigidbody>();
+        auto* rb = hook->AddBehaviour<RigidBody>();
         rb->mass = 20;
         rb->drag = 0.5f;
         SceneObject* ropeObject = engine.CreateSceneObject("Rope");

@@ -17,7 +17,7 @@
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/navigation/detail/NavCrowd.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace rs {
@@ -266,12 +266,12 @@ TEST_F(NavigationSystemTest, RigidBodyFollowsTheAgentAsIfKinematic) {
     // Nothing solid under the lot: a body left to physics falls.
     Load(FieldScene(R"(,
         {"id": 3, "name": "Car", "transform": {"position": [-10, 0, 10]},
-         "components": [{"type": "NavMeshAgent"}, {"type": "Rigidbody", "fields": {"mass": 1000}},
+         "components": [{"type": "NavMeshAgent"}, {"type": "RigidBody", "fields": {"mass": 1000}},
                         {"type": "BoxCollider", "fields": {"size": [2, 1, 4], "center": [0, 0.5, 0]}}]})" +
                     AgentObject(4, "Worker", {10, 0, 10})));
     SceneObject* car = engine.Find("Car");
     auto* agent = car->GetBehaviour<NavMeshAgent>();
-    auto* body = car->GetBehaviour<Rigidbody>();
+    auto* body = car->GetBehaviour<RigidBody>();
     EXPECT_TRUE(body->drivenExternally());
     ASSERT_TRUE(agent->SetDestination({10, 0, 15}));
     RunFrames(engine, 120);
@@ -287,7 +287,7 @@ TEST_F(NavigationSystemTest, RigidBodyFollowsTheAgentAsIfKinematic) {
 
     // A body added to a running agent follows it from the next navigation stage.
     SceneObject* worker = engine.Find("Worker");
-    auto* late = worker->AddBehaviour<Rigidbody>();
+    auto* late = worker->AddBehaviour<RigidBody>();
     worker->AddBehaviour<BoxCollider>();
     RunFrames(engine, 1);
     EXPECT_TRUE(late->drivenExternally());

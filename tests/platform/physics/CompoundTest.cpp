@@ -12,7 +12,7 @@ TEST_F(CompoundTest, ChildCollidersAreOneSolidBody) {
     Floor();
     // A bar with two feet on child objects; the bar object itself has no collider.
     SceneObject* bar = Referable("Bar", {0, 2, 0});
-    Rigidbody* rb = Body(bar);
+    RigidBody* rb = Body(bar);
     for (float x : {-1.0f, 1.0f}) {
         SceneObject* foot = Referable("Foot", {0, 0, 0}, bar);
         foot->transform()->SetLocalPosition({x, 0, 0});
@@ -29,11 +29,11 @@ TEST_F(CompoundTest, CarCollidersMoveToTheHookWhenTheCarLosesItsBodyAndFollowRep
     Physics::SetGravity({0, -10, 0});
     SceneObject* hook = Referable("Hook", {0, 3, 0});
     Box(hook, Vec3(0.4f));
-    Rigidbody* hookRb = Body(hook, /*kinematic=*/true);
+    RigidBody* hookRb = Body(hook, /*kinematic=*/true);
     SceneObject* car = Referable("Car", {0, 0, 0}, hook);
     car->transform()->SetLocalPosition({0, -1, 0});
     BoxCollider* chassis = Box(car, {2, 0.5f, 1});
-    Rigidbody* carRb = Body(car, /*kinematic=*/false, /*gravity=*/false);
+    RigidBody* carRb = Body(car, /*kinematic=*/false, /*gravity=*/false);
     SceneObject* shell = Referable("Shell", {0, 0, 0}, car);
     shell->transform()->SetLocalPosition({1.5f, 0, 0});
     BoxCollider* shellBox = Box(shell, Vec3(0.4f), /*trigger=*/true);
@@ -43,13 +43,13 @@ TEST_F(CompoundTest, CarCollidersMoveToTheHookWhenTheCarLosesItsBodyAndFollowRep
 
     Step();
     EXPECT_EQ(zoneLog->enters, 1);
-    EXPECT_EQ(shellBox->attachedRigidbody(), carRb);
+    EXPECT_EQ(shellBox->attachedRigidBody(), carRb);
 
     // The towed car's body is removed (at the end of the frame): its colliders join the hook.
     engine.Destroy(carRb);
     Step();
-    EXPECT_EQ(chassis->attachedRigidbody(), hookRb);
-    EXPECT_EQ(shellBox->attachedRigidbody(), hookRb);
+    EXPECT_EQ(chassis->attachedRigidBody(), hookRb);
+    EXPECT_EQ(shellBox->attachedRigidBody(), hookRb);
     Step(2);
     EXPECT_EQ(zoneLog->exits, 0) << "regrouping is not leaving";
     EXPECT_EQ(zoneLog->stays, 4);
@@ -66,9 +66,9 @@ TEST_F(CompoundTest, CarCollidersMoveToTheHookWhenTheCarLosesItsBodyAndFollowRep
 
     // Handed over to a lift in the same frame: no step between the move and the query.
     SceneObject* lift = Referable("Lift", {10, 1, 0});
-    Rigidbody* liftRb = Body(lift, /*kinematic=*/true);
+    RigidBody* liftRb = Body(lift, /*kinematic=*/true);
     car->transform()->SetParent(lift->transform(), /*keepWorldPose=*/false);
-    EXPECT_EQ(chassis->attachedRigidbody(), liftRb);
+    EXPECT_EQ(chassis->attachedRigidBody(), liftRb);
     ASSERT_TRUE(Physics::Raycast(Ray{{10, 10, 0.3f}, {0, -1, 0}}, hit));
     EXPECT_EQ(hit.collider, chassis);
     EXPECT_EQ(hit.rigidbody(), liftRb);
@@ -76,11 +76,11 @@ TEST_F(CompoundTest, CarCollidersMoveToTheHookWhenTheCarLosesItsBodyAndFollowRep
 
     // Back at the root it is static; a new body of its own makes it fall.
     car->transform()->SetParent(nullptr);
-    EXPECT_EQ(chassis->attachedRigidbody(), nullptr);
+    EXPECT_EQ(chassis->attachedRigidBody(), nullptr);
     Step(5);
     EXPECT_NEAR(car->transform()->position().y, 0.0f, 1e-5f);
-    Rigidbody* fresh = car->AddBehaviour<Rigidbody>();
-    EXPECT_EQ(shellBox->attachedRigidbody(), fresh);
+    RigidBody* fresh = car->AddBehaviour<RigidBody>();
+    EXPECT_EQ(shellBox->attachedRigidBody(), fresh);
     Step(5);
     EXPECT_LT(car->transform()->position().y, -0.05f);
     EXPECT_LT(shell->transform()->position().y, -0.05f);
@@ -90,16 +90,16 @@ TEST_F(CompoundTest, NestedBodiesEachKeepTheirOwnColliders) {
     Physics::SetGravity({0, -10, 0});
     SceneObject* truck = Referable("Truck", {0, 5, 0});
     Box(truck, Vec3(1));
-    Rigidbody* truckRb = Body(truck, /*kinematic=*/true);
+    RigidBody* truckRb = Body(truck, /*kinematic=*/true);
     SceneObject* hook = Referable("Hook", {0, 0, 0}, truck);
     hook->transform()->SetLocalPosition({0, -2, 0});
     BoxCollider* hookBox = Box(hook, Vec3(0.3f));
-    Rigidbody* hookRb = Body(hook);
+    RigidBody* hookRb = Body(hook);
     SceneObject* tip = Referable("Tip", {0, 0, 0}, hook);
     BoxCollider* tipBox = Box(tip, Vec3(0.1f), true);
-    EXPECT_EQ(hookBox->attachedRigidbody(), hookRb);
-    EXPECT_EQ(tipBox->attachedRigidbody(), hookRb);
-    EXPECT_EQ(truck->GetBehaviour<BoxCollider>()->attachedRigidbody(), truckRb);
+    EXPECT_EQ(hookBox->attachedRigidBody(), hookRb);
+    EXPECT_EQ(tipBox->attachedRigidBody(), hookRb);
+    EXPECT_EQ(truck->GetBehaviour<BoxCollider>()->attachedRigidBody(), truckRb);
     Step(10);
     // The hook's own body falls away from the kinematic truck that holds it in the hierarchy.
     EXPECT_LT(hook->transform()->position().y, 3.0f);

@@ -11,7 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "support/TestSupport.h"
 
 namespace rs::testing {
@@ -70,8 +70,8 @@ protected:
         return box;
     }
 
-    Rigidbody* Body(SceneObject* g, bool kinematic = false, bool gravity = true) {
-        auto* rb = g->AddBehaviour<Rigidbody>();
+    RigidBody* Body(SceneObject* g, bool kinematic = false, bool gravity = true) {
+        auto* rb = g->AddBehaviour<RigidBody>();
         rb->isKinematic = kinematic;
         rb->useGravity = gravity;
         return rb;

@@ -12,7 +12,7 @@ TEST_F(RaycastTest, RaycastAllReturnsEveryColliderOnceNearestFirst) {
     // far end, and a box off to the side.
     SceneObject* crate = Referable("Crate", {0, 0, 2.5f});
     BoxCollider* crateBox = Box(crate, Vec3(1));
-    Rigidbody* crateRb = Body(crate, true);
+    RigidBody* crateRb = Body(crate, true);
     SceneObject* zone = Referable("Zone", {0, 0, 5});
     BoxCollider* zoneBox = Box(zone, Vec3(1), /*trigger=*/true);
     SceneObject* post = Referable("Post", {0, 0, 8});

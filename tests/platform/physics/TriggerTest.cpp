@@ -19,7 +19,7 @@ TEST_P(TriggerPassTest, BothObjectsGetEnterStayExitOnTheExactSteps) {
     const PassCase& c = GetParam();
     SceneObject* mover = Referable("Mover", {-3.1f, 0, 0});
     BoxCollider* moverBox = Box(mover, Vec3(1), c.moverTrigger);
-    Rigidbody* rb = Body(mover, /*kinematic=*/true);
+    RigidBody* rb = Body(mover, /*kinematic=*/true);
     auto* moverLog = mover->AddBehaviour<HookLog>();
     SceneObject* zone = Referable("Zone", {0, 0, 0});
     BoxCollider* zoneBox = Box(zone, Vec3(2), c.fixedTrigger);
@@ -76,7 +76,7 @@ TEST_F(TriggerTest, TriggerOnAChildOfAMovingBody) {
     SceneObject* cart = Referable("Cart", {0, 0, 0});
     cart->transform()->SetRotation(math::Euler(0, 90, 0));
     Box(cart, Vec3(1));
-    Rigidbody* rb = Body(cart);
+    RigidBody* rb = Body(cart);
     SceneObject* sensor = Referable("Sensor", {0, 0, 0}, cart);
     sensor->transform()->SetLocalPosition({0, 0, 2});
     BoxCollider* sensorBox = Box(sensor, Vec3(0.5f), /*trigger=*/true);
@@ -84,7 +84,7 @@ TEST_F(TriggerTest, TriggerOnAChildOfAMovingBody) {
     SceneObject* wall = Referable("Wall", {6, 0, 0});
     Box(wall, {1, 4, 4});
     auto* wallLog = wall->AddBehaviour<HookLog>();
-    EXPECT_EQ(sensorBox->attachedRigidbody(), rb);
+    EXPECT_EQ(sensorBox->attachedRigidBody(), rb);
 
     rb->SetVelocity({5, 0, 0});
     int enteredAt = 0;

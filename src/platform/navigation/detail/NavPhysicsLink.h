@@ -6,8 +6,8 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Math.h"
 
-#if __has_include("platform/physics/Rigidbody.h")
-#include "platform/physics/Rigidbody.h"
+#if __has_include("platform/physics/RigidBody.h")
+#include "platform/physics/RigidBody.h"
 #define RS_NAV_HAS_RIGIDBODY 1
 #endif
 #if __has_include("platform/physics/BoxCollider.h")
@@ -28,8 +28,8 @@ concept BoxShaped = requires(const C& c) {
 // The body on `object` that an agent there drives, or null; `driven` says whether it does now.
 inline Referable* DriveBody(SceneObject& object, bool driven) {
 #ifdef RS_NAV_HAS_RIGIDBODY
-    if constexpr (ExternallyDrivable<Rigidbody>) {
-        if (Rigidbody* body = object.GetBehaviour<Rigidbody>()) {
+    if constexpr (ExternallyDrivable<RigidBody>) {
+        if (RigidBody* body = object.GetBehaviour<RigidBody>()) {
             body->SetDrivenExternally(driven);
             return body;
         }
@@ -43,7 +43,7 @@ inline Referable* DriveBody(SceneObject& object, bool driven) {
 // The body an agent on `object` would drive now (to notice one added or removed while it runs).
 inline Referable* BodyOn(const SceneObject& object) {
 #ifdef RS_NAV_HAS_RIGIDBODY
-    if constexpr (ExternallyDrivable<Rigidbody>) return object.GetBehaviour<Rigidbody>();
+    if constexpr (ExternallyDrivable<RigidBody>) return object.GetBehaviour<RigidBody>();
 #endif
     (void)object;
     return nullptr;

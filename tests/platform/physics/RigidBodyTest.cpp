@@ -4,14 +4,14 @@
 namespace rs::testing {
 namespace {
 
-using RigidbodyTest = PhysicsScene;
+using RigidBodyTest = PhysicsScene;
 
-TEST_F(RigidbodyTest, FallsUnderGravityAndRestsAsleepWithExactlyZeroVelocity) {
+TEST_F(RigidBodyTest, FallsUnderGravityAndRestsAsleepWithExactlyZeroVelocity) {
     Physics::SetGravity({0, -10, 0});
     Floor();
     SceneObject* crate = Referable("Crate", {0, 3, 0});
     Box(crate, Vec3(1));
-    Rigidbody* rb = Body(crate);
+    RigidBody* rb = Body(crate);
 
     Step(10);
     EXPECT_NEAR(rb->velocity().y, -10.0f * 10 * kStep, 1e-4f);
@@ -36,16 +36,16 @@ TEST_F(RigidbodyTest, FallsUnderGravityAndRestsAsleepWithExactlyZeroVelocity) {
     EXPECT_EQ(rb->velocity(), Vec3(0));
 }
 
-TEST_F(RigidbodyTest, ForcesImpulsesAndFreezeConstraints) {
+TEST_F(RigidBodyTest, ForcesImpulsesAndFreezeConstraints) {
     Physics::SetGravity(Vec3(0));
     SceneObject* a = Referable("A", {0, 0, 0});
     Box(a, Vec3(1));
-    Rigidbody* pushed = Body(a);
+    RigidBody* pushed = Body(a);
     pushed->mass = 2;
     SceneObject* b = Referable("B", {10, 0, 0});
     Box(b, Vec3(1));
-    Rigidbody* frozen = Body(b);
-    frozen->constraints = RigidbodyConstraints::FreezePositionX | RigidbodyConstraints::FreezeRotation;
+    RigidBody* frozen = Body(b);
+    frozen->constraints = FreezeConstraints::FreezePositionX | FreezeConstraints::FreezeRotation;
 
     pushed->AddForce({4, 0, 0}, ForceMode::Impulse);  // 4 N·s on 2 kg
     EXPECT_NEAR(pushed->velocity().x, 2.0f, 1e-5f);
@@ -62,12 +62,12 @@ TEST_F(RigidbodyTest, ForcesImpulsesAndFreezeConstraints) {
     EXPECT_NEAR(math::Angle(b->transform()->rotation(), math::Identity()), 0.0f, 1e-3f);
 }
 
-TEST_F(RigidbodyTest, KinematicFlagAndExternalDrivingAtRunTime) {
+TEST_F(RigidBodyTest, KinematicFlagAndExternalDrivingAtRunTime) {
     Physics::SetGravity({0, -10, 0});
     Floor();
     SceneObject* car = Referable("Car", {0, 0.5f, 0});
     Box(car, Vec3(1));
-    Rigidbody* rb = Body(car);
+    RigidBody* rb = Body(car);
     SceneObject* crate = Referable("Crate", {2, 0.5f, 0});
     Box(crate, Vec3(1));
     Body(crate);
@@ -96,14 +96,14 @@ TEST_F(RigidbodyTest, KinematicFlagAndExternalDrivingAtRunTime) {
     EXPECT_NEAR(car->transform()->position().x, -5.0f, 1e-3f);
 }
 
-TEST_F(RigidbodyTest, MovePositionOnKinematicAndDynamicBodies) {
+TEST_F(RigidBodyTest, MovePositionOnKinematicAndDynamicBodies) {
     Physics::SetGravity(Vec3(0));
     SceneObject* k = Referable("Kinematic", {0, 0, 0});
     Box(k, Vec3(1));
-    Rigidbody* kb = Body(k, /*kinematic=*/true);
+    RigidBody* kb = Body(k, /*kinematic=*/true);
     SceneObject* d = Referable("Dynamic", {0, 5, 0});
     Box(d, Vec3(1));
-    Rigidbody* db = Body(d);
+    RigidBody* db = Body(d);
     db->SetVelocity({0, 0, 1});
 
     kb->MovePosition({1, 0, 0});
@@ -125,16 +125,16 @@ TEST_F(RigidbodyTest, MovePositionOnKinematicAndDynamicBodies) {
     EXPECT_NEAR(d->transform()->position().z, kStep, 1e-5f);
 }
 
-TEST_F(RigidbodyTest, AddedAndRemovedAtRunTime) {
+TEST_F(RigidBodyTest, AddedAndRemovedAtRunTime) {
     Physics::SetGravity({0, -10, 0});
     SceneObject* wheel = Referable("Wheel", {0, 5, 0});
     BoxCollider* box = Box(wheel, Vec3(0.5f));
     Step(5);
     EXPECT_EQ(wheel->transform()->position().y, 5.0f) << "a collider alone is static";
-    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_EQ(box->attachedRigidBody(), nullptr);
 
-    auto* rb = wheel->AddBehaviour<Rigidbody>();
-    EXPECT_EQ(box->attachedRigidbody(), rb);
+    auto* rb = wheel->AddBehaviour<RigidBody>();
+    EXPECT_EQ(box->attachedRigidBody(), rb);
     Step(5);
     EXPECT_LT(wheel->transform()->position().y, 5.0f);
 
@@ -143,14 +143,14 @@ TEST_F(RigidbodyTest, AddedAndRemovedAtRunTime) {
     const float y = wheel->transform()->position().y;
     Step(5);
     EXPECT_EQ(wheel->transform()->position().y, y);
-    EXPECT_EQ(wheel->GetBehaviour<Rigidbody>(), nullptr);
-    EXPECT_EQ(box->attachedRigidbody(), nullptr);
+    EXPECT_EQ(wheel->GetBehaviour<RigidBody>(), nullptr);
+    EXPECT_EQ(box->attachedRigidBody(), nullptr);
 }
 
-TEST_F(RigidbodyTest, BadSettingsAreReportedOnceAndSafeValuesUsed) {
+TEST_F(RigidBodyTest, BadSettingsAreReportedOnceAndSafeValuesUsed) {
     LogCapture log;
     SceneObject* g = Referable("Heavy", {0, 0, 0});
-    Rigidbody* rb = Body(g, false, false);
+    RigidBody* rb = Body(g, false, false);
     rb->mass = 4;
     Step();
     rb->mass = -1;

@@ -1,4 +1,4 @@
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 #include <cmath>
 #include <string>
@@ -14,22 +14,22 @@ namespace {
 
 struct FlagName {
     const char* name;
-    RigidbodyConstraints flag;
+    FreezeConstraints flag;
 };
 constexpr FlagName kFlags[] = {
-    {"None", RigidbodyConstraints::None},
-    {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
-    {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
-    {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},
-    {"FreezeRotationX", RigidbodyConstraints::FreezeRotationX},
-    {"FreezeRotationY", RigidbodyConstraints::FreezeRotationY},
-    {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
-    {"FreezePosition", RigidbodyConstraints::FreezePosition},
-    {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
-    {"FreezeAll", RigidbodyConstraints::FreezeAll},
+    {"None", FreezeConstraints::None},
+    {"FreezePositionX", FreezeConstraints::FreezePositionX},
+    {"FreezePositionY", FreezeConstraints::FreezePositionY},
+    {"FreezePositionZ", FreezeConstraints::FreezePositionZ},
+    {"FreezeRotationX", FreezeConstraints::FreezeRotationX},
+    {"FreezeRotationY", FreezeConstraints::FreezeRotationY},
+    {"FreezeRotationZ", FreezeConstraints::FreezeRotationZ},
+    {"FreezePosition", FreezeConstraints::FreezePosition},
+    {"FreezeRotation", FreezeConstraints::FreezeRotation},
+    {"FreezeAll", FreezeConstraints::FreezeAll},
 };
 
-RigidbodyConstraints FlagFromName(const Json& v) {
+FreezeConstraints FlagFromName(const Json& v) {
     if (!v.is_string()) ThrowExpected("a constraint name", v);
     for (const FlagName& f : kFlags)
         if (v.get<std::string>() == f.name) return f.flag;
@@ -57,12 +57,12 @@ float Damping(float drag) { return drag > 0 ? 1.0f - std::exp(-drag) : 0.0f; }
 
 }  // namespace
 
-void FieldTraits<RigidbodyConstraints>::Load(RigidbodyConstraints& f, const Json& v, LoadContext&) {
+void FieldTraits<FreezeConstraints>::Load(FreezeConstraints& f, const Json& v, LoadContext&) {
     if (v.is_number_integer()) {
         const int64_t bits = v.get<int64_t>();
-        if (bits < 0 || (bits & ~static_cast<int64_t>(RigidbodyConstraints::FreezeAll)) != 0)
+        if (bits < 0 || (bits & ~static_cast<int64_t>(FreezeConstraints::FreezeAll)) != 0)
             throw FieldError("constraint mask " + std::to_string(bits) + " has bits other than 2..64");
-        f = static_cast<RigidbodyConstraints>(bits);
+        f = static_cast<FreezeConstraints>(bits);
         return;
     }
     if (v.is_string()) {
@@ -70,7 +70,7 @@ void FieldTraits<RigidbodyConstraints>::Load(RigidbodyConstraints& f, const Json
         return;
     }
     if (!v.is_array()) ThrowExpected("a list of constraint names", v);
-    RigidbodyConstraints all = RigidbodyConstraints::None;
+    FreezeConstraints all = FreezeConstraints::None;
     for (size_t i = 0; i < v.size(); ++i) {
         try {
             all = all | FlagFromName(v[i]);
@@ -81,7 +81,7 @@ void FieldTraits<RigidbodyConstraints>::Load(RigidbodyConstraints& f, const Json
     f = all;
 }
 
-Json FieldTraits<RigidbodyConstraints>::Save(const RigidbodyConstraints& f) {
+Json FieldTraits<FreezeConstraints>::Save(const FreezeConstraints& f) {
     Json out = Json::array();
     for (const FlagName& flag : kFlags) {
         const int bits = static_cast<int>(flag.flag);
@@ -90,26 +90,26 @@ Json FieldTraits<RigidbodyConstraints>::Save(const RigidbodyConstraints& f) {
     return out;
 }
 
-void Rigidbody::Reflect(Fields& f) {
+void RigidBody::Reflect(Fields& f) {
     f("mass", mass)("drag", drag)("angularDrag", angularDrag)("useGravity", useGravity)("isKinematic", isKinematic)(
         "constraints", constraints);
 }
 
-void Rigidbody::OnEnable() {
+void RigidBody::OnEnable() {
     system_ = &PhysicsSystem::Current();
     system_->Register(*this);
 }
 
-void Rigidbody::OnDisable() {
+void RigidBody::OnDisable() {
     if (system_) system_->Unregister(*this);
     system_ = nullptr;
 }
 
-Rigidbody::~Rigidbody() {
+RigidBody::~RigidBody() {
     if (system_) system_->Unregister(*this);
 }
 
-void Rigidbody::PushSettings() const {
+void RigidBody::PushSettings() const {
     detail::PhysicsBody* b = body_;
     if (!b) return;
     const auto kind = EffectiveKinematic() ? detail::PhysicsBodyKind::Kinematic : detail::PhysicsBodyKind::Dynamic;
@@ -120,7 +120,7 @@ void Rigidbody::PushSettings() const {
             appliedMass_ = mass;
             reportedBadMass_ = false;
         } else if (!reportedBadMass_) {
-            Log::Error(Cat("Rigidbody on \"", sceneObject()->Path(), "\": mass must be > 0 kg, got ", mass, "; keeping ",
+            Log::Error(Cat("RigidBody on \"", sceneObject()->Path(), "\": mass must be > 0 kg, got ", mass, "; keeping ",
                            b->Mass()));
             reportedBadMass_ = true;
         }
@@ -129,14 +129,14 @@ void Rigidbody::PushSettings() const {
     if (drag != appliedDrag_ || angularDrag != appliedAngularDrag_) {
         for (auto [name, value] : {std::pair{"drag", drag}, std::pair{"angularDrag", angularDrag}})
             if (!(value >= 0))
-                Log::Error(Cat("Rigidbody on \"", sceneObject()->Path(), "\": ", name, " must be >= 0 1/s, got ", value,
+                Log::Error(Cat("RigidBody on \"", sceneObject()->Path(), "\": ", name, " must be >= 0 1/s, got ", value,
                                "; using 0"));
         b->SetDamping(Damping(drag), Damping(angularDrag));
         appliedDrag_ = drag;
         appliedAngularDrag_ = angularDrag;
     }
     if (constraints != appliedConstraints_) {
-        using C = RigidbodyConstraints;
+        using C = FreezeConstraints;
         b->SetFreeze({HasFlag(constraints, C::FreezePositionX), HasFlag(constraints, C::FreezePositionY),
                       HasFlag(constraints, C::FreezePositionZ)},
                      {HasFlag(constraints, C::FreezeRotationX), HasFlag(constraints, C::FreezeRotationY),
@@ -145,68 +145,68 @@ void Rigidbody::PushSettings() const {
     }
 }
 
-Vec3 Rigidbody::velocity() const {
+Vec3 RigidBody::velocity() const {
     if (!body_) return Vec3(0);
     PushSettings();
     return body_->Velocity();
 }
 
-void Rigidbody::SetVelocity(const Vec3& v) {
+void RigidBody::SetVelocity(const Vec3& v) {
     if (!body_) return;
     PushSettings();
     body_->SetVelocity(v);
 }
 
-Vec3 Rigidbody::angularVelocity() const {
+Vec3 RigidBody::angularVelocity() const {
     if (!body_) return Vec3(0);
     PushSettings();
     return body_->AngularVelocity();
 }
 
-void Rigidbody::SetAngularVelocity(const Vec3& w) {
+void RigidBody::SetAngularVelocity(const Vec3& w) {
     if (!body_) return;
     PushSettings();
     body_->SetAngularVelocity(w);
 }
 
-Vec3 Rigidbody::position() const { return body_ ? body_->Pose().position : transform()->position(); }
-Quat Rigidbody::rotation() const { return body_ ? body_->Pose().rotation : transform()->rotation(); }
+Vec3 RigidBody::position() const { return body_ ? body_->Pose().position : transform()->position(); }
+Quat RigidBody::rotation() const { return body_ ? body_->Pose().rotation : transform()->rotation(); }
 
-void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
+void RigidBody::AddForce(const Vec3& force, ForceMode mode) {
     if (!body_) return;
     PushSettings();
     body_->AddForce(force, ToDetail(mode));
 }
 
-void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
+void RigidBody::AddTorque(const Vec3& torque, ForceMode mode) {
     if (!body_) return;
     PushSettings();
     body_->AddTorque(torque, ToDetail(mode));
 }
 
-void Rigidbody::MovePosition(const Vec3& p) { movePosition_ = p; }
-void Rigidbody::MoveRotation(const Quat& r) { moveRotation_ = glm::normalize(r); }
+void RigidBody::MovePosition(const Vec3& p) { movePosition_ = p; }
+void RigidBody::MoveRotation(const Quat& r) { moveRotation_ = glm::normalize(r); }
 
-bool Rigidbody::IsSleeping() const {
+bool RigidBody::IsSleeping() const {
     if (!body_) return false;
     PushSettings();
     return body_->IsSleeping();
 }
 
-void Rigidbody::WakeUp() {
+void RigidBody::WakeUp() {
     if (body_) body_->WakeUp();
 }
 
-void Rigidbody::Sleep() {
+void RigidBody::Sleep() {
     if (body_) body_->Sleep();
 }
 
-void Rigidbody::SetDrivenExternally(bool driven) {
+void RigidBody::SetDrivenExternally(bool driven) {
     if (driven == driven_) return;
     driven_ = driven;
     PushSettings();
 }
 
-RS_REGISTER_TYPE(Rigidbody)
+RS_REGISTER_TYPE(RigidBody)
 
 }  // namespace rs

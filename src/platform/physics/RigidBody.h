@@ -28,7 +28,7 @@ enum class ForceMode {
 };
 
 // Freeze flags in world axes, combined with |.
-enum class RigidbodyConstraints : int {
+enum class FreezeConstraints : int {
     None = 0,
     FreezePositionX = 1 << 1,
     FreezePositionY = 1 << 2,
@@ -40,37 +40,37 @@ enum class RigidbodyConstraints : int {
     FreezeRotation = FreezeRotationX | FreezeRotationY | FreezeRotationZ,
     FreezeAll = FreezePosition | FreezeRotation,
 };
-constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
-    return static_cast<RigidbodyConstraints>(static_cast<int>(a) | static_cast<int>(b));
+constexpr FreezeConstraints operator|(FreezeConstraints a, FreezeConstraints b) {
+    return static_cast<FreezeConstraints>(static_cast<int>(a) | static_cast<int>(b));
 }
-constexpr RigidbodyConstraints operator&(RigidbodyConstraints a, RigidbodyConstraints b) {
-    return static_cast<RigidbodyConstraints>(static_cast<int>(a) & static_cast<int>(b));
+constexpr FreezeConstraints operator&(FreezeConstraints a, FreezeConstraints b) {
+    return static_cast<FreezeConstraints>(static_cast<int>(a) & static_cast<int>(b));
 }
-constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
+constexpr bool HasFlag(FreezeConstraints set, FreezeConstraints flag) {
     return (static_cast<int>(set) & static_cast<int>(flag)) == static_cast<int>(flag);
 }
 
 // In files: a list of flag names (["FreezePositionY", "FreezeRotation"]), one name, or the bit
 // mask as a number. Saved as the list of single-axis flags.
 template <>
-struct FieldTraits<RigidbodyConstraints> : PlainCopy<RigidbodyConstraints> {
-    static void Load(RigidbodyConstraints& f, const Json& v, LoadContext&);
-    static Json Save(const RigidbodyConstraints& f);
+struct FieldTraits<FreezeConstraints> : PlainCopy<FreezeConstraints> {
+    static void Load(FreezeConstraints& f, const Json& v, LoadContext&);
+    static Json Save(const FreezeConstraints& f);
 };
 
-class Rigidbody : public Behaviour {
+class RigidBody : public Behaviour {
 public:
     float mass = 1.0f;          // kg [Limit: > 0]
     float drag = 0.0f;          // 1/s [Limit: >= 0]; with no other force, speed decays as e^(−drag·t)
     float angularDrag = 0.05f;  // 1/s [Limit: >= 0]; the same for turning
     bool useGravity = true;
     bool isKinematic = false;  // moved by game code only; pushes dynamic bodies, is never pushed
-    RigidbodyConstraints constraints = RigidbodyConstraints::None;
+    FreezeConstraints constraints = FreezeConstraints::None;
 
     void Reflect(Fields& f) override;
     void OnEnable() override;
     void OnDisable() override;
-    ~Rigidbody() override;
+    ~RigidBody() override;
 
     // World-space m/s. Exactly zero while the body sleeps. Writing it does nothing on a kinematic
     // body; a non-zero value wakes a sleeping one.
@@ -118,7 +118,7 @@ private:
 
     // What the Bullet body was last given.
     mutable float appliedMass_ = -1, appliedDrag_ = -1, appliedAngularDrag_ = -1;
-    mutable RigidbodyConstraints appliedConstraints_ = RigidbodyConstraints::None;
+    mutable FreezeConstraints appliedConstraints_ = FreezeConstraints::None;
     mutable bool reportedBadMass_ = false;
 
     uint64_t syncedVersion_ = 0;  // transform version the body last matched
