@@ -14,7 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Input.h"
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavigationMesh.h"
 #include "platform/ui/RectTransform.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_RepairStation.h"
@@ -349,7 +349,7 @@ PlayerTask GaragePlayer::GoTo(Vec3 target, float radius) {
         // narrow for the truck, or to a part of the lot it reaches another way) is not taken.
         std::vector<Vec3> via;
         const Vec3 from = TruckAt();
-        if (NavMesh::CalculatePath(from, legs[i], corners_) && corners_.size() > 2 &&
+        if (NavigationMesh::CalculatePath(from, legs[i], corners_) && corners_.size() > 2 &&
             glm::length(Flat(corners_.back() - legs[i])) < 1.5f) {
             float length = 0;
             for (size_t k = 1; k < corners_.size(); ++k) length += glm::length(Flat(corners_[k] - corners_[k - 1]));

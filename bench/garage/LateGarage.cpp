@@ -7,9 +7,9 @@
 #include "economy/Collectible.h"
 #include "economy/CollectionPoint.h"
 #include "economy/Player_Stats.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationMesh.h"
+#include "platform/navigation/NavigationAgent.h"
+#include "platform/navigation/WalkableSurface.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/scene/BuildList.h"
@@ -170,7 +170,7 @@ void LateGarage::AddCustomers(int cars) {
     driveMax_ = fieldMax;
     SceneObject* field = engine_.CreateSceneObject("StressField");
     field->transform()->SetPosition((fieldMin + fieldMax) * 0.5f);
-    auto* surface = field->AddBehaviour<NavMeshSurface>();
+    auto* surface = field->AddBehaviour<WalkableSurface>();
     surface->center = {0, -0.25f, 0};
     surface->size = {2 * side, 0.5f, side};
     engine_.GetSystem<NavigationSystem>().Rebuild();
@@ -208,7 +208,7 @@ void LateGarage::KeepDriversGoing() {
     for (Ref<Vexa_TowableObject>& ref : drivers_) {
         Vexa_TowableObject* car = ref.Get();
         if (!car || car->isHooked || car->isDocked) continue;
-        NavMeshAgent* a = car->agent.Get();
+        NavigationAgent* a = car->agent.Get();
         if (!a || !a->enabledInTree() || a->pathPending() || a->remainingDistance() > 1.5f) continue;
         a->SetDestination(FieldPoint());
     }
@@ -224,8 +224,8 @@ void LateGarage::SetWorkers(int workers) {
         // In a ring round the first, so they do not start inside one another.
         const Vec3 at = first->transform()->position() +
                         Vec3(1.2f * static_cast<float>(i % 10) - 6, 0, 1.2f * static_cast<float>(i / 10) - 6);
-        NavMeshHit hit;
-        engine_.Clone(first, NavMesh::SamplePosition(at, 4, hit, NavMesh::AllAreas) ? hit.position : at,
+        NavigationHit hit;
+        engine_.Clone(first, NavigationMesh::NearestPoint(at, 4, hit, NavigationMesh::AllAreas) ? hit.position : at,
                             first->transform()->rotation());
     }
 }

@@ -39,14 +39,14 @@ void Vexa_TowableObject::Reflect(Fields& f) {
 
 void Vexa_TowableObject::OnCreate() {
     rb = GetBehaviour<RigidBody>();
-    agent = GetBehaviour<NavMeshAgent>();
+    agent = GetBehaviour<NavigationAgent>();
     anim = GetBehaviour<Animator>();
 }
 
 void Vexa_TowableObject::OnFirstFrame() { Initialize(); }
 
 void Vexa_TowableObject::OnFrame() {
-    NavMeshAgent* a = agent.Get();
+    NavigationAgent* a = agent.Get();
     if (!a || !a->enabledInTree() || a->pathPending() || a->remainingDistance() > a->stoppingDistance) return;
     if (canBreakdown)
         Breakdown();
@@ -73,9 +73,9 @@ void Vexa_TowableObject::Initialize() {
 }
 
 void Vexa_TowableObject::ActivateAgent(SceneObject* point, int pointIndex) {
-    NavMeshAgent* a = agent.Get();
+    NavigationAgent* a = agent.Get();
     if (!a) {
-        Log::Error(Cat("Vexa_TowableObject on \"", sceneObject()->Path(), "\": no NavMeshAgent to drive with"));
+        Log::Error(Cat("Vexa_TowableObject on \"", sceneObject()->Path(), "\": no NavigationAgent to drive with"));
         return;
     }
     a->SetEnabled(true);
@@ -194,7 +194,7 @@ void Vexa_TowableObject::SetReadyToService() {
 }
 
 void Vexa_TowableObject::DeactivateAgent() {
-    if (NavMeshAgent* a = agent.Get()) a->SetEnabled(false);
+    if (NavigationAgent* a = agent.Get()) a->SetEnabled(false);
 }
 
 void Vexa_TowableObject::ToggleTrigger(bool toggle) {
@@ -290,7 +290,7 @@ Routine Vexa_TowableObject::_HappyEnding() {
 void Vexa_TowableObject::PayAtCounter() {
     if (SceneObject* finish = Tagged("Finish")) {
         destination = finish->transform()->position();
-        if (NavMeshAgent* a = agent.Get(); a && a->enabledInTree()) a->SetDestination(destination);
+        if (NavigationAgent* a = agent.Get(); a && a->enabledInTree()) a->SetDestination(destination);
     }
     hasPaid = true;
 }

@@ -19,7 +19,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 #include "platform/fx/ParticleSystem.h"
-#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationAgent.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -63,7 +63,7 @@ public:
     int wheelsToReplaceCount = 0;   // wheels taken off
     int wheelsReplacedCount = 0;    // wheels fitted
     rs::Ref<rs::RigidBody> rb;      // removed while towed, added again on leaving
-    rs::Ref<rs::NavMeshAgent> agent;
+    rs::Ref<rs::NavigationAgent> agent;
     rs::Ref<rs::Animator> anim;
 
     void Reflect(rs::Fields& f) override;

@@ -8,7 +8,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavigationMesh.h"
 #include "platform/physics/MeshCollider.h"
 #include "service/Service_Type.h"
 #include "service/Vexa_TowableObject.h"
@@ -52,9 +52,9 @@ void Staff_Controller::OnCreate() {
 }
 
 void Staff_Controller::OnFirstFrame() {
-    agent = GetBehaviour<NavMeshAgent>();
+    agent = GetBehaviour<NavigationAgent>();
     stationTire = Engine::Current().FindFirst<Station_Tire>();
-    if (!agent) Log::Error(Cat("Staff_Controller on \"", sceneObject()->Path(), "\": no NavMeshAgent to walk with"));
+    if (!agent) Log::Error(Cat("Staff_Controller on \"", sceneObject()->Path(), "\": no NavigationAgent to walk with"));
 }
 
 // ---- task loop --------------------------------------------------------------------------------
@@ -257,7 +257,7 @@ Service_Collectible* Staff_Controller::HasItem(ServiceTypes type) {
 // ---- walks --------------------------------------------------------------------------------------
 
 Routine Staff_Controller::GoToStation(Vec3 position) {
-    NavMeshAgent* a = agent.Get();
+    NavigationAgent* a = agent.Get();
     if (!a) co_return;
     a->SetDestination(position);
     for (;;) {
@@ -338,13 +338,13 @@ Routine Staff_Controller::DeliverFuelService() {
 
 Routine Staff_Controller::_Roam() {
     const Collider* area = roamingArea.Get();
-    NavMeshAgent* a = agent.Get();
+    NavigationAgent* a = agent.Get();
     if (area && a) {
         const Bounds b = area->bounds();
         const Vec3 pick{Random::Range(b.min().x, b.max().x), transform()->position().y,
                         Random::Range(b.min().z, b.max().z)};
-        NavMeshHit hit;
-        a->SetDestination(NavMesh::SamplePosition(pick, roamSampleRadius, hit, NavMesh::AllAreas) ? hit.position
+        NavigationHit hit;
+        a->SetDestination(NavigationMesh::NearestPoint(pick, roamSampleRadius, hit, NavigationMesh::AllAreas) ? hit.position
                                                                                                   : Vec3(0));
     }
     float t = 0;

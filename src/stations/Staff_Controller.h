@@ -17,7 +17,7 @@
 #include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
-#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationAgent.h"
 #include "platform/physics/Collider.h"
 #include "service/ServiceTypes.h"
 #include "service/Service_Collectible.h"
@@ -40,7 +40,7 @@ public:
     rs::Ref<rs::SceneObject> pumpHoldPoint;   // parent of the carried nozzle
 
     // Run-time state.
-    rs::Ref<rs::NavMeshAgent> agent;    // its own agent, found on the first frame
+    rs::Ref<rs::NavigationAgent> agent;    // its own agent, found on the first frame
     rs::Ref<Station_Tire> stationTire;  // the scene's (first) tyre station, found on the first frame
     rs::Ref<Service_Pump> stationPump;  // the pump of the current fuel car's station
     bool isTaskComplete = true;         // idle

@@ -63,7 +63,7 @@ inline std::string CarTemplate(int id, const char* kind, const char* name) {
                          R"(", "active": false})";
     return R"({"id": )" + I(0) + R"(, "name": ")" + name + R"(",
       "components": [
-        {"type": "NavMeshAgent", "enabled": false,
+        {"type": "NavigationAgent", "enabled": false,
          "fields": {"speed": 12, "acceleration": 40, "angularSpeed": 720, "stoppingDistance": 0.5, "radius": 1}},
         {"type": "RigidBody", "fields": {"mass": 1000}},
         {"type": "BoxCollider", "fields": {"size": [2, 1.2, 4], "center": [0, 0.6, 0]}},
@@ -183,7 +183,7 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
   ],
   "objects": [
     {"id": 1, "name": "Lot", "transform": {"position": [0, -0.1, 0]},
-     "components": [{"type": "BoxCollider", "fields": {"size": [80, 0.2, 80]}}, {"type": "NavMeshSurface"}]},
+     "components": [{"type": "BoxCollider", "fields": {"size": [80, 0.2, 80]}}, {"type": "WalkableSurface"}]},
     {"id": 2, "name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 30, -45], "rotation": [45, 0, 0]},
      "components": [{"type": "Camera"}]},)";
     if (dispatcher)

@@ -63,7 +63,7 @@ inline std::string CarTemplate(int id, const char* kind, const char* name) {
                            {"type": "Service_Wheel"}]})";
     return R"({"id": )" + I(0) + R"(, "name": ")" + name + R"(",
       "components": [
-        {"type": "NavMeshAgent", "enabled": false,
+        {"type": "NavigationAgent", "enabled": false,
          "fields": {"speed": 12, "acceleration": 40, "angularSpeed": 720, "stoppingDistance": 0.5, "radius": 1}},
         {"type": "RigidBody", "fields": {"mass": 1000}},
         {"type": "BoxCollider", "fields": {"size": [2, 1.2, 4], "center": [0, 0.6, 0]}},
@@ -120,7 +120,7 @@ inline std::string GarageScene(GarageOptions o = {}) {
   "assets": [{"id": "paint", "type": "Material", "fields": {"color": [1, 1, 1]}}],
   "objects": [
     {"id": 1, "name": "Lot", "transform": {"position": [0, -0.1, 0]},
-     "components": [{"type": "BoxCollider", "fields": {"size": [80, 0.2, 80]}}, {"type": "NavMeshSurface"}]},
+     "components": [{"type": "BoxCollider", "fields": {"size": [80, 0.2, 80]}}, {"type": "WalkableSurface"}]},
     {"id": 2, "name": "PlayArea", "tag": "PlayArea",
      "components": [{"type": "MeshCollider", "enabled": false,
        "fields": {"vertices": [[-20, 0, -20], [20, 0, -20], [20, 0, 20], [-20, 0, 20]], "triangles": [0, 1, 2, 0, 2, 3]}}]},
@@ -159,7 +159,7 @@ inline std::string GarageScene(GarageOptions o = {}) {
         s += R"(,
     {"id": 70, "name": "Worker", "tag": "Staff", "transform": {"position": )" + V(kWorkerHome) + R"(},
      "components": [
-       {"type": "NavMeshAgent", "fields": {"speed": 6, "acceleration": 40, "angularSpeed": 720, "radius": 0.4}},
+       {"type": "NavigationAgent", "fields": {"speed": 6, "acceleration": 40, "angularSpeed": 720, "radius": 0.4}},
        {"type": "RigidBody", "fields": {"isKinematic": true}},
        {"type": "BoxCollider", "fields": {"size": [0.8, 1.8, 0.8], "center": [0, 0.9, 0]}},
        {"type": "Staff_Controller", "fields": {"wheelHoldPoint": 71, "pumpHoldPoint": 72}}],

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "NavMeshBuilder.h"
+#include "NavigationMeshBuilder.h"
 
 class dtNavMesh;
 class dtNavMeshQuery;
@@ -26,13 +26,13 @@ struct NavPath {
     float Length() const;
 };
 
-class NavMeshData {
+class NavigationMeshData {
 public:
     // Takes ownership of `mesh` (may be null for an empty mesh).
-    NavMeshData(dtNavMesh* mesh, const NavBuildSettings& settings);
-    ~NavMeshData();
-    NavMeshData(const NavMeshData&) = delete;
-    NavMeshData& operator=(const NavMeshData&) = delete;
+    NavigationMeshData(dtNavMesh* mesh, const NavBuildSettings& settings);
+    ~NavigationMeshData();
+    NavigationMeshData(const NavigationMeshData&) = delete;
+    NavigationMeshData& operator=(const NavigationMeshData&) = delete;
 
     bool Empty() const { return mesh_ == nullptr || polyCount_ == 0; }
     int PolyCount() const { return polyCount_; }
@@ -42,7 +42,7 @@ public:
     // Nearest mesh point to `point` among polygons touching the box of `halfExtents` around it.
     std::optional<NavPoint> FindNearest(const glm::vec3& point, const glm::vec3& halfExtents) const;
     // Nearest mesh point no farther than `maxDistance` (m) from `point`, over all areas.
-    std::optional<NavPoint> SamplePosition(const glm::vec3& point, float maxDistance) const;
+    std::optional<NavPoint> NearestPoint(const glm::vec3& point, float maxDistance) const;
     // Straight path between two mesh points (see FindNearest); empty when either is off the mesh.
     NavPath FindPath(const NavPoint& from, const NavPoint& to) const;
     // Convenience for tests and tools: nearest points within 2 m, then FindPath.

@@ -17,13 +17,13 @@ namespace rs {
 
 class NavigationSystem;
 
-enum class NavMeshPathStatus {
+enum class NavigationMeshPathStatus {
     PathComplete,  // the path reaches the destination (or there is no destination)
     PathPartial,   // the destination is unreachable; the path ends at the nearest reachable point
     PathInvalid,   // no path could be found
 };
 
-class NavMeshAgent : public Behaviour {
+class NavigationAgent : public Behaviour {
 public:
     // ---- scene data -----------------------------------------------------------------------
     float speed = 3.5f;             // m/s, top speed along the path [Limit: >= 0]
@@ -50,7 +50,7 @@ public:
     bool hasPath() const;
     // True from SetDestination until the path is known (this frame's navigation stage).
     bool pathPending() const;
-    NavMeshPathStatus pathStatus() const;
+    NavigationMeshPathStatus pathStatus() const;
     // Distance along the path to its end (m): 0 without a destination, infinity while the path is
     // pending or when there is none.
     float remainingDistance() const;
@@ -64,7 +64,7 @@ public:
     // Drops the destination; the agent coasts to a stop.
     void ResetPath();
     // Placed on the navmesh (enabled, active, and a navmesh was near when it was placed).
-    bool isOnNavMesh() const;
+    bool isOnNavigationMesh() const;
 
 private:
     friend class NavigationSystem;

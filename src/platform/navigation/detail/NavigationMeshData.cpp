@@ -1,4 +1,4 @@
-#include "NavMeshData.h"
+#include "NavigationMeshData.h"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
@@ -17,7 +17,7 @@ float NavPath::Length() const {
     return len;
 }
 
-NavMeshData::NavMeshData(dtNavMesh* mesh, const NavBuildSettings& settings)
+NavigationMeshData::NavigationMeshData(dtNavMesh* mesh, const NavBuildSettings& settings)
     : mesh_(mesh), filter_(std::make_unique<dtQueryFilter>()), settings_(settings) {
     if (!mesh_) return;
     query_ = dtAllocNavMeshQuery();
@@ -35,12 +35,12 @@ NavMeshData::NavMeshData(dtNavMesh* mesh, const NavBuildSettings& settings)
     }
 }
 
-NavMeshData::~NavMeshData() {
+NavigationMeshData::~NavigationMeshData() {
     dtFreeNavMeshQuery(query_);
     dtFreeNavMesh(mesh_);
 }
 
-std::optional<NavPoint> NavMeshData::FindNearest(const glm::vec3& point, const glm::vec3& halfExtents) const {
+std::optional<NavPoint> NavigationMeshData::FindNearest(const glm::vec3& point, const glm::vec3& halfExtents) const {
     if (Empty()) return std::nullopt;
     const float p[3] = {point.x, point.y, point.z};
     const float ext[3] = {halfExtents.x, halfExtents.y, halfExtents.z};
@@ -51,7 +51,7 @@ std::optional<NavPoint> NavMeshData::FindNearest(const glm::vec3& point, const g
     return NavPoint{{nearest[0], nearest[1], nearest[2]}, ref};
 }
 
-std::optional<NavPoint> NavMeshData::SamplePosition(const glm::vec3& point, float maxDistance) const {
+std::optional<NavPoint> NavigationMeshData::NearestPoint(const glm::vec3& point, float maxDistance) const {
     if (!(maxDistance >= 0)) return std::nullopt;
     // Detour picks the nearest polygon in a box and prefers one right below the point; the box's
     // answer is then held to the sphere.
@@ -60,7 +60,7 @@ std::optional<NavPoint> NavMeshData::SamplePosition(const glm::vec3& point, floa
     return hit;
 }
 
-NavPath NavMeshData::FindPath(const NavPoint& from, const NavPoint& to) const {
+NavPath NavigationMeshData::FindPath(const NavPoint& from, const NavPoint& to) const {
     NavPath result;
     if (Empty() || from.poly == 0 || to.poly == 0) return result;
     dtPolyRef polys[kMaxPathPolys];
@@ -80,7 +80,7 @@ NavPath NavMeshData::FindPath(const NavPoint& from, const NavPoint& to) const {
     return result;
 }
 
-NavPath NavMeshData::FindPath(const glm::vec3& from, const glm::vec3& to) const {
+NavPath NavigationMeshData::FindPath(const glm::vec3& from, const glm::vec3& to) const {
     auto a = FindNearest(from, glm::vec3(2)), b = FindNearest(to, glm::vec3(2));
     if (!a || !b) return {};
     return FindPath(*a, *b);

@@ -10,7 +10,7 @@ namespace detail {
 struct NavBuildSettings;
 }
 
-class NavMeshSurface : public Behaviour {
+class WalkableSurface : public Behaviour {
 public:
     // The walkable box in the object's local space: its top face is walked on. A size of all zeros
     // takes the centre and size of the object's BoxCollider.

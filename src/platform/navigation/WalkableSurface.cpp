@@ -1,4 +1,4 @@
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/WalkableSurface.h"
 
 #include <cmath>
 
@@ -7,14 +7,14 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/navigation/NavigationSystem.h"
-#include "platform/navigation/detail/NavMeshBuilder.h"
+#include "platform/navigation/detail/NavigationMeshBuilder.h"
 #include "platform/navigation/detail/NavPhysicsLink.h"
 
 namespace rs {
 
-RS_REGISTER_TYPE(NavMeshSurface)
+RS_REGISTER_TYPE(WalkableSurface)
 
-void NavMeshSurface::Reflect(Fields& f) {
+void WalkableSurface::Reflect(Fields& f) {
     f("center", center)("size", size)("agentRadius", agentRadius)("agentHeight", agentHeight)(
         "agentMaxClimb", agentMaxClimb)("agentMaxSlope", agentMaxSlope)("voxelSize", voxelSize)("voxelHeight",
                                                                                                voxelHeight);
@@ -22,9 +22,9 @@ void NavMeshSurface::Reflect(Fields& f) {
 
 // The first navigation behaviour of a scene that loads before the system exists builds the mesh,
 // while every object of the scene is in place and before its game hooks run.
-void NavMeshSurface::OnCreate() { Engine::Current().GetSystem<NavigationSystem>().EnsureBuilt(); }
+void WalkableSurface::OnCreate() { Engine::Current().GetSystem<NavigationSystem>().EnsureBuilt(); }
 
-bool NavMeshSurface::Box(Vec3& outCenter, Vec3& outSize, std::string* problem) const {
+bool WalkableSurface::Box(Vec3& outCenter, Vec3& outSize, std::string* problem) const {
     auto fail = [&](std::string why) {
         if (problem) *problem = std::move(why);
         return false;
@@ -42,7 +42,7 @@ bool NavMeshSurface::Box(Vec3& outCenter, Vec3& outSize, std::string* problem) c
     return true;
 }
 
-bool NavMeshSurface::ToBuildSettings(detail::NavBuildSettings& out, std::string* problem) const {
+bool WalkableSurface::ToBuildSettings(detail::NavBuildSettings& out, std::string* problem) const {
     auto fail = [&](const char* name, float value, const char* limit) {
         if (problem) *problem = Cat(name, " must be ", limit, " (got ", value, ")");
         return false;

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "NavFixtures.h"
-#include "platform/navigation/detail/NavMeshBuilder.h"
-#include "platform/navigation/detail/NavMeshData.h"
+#include "platform/navigation/detail/NavigationMeshBuilder.h"
+#include "platform/navigation/detail/NavigationMeshData.h"
 
 namespace rs::detail {
 namespace {
@@ -20,21 +20,21 @@ using rs::testing::kWallEndZ;
 
 class FieldWithWallMesh : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { mesh_ = NavMeshBuilder::Build(FieldWithWall(), NavBuildSettings{}).release(); }
+    static void SetUpTestSuite() { mesh_ = NavigationMeshBuilder::Build(FieldWithWall(), NavBuildSettings{}).release(); }
     static void TearDownTestSuite() {
         delete mesh_;
         mesh_ = nullptr;
     }
-    static NavMeshData* mesh_;
+    static NavigationMeshData* mesh_;
 };
-NavMeshData* FieldWithWallMesh::mesh_ = nullptr;
+NavigationMeshData* FieldWithWallMesh::mesh_ = nullptr;
 
 TEST_F(FieldWithWallMesh, IsTiledAndCoversTheField) {
     // 40 m at 0.2 m cells in tiles of 128 cells: 2 x 2 tiles.
     EXPECT_EQ(mesh_->TileCount(), 4);
     EXPECT_GT(mesh_->PolyCount(), 0);
     for (const glm::vec3 p : {glm::vec3(-15, 0, -15), glm::vec3(15, 0, 15), glm::vec3(-1.5f, 0, 0), glm::vec3(0, 0, 16)}) {
-        auto hit = mesh_->SamplePosition(p, 0.3f);
+        auto hit = mesh_->NearestPoint(p, 0.3f);
         ASSERT_TRUE(hit) << p.x << ", " << p.z;
         EXPECT_NEAR(hit->position.y, 0.0f, 0.15f);
     }
@@ -61,7 +61,7 @@ TEST_F(FieldWithWallMesh, NearestPointWithinRadius) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto hit = mesh_->SamplePosition(c.point, c.radius);
+        auto hit = mesh_->NearestPoint(c.point, c.radius);
         ASSERT_EQ(hit.has_value(), c.found);
         if (!hit) continue;
         // Edges sit on the voxel grid: within a cell or so of the ideal line.
@@ -87,7 +87,7 @@ TEST_F(FieldWithWallMesh, PathGoesRoundTheWall) {
     EXPECT_NEAR(path.corners.back().x, to.x, 0.01f);
 }
 
-TEST(NavMeshBuild, BoxesOfAnyPoseAreWalkableOnTop) {
+TEST(NavigationMeshBuild, BoxesOfAnyPoseAreWalkableOnTop) {
     struct Case {
         const char* what;
         glm::mat4 world;
@@ -108,26 +108,26 @@ TEST(NavMeshBuild, BoxesOfAnyPoseAreWalkableOnTop) {
         SCOPED_TRACE(c.what);
         NavGeometry g;
         g.AddBox(c.world, glm::vec3(0), c.size);
-        auto mesh = NavMeshBuilder::Build(g, NavBuildSettings{});
+        auto mesh = NavigationMeshBuilder::Build(g, NavBuildSettings{});
         ASSERT_FALSE(mesh->Empty());
-        auto on = mesh->SamplePosition(c.inside, 0.2f);
+        auto on = mesh->NearestPoint(c.inside, 0.2f);
         ASSERT_TRUE(on);
         EXPECT_NEAR(on->position.y, c.inside.y, 0.15f);
-        EXPECT_FALSE(mesh->SamplePosition(c.outside, 0.2f));
+        EXPECT_FALSE(mesh->NearestPoint(c.outside, 0.2f));
     }
 }
 
-TEST(NavMeshBuild, EmptyGeometryGivesAnEmptyMesh) {
-    auto mesh = NavMeshBuilder::Build(NavGeometry{}, NavBuildSettings{});
+TEST(NavigationMeshBuild, EmptyGeometryGivesAnEmptyMesh) {
+    auto mesh = NavigationMeshBuilder::Build(NavGeometry{}, NavBuildSettings{});
     EXPECT_TRUE(mesh->Empty());
-    EXPECT_FALSE(mesh->SamplePosition(glm::vec3(0), 100));
+    EXPECT_FALSE(mesh->NearestPoint(glm::vec3(0), 100));
     EXPECT_TRUE(mesh->FindPath(glm::vec3(0), glm::vec3(1)).corners.empty());
 }
 
-TEST(NavMeshBuild, UnreachableGoalGivesAPartialPath) {
+TEST(NavigationMeshBuild, UnreachableGoalGivesAPartialPath) {
     NavGeometry g = FieldWithWall(false);
     g.AddBox(glm::mat4(1), {30, -0.1f, 0}, {6, 0.2f, 6});  // an island 7 m off the field's edge
-    auto mesh = NavMeshBuilder::Build(g, NavBuildSettings{});
+    auto mesh = NavigationMeshBuilder::Build(g, NavBuildSettings{});
     auto from = mesh->FindNearest({0, 0, 0}, glm::vec3(1));
     auto to = mesh->FindNearest({30, 0, 0}, glm::vec3(1));
     ASSERT_TRUE(from && to);
@@ -137,7 +137,7 @@ TEST(NavMeshBuild, UnreachableGoalGivesAPartialPath) {
     EXPECT_NEAR(path.corners.back().x, 19.5f, 0.3f);
 }
 
-TEST(NavMeshBuild, BadSettingsNameTheSetting) {
+TEST(NavigationMeshBuild, BadSettingsNameTheSetting) {
     struct Case {
         const char* field;
         void (*spoil)(NavBuildSettings&);
@@ -155,7 +155,7 @@ TEST(NavMeshBuild, BadSettingsNameTheSetting) {
         NavBuildSettings s;
         c.spoil(s);
         try {
-            NavMeshBuilder::Build(FieldWithWall(), s);
+            NavigationMeshBuilder::Build(FieldWithWall(), s);
             ADD_FAILURE() << c.field << " was accepted";
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
@@ -163,7 +163,7 @@ TEST(NavMeshBuild, BadSettingsNameTheSetting) {
     }
 }
 
-TEST(NavMeshBuild, BadGeometryIsRefused) {
+TEST(NavigationMeshBuild, BadGeometryIsRefused) {
     NavGeometry g;
     EXPECT_THROW(g.AddBox(glm::mat4(1), glm::vec3(0), {1, -1, 1}), std::invalid_argument);
     EXPECT_THROW(g.AddTriangle({0, 0, 0}, {NAN, 0, 0}, {1, 0, 1}), std::invalid_argument);

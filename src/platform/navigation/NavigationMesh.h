@@ -7,20 +7,20 @@
 namespace rs {
 
 // The answer of a nearest-point query.
-struct NavMeshHit {
+struct NavigationHit {
     Vec3 position{0};                 // the point on the navmesh (world, m)
     float distance = math::kInfinity; // from the queried point (m)
     bool hit = false;
 };
 
-class NavMesh {
+class NavigationMesh {
 public:
     // Every area; we build one walkable area, so masks only document intent.
     static constexpr int AllAreas = -1;
 
     // The nearest navmesh point within `maxDistance` (m) of `point`, over all areas. False (and
     // `hit.hit` false, `hit.position` = `point`) when there is none or the scene has no navmesh.
-    static bool SamplePosition(const Vec3& point, float maxDistance, NavMeshHit& hit, int areaMask = AllAreas);
+    static bool NearestPoint(const Vec3& point, float maxDistance, NavigationHit& hit, int areaMask = AllAreas);
 
     // The corners of the shortest navmesh path from `from` to `to` (start, turns, end), each end
     // first moved to the nearest navmesh point within 4 m. False, with `corners` empty, when

@@ -1,4 +1,4 @@
-#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/navigation/NavigationObstacle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,30 +10,30 @@
 
 namespace rs {
 
-RS_REGISTER_TYPE(NavMeshObstacle)
+RS_REGISTER_TYPE(NavigationObstacle)
 
 namespace {
 // A long box is covered by a row of circles rather than one big one; this many at most.
 constexpr int kMaxCircles = 8;
 }  // namespace
 
-void NavMeshObstacle::Reflect(Fields& f) { f("center", center)("size", size)("carve", carve); }
+void NavigationObstacle::Reflect(Fields& f) { f("center", center)("size", size)("carve", carve); }
 
-void NavMeshObstacle::OnCreate() { Engine::Current().GetSystem<NavigationSystem>().EnsureBuilt(); }
+void NavigationObstacle::OnCreate() { Engine::Current().GetSystem<NavigationSystem>().EnsureBuilt(); }
 
-void NavMeshObstacle::OnEnable() { Engine::Current().GetSystem<NavigationSystem>().AddObstacle(*this); }
+void NavigationObstacle::OnEnable() { Engine::Current().GetSystem<NavigationSystem>().AddObstacle(*this); }
 
-void NavMeshObstacle::OnDisable() {
+void NavigationObstacle::OnDisable() {
     if (auto* system = Engine::Current().FindSystem<NavigationSystem>()) system->RemoveObstacle(*this);
 }
 
-std::vector<NavMeshObstacle::Circle> NavMeshObstacle::FootprintCircles() const {
+std::vector<NavigationObstacle::Circle> NavigationObstacle::FootprintCircles() const {
     std::vector<Circle> out;
     FootprintCircles(out);
     return out;
 }
 
-void NavMeshObstacle::FootprintCircles(std::vector<Circle>& out) const {
+void NavigationObstacle::FootprintCircles(std::vector<Circle>& out) const {
     out.clear();
     const Vec3 scale = glm::abs(transform()->worldScale());
     const float hx = std::abs(size.x) * scale.x * 0.5f, hz = std::abs(size.z) * scale.z * 0.5f;
@@ -51,7 +51,7 @@ void NavMeshObstacle::FootprintCircles(std::vector<Circle>& out) const {
     }
 }
 
-float NavMeshObstacle::WorldHeight() const {
+float NavigationObstacle::WorldHeight() const {
     return std::max(std::abs(size.y * transform()->worldScale().y), 0.1f);
 }
 

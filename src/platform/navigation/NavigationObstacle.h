@@ -11,7 +11,7 @@ namespace rs {
 
 class NavigationSystem;
 
-class NavMeshObstacle : public Behaviour {
+class NavigationObstacle : public Behaviour {
 public:
     Vec3 center{0};    // m, local
     Vec3 size{1};      // m, local, full extents [Limit: each > 0]

@@ -1,4 +1,4 @@
-#include "NavMeshBuilder.h"
+#include "NavigationMeshBuilder.h"
 
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "NavMeshData.h"
+#include "NavigationMeshData.h"
 
 namespace rs::detail {
 namespace {
@@ -200,7 +200,7 @@ bool BuildTile(TileBuild& b, int tx, int ty, const float* tileMin, const float* 
 
 }  // namespace
 
-void NavMeshBuilder::Validate(const NavBuildSettings& s) {
+void NavigationMeshBuilder::Validate(const NavBuildSettings& s) {
     auto bad = [](const char* name, float value, const char* limit) {
         throw std::invalid_argument(std::string("navmesh build settings: ") + name + " must be " + limit + " (got " +
                                     std::to_string(value) + ")");
@@ -216,9 +216,9 @@ void NavMeshBuilder::Validate(const NavBuildSettings& s) {
     if (!(s.minRegionSize >= 0)) bad("minRegionSize", s.minRegionSize, ">= 0");
 }
 
-std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& settings) {
+std::unique_ptr<NavigationMeshData> NavigationMeshBuilder::Build(const NavGeometry& geometry, const NavBuildSettings& settings) {
     Validate(settings);
-    if (geometry.Empty()) return std::make_unique<NavMeshData>(nullptr, settings);
+    if (geometry.Empty()) return std::make_unique<NavigationMeshData>(nullptr, settings);
 
     const glm::vec3 bmin = geometry.BoundsMin(), bmax = geometry.BoundsMax();
     if ((bmax.y - bmin.y) / settings.cellHeight >= RC_SPAN_MAX_HEIGHT)
@@ -280,7 +280,7 @@ std::unique_ptr<NavMeshData> NavMeshBuilder::Build(const NavGeometry& geometry, 
             BuildTile(b, tx, ty, tmin, tmax, *mesh);
         }
     }
-    return std::make_unique<NavMeshData>(mesh.release(), settings);
+    return std::make_unique<NavigationMeshData>(mesh.release(), settings);
 }
 
 }  // namespace rs::detail

@@ -6,7 +6,7 @@
 
 namespace rs::detail {
 
-class NavMeshData;
+class NavigationMeshData;
 
 // How the walkable geometry is voxelised and which agent the mesh is made for. Agents of any size
 // walk the result; this radius is the clearance the mesh itself keeps from edges and carvings.
@@ -21,12 +21,12 @@ struct NavBuildSettings {
     float minRegionSize = 1.6f;  // m, side of the smallest island kept; smaller ones are dropped. [Limit: >= 0]
 };
 
-class NavMeshBuilder {
+class NavigationMeshBuilder {
 public:
     // Builds the navmesh; empty geometry gives an empty mesh (every query answers "not found").
     // Throws std::invalid_argument naming the setting when a setting is out of range, and
     // std::runtime_error naming the tile when Recast fails.
-    static std::unique_ptr<NavMeshData> Build(const NavGeometry& geometry, const NavBuildSettings& settings);
+    static std::unique_ptr<NavigationMeshData> Build(const NavGeometry& geometry, const NavBuildSettings& settings);
 
     // Throws std::invalid_argument naming the first setting out of range.
     static void Validate(const NavBuildSettings& settings);
