@@ -26,7 +26,7 @@ constexpr float kAligned = 0.05f;    // world units a resting cube may sit off i
 constexpr float kCubeHeight = 1.0f;  // a resting cube's centre above its tile
 
 Vec2 ToScreen(const Vec3& world) {
-    const Vec3 s = Camera::main()->WorldToScreenPoint(world);
+    const Vec3 s = Camera::Main()->WorldToScreenPoint(world);
     return {s.x, s.y};
 }
 
@@ -107,7 +107,7 @@ PuzzlePlayer::Seen PuzzlePlayer::ReadBoard(Engine& engine) const {
     Seen seen;
     std::vector<Vec3> tiles;
     for (Grid_Slot* t : engine.FindAll<Grid_Slot>()) tiles.push_back(t->sceneObject()->transform()->position());
-    if (tiles.empty() || !Camera::main()) return seen;
+    if (tiles.empty() || !Camera::Main()) return seen;
     float minX = tiles[0].x, minZ = tiles[0].z, spacing = 0;
     for (const Vec3& p : tiles) {
         minX = std::min(minX, p.x);

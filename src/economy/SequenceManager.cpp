@@ -98,7 +98,7 @@ void SequenceManager::StartNextRoutine() {
 }
 
 Routine SequenceManager::_CameraHighlight() {
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     CameraControllerRig* rig = cam ? cam->GetBehaviourInAncestors<CameraControllerRig>() : nullptr;
     if (!rig) {
         Log::Error("Reference object not assigned.");

@@ -6,7 +6,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/TextMesh.h"
+#include "platform/render/WorldText.h"
 #include "platform/services/PreferenceStore.h"
 #include "service/Vexa_GameController.h"
 #include "service/Vexa_PlayerServiceController.h"
@@ -71,7 +71,7 @@ void Unlockable::CheckUnlockStatus() {
 std::string Unlockable::PriceLabel() const { return std::string(CategoryName(category)) + " $" + std::to_string(unlockValue); }
 
 void Unlockable::SetLabel(const std::string& text) {
-    if (TextMesh* t = unlockCriteriaText.Get()) t->text = text;
+    if (WorldText* t = unlockCriteriaText.Get()) t->text = text;
 }
 
 void Unlockable::UpdateUnlockCriteriaText() {

@@ -12,7 +12,7 @@
 
 namespace rs {
 class ParticleSystem;
-class TextMesh;
+class WorldText;
 }  // namespace rs
 
 class Unlockable : public rs::Behaviour {
@@ -26,7 +26,7 @@ public:
     int unlockValue = 0;
     rs::Ref<rs::SceneObject> lockedMeshObject;
     rs::Ref<rs::SceneObject> unlockedMeshObject;
-    rs::Ref<rs::TextMesh> unlockCriteriaText;
+    rs::Ref<rs::WorldText> unlockCriteriaText;
     bool isUnlocked = false;
     std::string unlockStateKey;
     std::string remainingValueKey;

@@ -9,7 +9,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/fx/ParticleSystem.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/TextMesh.h"
+#include "platform/render/WorldText.h"
 #include "platform/services/PreferenceStore.h"
 #include "service/Service_Type.h"
 #include "service/Vexa_PlayerServiceController.h"
@@ -68,7 +68,7 @@ void UnlockableUpgrades::UpdateLevelObjects() {
 }
 
 void UnlockableUpgrades::UpdateUnlockCriteriaText() {
-    TextMesh* label = unlockCriteriaText.Get();
+    WorldText* label = unlockCriteriaText.Get();
     if (!label) return;
     if (!HasNextLevel())
         label->text = "Fully Upgraded";
@@ -116,7 +116,7 @@ Routine UnlockableUpgrades::SpendIncomeForUpgrade() {
         stats->SpendIncome(1);
         --required;
         ++amountSpentTowardsNextLevel;
-        if (TextMesh* label = unlockCriteriaText.Get())
+        if (WorldText* label = unlockCriteriaText.Get())
             label->text = "Level " + std::to_string(currentLevel + 2) + ": $" + std::to_string(required);
         SaveState();
         co_await WaitFrame{};

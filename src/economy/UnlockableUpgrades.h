@@ -13,14 +13,14 @@
 
 namespace rs {
 class ParticleSystem;
-class TextMesh;
+class WorldText;
 }  // namespace rs
 
 class UnlockableUpgrades : public rs::Behaviour {
 public:
     std::vector<int> unlockValues;                  // [L]: price of level L from L − 1; [0] unused
     std::vector<rs::Ref<rs::SceneObject>> levelObjects;  // one per level, from 0
-    rs::Ref<rs::TextMesh> unlockCriteriaText;
+    rs::Ref<rs::WorldText> unlockCriteriaText;
     int currentLevel = 0;                  // loaded on creation
     int amountSpentTowardsNextLevel = 0;   // loaded on creation
     std::string levelStateKey;

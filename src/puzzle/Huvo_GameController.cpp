@@ -93,7 +93,7 @@ void Huvo_GameController::UpdateLevelTxt(int level) {
 }
 
 void Huvo_GameController::PositionCamera(int rows, int columns) {
-    Camera* camera = Camera::main();
+    Camera* camera = Camera::Main();
     if (!camera) return;
     float t = maxRows == 2 ? 0.0f
                            : static_cast<float>(std::max(rows, columns) - 2) / static_cast<float>(maxRows - 2);

@@ -7,7 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "service/Vexa_GameController.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_RepairStation.h"
@@ -222,8 +222,8 @@ void Vexa_TowableObject::TossWheels() {
             auto* box = loose->AddBehaviour<BoxCollider>();
             box->isTrigger = false;
             // Fit the box to the wheel's mesh, so it rolls off rather than resting on a unit cube.
-            if (auto* filter = loose->GetBehaviour<MeshFilter>(); filter && filter->drawnMesh()) {
-                const Bounds& b = filter->drawnMesh()->bounds();
+            if (auto* shown = loose->GetBehaviour<MeshRenderer>(); shown && shown->drawnMesh()) {
+                const Bounds& b = shown->drawnMesh()->bounds();
                 if (b.extents != Vec3(0)) {
                     box->center = b.center;
                     box->size = b.size();

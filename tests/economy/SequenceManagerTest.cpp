@@ -29,7 +29,7 @@ ShellParts SequenceScene() {
     p.rootObjects = R"({ "id": 60, "name": "Sequence", "components": [ {"type": "SequenceManager", "fields": {
                         "sequenceSteps": [)" + steps + R"(]}} ] },
       { "id": 70, "name": "Rig", "components": [ {"type": "CameraControllerRig", "fields": {"targets": [90]}} ],
-        "children": [ { "id": 71, "name": "Main Camera", "tag": "MainCamera", "components": [ {"type": "Camera"} ] } ] },
+        "children": [ { "id": 71, "name": "Camera", "components": [ {"type": "Camera", "fields": {"main": true}} ] } ] },
       { "id": 90, "name": "Truck" })" + objects;
     return WithStats(p);
 }

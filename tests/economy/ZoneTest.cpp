@@ -9,7 +9,7 @@
 #include "economy/UnlockableUpgrades.h"
 #include "behaviours/input/JoystickMovement.h"
 #include "platform/physics/RigidBody.h"
-#include "platform/render/TextMesh.h"
+#include "platform/render/WorldText.h"
 
 namespace rs::testing {
 namespace {
@@ -24,7 +24,7 @@ std::string UnlockZone(const std::string& fields) {
         {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 2, 4]}},
         {"type": "Unlockable", "fields": {"unlockCriteriaText": 42, "lockedMeshObject": 43, "unlockedMeshObject": 44, )" +
            fields + R"(}} ],
-      "children": [ {"id": 42, "name": "Label", "components": [ {"type": "TextMesh"} ]},
+      "children": [ {"id": 42, "name": "Label", "components": [ {"type": "WorldText"} ]},
                     {"id": 43, "name": "Locked"}, {"id": 44, "name": "Unlocked", "active": false} ] })";
 }
 
@@ -39,7 +39,7 @@ struct Zone {
         p.rootObjects = std::string(kTruck) + ", " + zone;
         return WithStats(p);
     }
-    std::string label() { return shell.Obj(42)->GetBehaviour<TextMesh>()->text; }
+    std::string label() { return shell.Obj(42)->GetBehaviour<WorldText>()->text; }
     int income() { return Player_Stats::Instance->income; }
     void MoveTruck(Vec3 p) { shell.Obj(40)->transform()->SetPosition(p); }
     ShellScene shell;
@@ -123,7 +123,7 @@ std::string UpgradeZone(const std::string& fields) {
         {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 2, 4]}},
         {"type": "UnlockableUpgrades", "fields": {"unlockCriteriaText": 42, "levelObjects": [45, 46, 47], )" + fields +
            R"(}} ],
-      "children": [ {"id": 42, "name": "Label", "components": [ {"type": "TextMesh"} ]} ] },
+      "children": [ {"id": 42, "name": "Label", "components": [ {"type": "WorldText"} ]} ] },
       {"id": 45, "name": "Lift0"}, {"id": 46, "name": "Lift1"}, {"id": 47, "name": "Lift2"})";
 }
 

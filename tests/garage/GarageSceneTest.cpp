@@ -6,7 +6,7 @@
 #include "autoplay/Screen.h"
 #include "platform/ui/RectTransform.h"
 
-#include "platform/render/TextMesh.h"
+#include "platform/render/WorldText.h"
 #include "platform/ui/Text.h"
 #include "shell/UIController.h"
 
@@ -16,7 +16,7 @@ namespace {
 std::string Label(Unlockable* zone) {
     const std::string* text = nullptr;
     zone->sceneObject()->VisitSubtree(true, [&](const SceneObject* g) {
-        if (auto* t = g->GetBehaviour<TextMesh>(); t && g->name() == "Label") text = &t->text;
+        if (auto* t = g->GetBehaviour<WorldText>(); t && g->name() == "Label") text = &t->text;
         return text == nullptr;
     });
     return text ? *text : std::string();

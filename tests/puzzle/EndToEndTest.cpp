@@ -37,7 +37,7 @@ protected:
     Jello_Grid& Grid() { return *Jello_Grid::Instance.Get(); }
     Huvo_GameController& Level() { return *Huvo_GameController::Instance.Get(); }
     Vec2 Screen(const Vec3& p) {
-        const Vec3 s = Camera::main()->WorldToScreenPoint(p);
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(p);
         return {s.x, s.y};
     }
     void Tap(Vec2 at) {
@@ -183,7 +183,7 @@ TEST(PuzzleRunner, HeadlessRunIsCleanAndAScriptedSwipeMovesACube) {
         ASSERT_NE(cube, nullptr);
         cubeId = cube->id();
         const auto rec = grid.FindCubeInGrid(cube);
-        const Vec3 s = Camera::main()->WorldToScreenPoint(cube->transform()->position() + Vec3(0, 0.9f, 0));
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(cube->transform()->position() + Vec3(0, 0.9f, 0));
         from = {s.x, s.y};
         to = from + 80.0f * Vec2(grid.emptySlotColumn - rec->column, grid.emptySlotRow - rec->row);
         target = grid.CellPosition(grid.emptySlotRow, grid.emptySlotColumn, 1);

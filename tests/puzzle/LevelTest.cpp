@@ -86,7 +86,7 @@ TEST_F(LevelStart, TheSavedLevelBuildsItsBoardColoursLabelsAndCamera) {
         EXPECT_EQ(Label("Shell/UI/HUD/CurrentLevel")->text, std::to_string(k.level)) << what;
         EXPECT_EQ(Label("Shell/UI/HUD/NextLevel")->text, std::to_string(k.level + 1)) << what;
         EXPECT_FLOAT_EQ(Fill(), 0) << what;
-        const Vec3 camera = Camera::main()->transform()->position();
+        const Vec3 camera = Camera::Main()->transform()->position();
         const Vec3 expected = near + (placed - near) * k.cameraShare;
         EXPECT_NEAR(glm::length(camera - expected), 0, 1e-4f) << what;
         // The cubes use only the colours in play.

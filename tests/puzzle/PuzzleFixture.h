@@ -51,9 +51,9 @@ inline const char* kPuzzleShell = R"(
 inline std::string PuzzleSceneJson(bool withShell) {
     return std::string(R"({ "name": "puzzle", "assets": [)") + kPuzzleAssets + R"( ], "objects": [)" +
            (withShell ? kPuzzleShell : "") + R"(
-    {"id": 10, "name": "Main Camera", "tag": "MainCamera",
+    {"id": 10, "name": "Camera",
      "transform": {"position": [0, 23.4, -6.69], "rotation": [74.05, 0, 0]},
-     "components": [{"type": "Camera", "fields": {"fieldOfView": 47}}]},
+     "components": [{ "type": "Camera", "fields": { "main": true, "fieldOfView": 47}}]},
     {"id": 20, "name": "Board", "components": [{"type": "Jello_Grid", "fields": {"floorTemplate": 100, "jelloTemplate": 200}}]},
     {"id": 21, "name": "Level", "components": [{"type": "Huvo_GameController")" +
            (withShell ? R"(, "fields": {"currentLvlTxt": 33, "nextLvlTxt": 37})" : "") + R"(}]} ],
@@ -170,7 +170,7 @@ protected:
     }
 
     Vec2 ScreenOf(const Vec3& world) const {
-        const Vec3 s = Camera::main()->WorldToScreenPoint(world);
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(world);
         return {s.x, s.y};
     }
     // A press on the cube's top face, a move and a release `delta` pixels away, one frame each.

@@ -19,7 +19,7 @@ std::string Yard(bool hookScheme, float y = 0) {
     return R"({"name": "Yard", "objects": [
       {"id": 1, "name": "Ground", "transform": {"position": [0, -0.5, 0]},
        "components": [{"type": "BoxCollider", "fields": {"size": [400, 1, 400]}}]},
-      {"id": 2, "name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 20, -20], "rotation": [45, 0, 0]},
+      {"id": 2, "name": "Camera", "transform": {"position": [0, 20, -20], "rotation": [45, 0, 0]},
        "components": [{"type": "Camera"}]},
       {"id": 3, "name": "Truck", "tag": "Player", "transform": {"position": [0, )" + std::to_string(y) + R"(, 0]},
        "components": [
@@ -224,8 +224,8 @@ TEST_F(DrivingTest, RotatorTurnsAboutItsColliderOrItsOwnAxis) {
 
 TEST_F(DrivingTest, DragMover2DMovesAgainstTheDragUpToFullSpeed) {
     Load(R"({"name": "Flat", "objects": [
-      {"id": 1, "name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
-       "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 5}}]},
+      {"id": 1, "name": "Camera", "transform": {"position": [0, 0, -10]},
+       "components": [{ "type": "Camera", "fields": { "main": true, "orthographic": true, "orthographicSize": 5}}]},
       {"id": 2, "name": "Ship"},
       {"id": 3, "name": "Knob", "components": [{"type": "SpriteRenderer", "enabled": false}]},
       {"id": 4, "name": "Base", "components": [{"type": "SpriteRenderer", "enabled": false}]},

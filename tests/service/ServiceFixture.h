@@ -184,8 +184,8 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
   "objects": [
     {"id": 1, "name": "Lot", "transform": {"position": [0, -0.1, 0]},
      "components": [{"type": "BoxCollider", "fields": {"size": [80, 0.2, 80]}}, {"type": "WalkableSurface"}]},
-    {"id": 2, "name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 30, -45], "rotation": [45, 0, 0]},
-     "components": [{"type": "Camera"}]},)";
+    {"id": 2, "name": "Camera", "transform": {"position": [0, 30, -45], "rotation": [45, 0, 0]},
+     "components": [{"type": "Camera", "fields": {"main": true}}]},)";
     if (dispatcher)
         s += R"(
     {"id": 3, "name": "Dispatcher", "components": [{"type": "Vexa_GameController", "fields": {

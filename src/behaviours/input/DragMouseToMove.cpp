@@ -41,13 +41,13 @@ void DragMouseToMove::OnFirstFrame() {
 
 Vec3 DragMouseToMove::GetMouseAsWorldPoint() const {
     const Vec3 p = Input::pointerPosition();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     if (!cam) return transform()->position();
     return cam->ScreenToWorldPoint({p.x * sensitivity, p.y * sensitivity, mZCoord});
 }
 
 void DragMouseToMove::Grab() {
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     mZCoord = cam ? cam->WorldToScreenPoint(transform()->position()).z : 0.0f;
     mOffset = transform()->position() - GetMouseAsWorldPoint();
 }

@@ -55,14 +55,14 @@ void GrabObjectToMove::TakeReferences() {
 
 Vec3 GrabObjectToMove::GetMouseAsWorldPoint() const {
     const Vec3 p = Input::pointerPosition();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     if (!cam) return transform()->position();
     return cam->ScreenToWorldPoint({p.x * sensitivity, p.y * sensitivity, mZCoord});
 }
 
 void GrabObjectToMove::OnPress() {
     TakeReferences();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     mZCoord = cam ? cam->WorldToScreenPoint(transform()->position()).z : 0.0f;
     mOffset = transform()->position() - GetMouseAsWorldPoint();
     mouseStartPos = Input::pointerPosition();

@@ -66,7 +66,7 @@ Vec2 JoystickMovement::Axes() const {
 
 bool JoystickMovement::MoveCharacter() {
     const Vec2 axes = Axes();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     const Vec3 forward = Flat(cam ? cam->transform()->forward() : math::kForward);
     const Vec3 right = Flat(cam ? cam->transform()->right() : math::kRight);
     const Vec3 d = math::Normalized(axes.y * forward + axes.x * right);
@@ -81,7 +81,7 @@ bool JoystickMovement::MoveCharacter() {
 
 void JoystickMovement::RotateCharacter() {
     const Vec2 axes = Axes();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     const float cameraYaw = cam ? cam->transform()->euler().y : 0.0f;
     const float desired = std::atan2(axes.x, axes.y) * math::kRad2Deg + cameraYaw;
     const Vec3 euler = transform()->euler();

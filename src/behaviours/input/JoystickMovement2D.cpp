@@ -13,7 +13,7 @@ void JoystickMovement2D::Reflect(Fields& f) {
 }
 
 Vec2 JoystickMovement2D::PointerWorld() const {
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     const Vec3 mouse = Input::pointerPosition();
     if (!cam) return Vec2(mouse);
     const Vec3 w = cam->ScreenToWorldPoint({mouse.x, mouse.y, cam->transform()->position().z});

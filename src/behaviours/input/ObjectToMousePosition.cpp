@@ -13,7 +13,7 @@ RS_REGISTER_TYPE(ObjectToMousePosition)
 void ObjectToMousePosition::OnFrame() {
     // The UI's mark of a press holds until the next press, so it covers the whole hold.
     if (!Input::PointerHeld() || Input::State().pointerOverUi()) return;
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     if (!cam) return;
     const Vec3 own = transform()->position();
     const Vec3 m = Input::pointerPosition();

@@ -7,7 +7,7 @@ using namespace rs;
 
 RS_REGISTER_TYPE(FaceCamera)
 
-void FaceCamera::OnFirstFrame() { targetCamera = Camera::main(); }
+void FaceCamera::OnFirstFrame() { targetCamera = Camera::Main(); }
 
 void FaceCamera::OnAfterFrame() {
     Camera* cam = targetCamera.Get();

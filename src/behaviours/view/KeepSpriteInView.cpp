@@ -14,7 +14,7 @@ void KeepSpriteInView::Reflect(Fields& f) { f("player", player)("originalPositio
 void KeepSpriteInView::OnFirstFrame() {
     player = Engine::Current().FindFirstWithTag("Player");
     originalPosition = transform()->position();
-    mainCamera = Camera::main();
+    mainCamera = Camera::Main();
 }
 
 void KeepSpriteInView::OnFrame() {

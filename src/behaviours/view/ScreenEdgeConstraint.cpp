@@ -8,7 +8,7 @@ using namespace rs;
 RS_REGISTER_TYPE(ScreenEdgeConstraint)
 
 void ScreenEdgeConstraint::OnFirstFrame() {
-    mainCamera = Camera::main();
+    mainCamera = Camera::Main();
     originalPosition = transform()->position();
     isOffScreen = false;
 }

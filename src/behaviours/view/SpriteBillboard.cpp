@@ -8,5 +8,5 @@ using namespace rs;
 RS_REGISTER_TYPE(SpriteBillboard)
 
 void SpriteBillboard::OnFrame() {
-    if (Camera* cam = Camera::main()) transform()->LookAt(cam->transform()->position(), math::kUp);
+    if (Camera* cam = Camera::Main()) transform()->LookAt(cam->transform()->position(), math::kUp);
 }

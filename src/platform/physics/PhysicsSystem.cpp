@@ -511,7 +511,7 @@ void PhysicsSystem::PointerStage() {
     if (in.pointerDown()) {
         if (pressed_.WasSet()) release();
         // A press that landed on a widget is the UI's; the world behind it never sees it.
-        if (Camera* cam = in.pointerOverUi() ? nullptr : Camera::main()) {
+        if (Camera* cam = in.pointerOverUi() ? nullptr : Camera::Main()) {
             const Ray ray = cam->ScreenPointToRay(Vec3(in.pointerPosition(), 0.0f));
             const std::vector<RaycastHit> hits = RaycastAll(ray, cam->farClipPlane, queriesHitTriggers);
             if (!hits.empty()) {

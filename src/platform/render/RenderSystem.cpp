@@ -8,11 +8,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Light.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderSettings.h"
+#include "platform/render/SceneLighting.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/TextMesh.h"
+#include "platform/render/WorldText.h"
 #include "platform/render/detail/EglOffscreenSurface.h"
 #include "platform/render/detail/PngWriter.h"
 #include "platform/render/detail/SceneRenderer.h"
@@ -144,7 +143,7 @@ void RenderSystem::CollectDraws(RenderList& list) {
     const int w = std::max(engine().screenWidth(), 1), h = std::max(engine().screenHeight(), 1);
     list.camera = RenderCamera{};
     list.camera.aspect = static_cast<float>(w) / static_cast<float>(h);
-    if (Camera* cam = Camera::main()) {
+    if (Camera* cam = Camera::Main()) {
         list.camera.position = cam->transform()->position();
         list.camera.rotation = cam->transform()->rotation();
         list.camera.fieldOfView = cam->fieldOfView;
@@ -164,12 +163,11 @@ void RenderSystem::CollectDraws(RenderList& list) {
         list.light.shadows = l->shadows;
         list.light.shadowStrength = l->shadowStrength;
     }
-    list.environment = RenderSettings::Current() ? RenderSettings::Current()->environment : RenderEnvironment{};
+    list.environment = SceneLighting::Current() ? SceneLighting::Current()->environment : RenderEnvironment{};
 
     for (MeshRenderer* r : MeshRenderer::Enabled()) {
         if (!r->enabledInTree()) continue;
-        const MeshFilter* f = r->GetBehaviour<MeshFilter>();
-        const Mesh* mesh = f ? f->drawnMesh() : nullptr;
+        const Mesh* mesh = r->drawnMesh();
         if (!mesh) continue;
         const Mat4& m = r->transform()->localToWorldMatrix();
         const size_t slots = std::max<size_t>(r->slotCount(), 1);
@@ -184,7 +182,7 @@ void RenderSystem::CollectDraws(RenderList& list) {
             list.meshes.push_back(d);
         }
     }
-    for (TextMesh* t : TextMesh::Enabled()) {
+    for (WorldText* t : WorldText::Enabled()) {
         if (!t->enabledInTree() || t->text.empty()) continue;
         TextDraw d;
         d.text = t->text;

@@ -97,7 +97,7 @@ namespace {
 bool CurrentFrame(const Canvas& c, detail::UiFrame& f) {
     Engine& e = Engine::Current();
     return c.RootFrame(Vec2(static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())),
-                       Camera::main(), f);
+                       Camera::Main(), f);
 }
 }  // namespace
 

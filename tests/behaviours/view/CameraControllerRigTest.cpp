@@ -28,8 +28,8 @@ TEST_P(RigSettles, AtTheTargetsCentrePlusOffsetWithTheRequiredZoom) {
           "targets": [10, 11], "playerStartCamOffsetX": )" + std::to_string(c.offset.x) +
                         R"(, "playerStartCamOffsetY": )" + std::to_string(c.offset.y) +
                         R"(, "playerStartCamOffsetZ": )" + std::to_string(c.offset.z) + R"( }} ],
-        "children": [ { "id": 2, "name": "Main Camera", "tag": "MainCamera",
-          "components": [ {"type": "Camera", "fields": {"aspectOverride": 1.5}} ] } ] } ] })";
+        "children": [ { "id": 2, "name": "Camera",
+          "components": [ { "type": "Camera", "fields": { "main": true, "aspectOverride": 1.5}} ] } ] } ] })";
     SceneLoader::LoadText(engine, scene);
     rs::testing::RunFrames(engine, 600);  // 10 s with a smooth time of 0.2 s
     Vec3 p = engine.FindById(1)->transform()->position();

@@ -121,7 +121,7 @@ TEST(Math, CameraMapsAPointStraightAheadToTheScreenCentre) {
     EXPECT_NEAR(again.y, 700, 1e-2);
     Ray ray = cam->ScreenPointToRay({270, 480, 0});
     ExpectVec(ray.direction, {0, -1, 0});
-    EXPECT_EQ(Camera::main(), cam);
+    EXPECT_EQ(Camera::Main(), cam);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ namespace rs::testing {
 namespace {
 
 constexpr const char* kEffects = R"({ "objects": [
-  {"id": 1, "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
-   "components": [ {"type": "Camera"} ]},
+  {"id": 1, "name": "Camera", "transform": {"position": [0, 0, -10]},
+   "components": [ {"type": "Camera", "fields": {"main": true}} ]},
   {"id": 2, "name": "Sparkles", "transform": {"position": [-2, 2, 0]},
    "components": [ {"type": "ParticleSystem", "fields": {"startSpeed": 0, "rateOverTime": 0, "startSize": 0.6,
       "startLifetime": 5, "sprite": "Square", "additive": true, "startColor": [1, 1, 1, 1], "shape": "Point",
@@ -86,7 +86,7 @@ TEST(FxRenderBridge, EffectsShowInARenderedPicture) {
     std::string error;
     ASSERT_TRUE(render.WriteScreenshot(path.string(), &error)) << error;
     const Picture pic = Picture::ReadPng(path);
-    const Camera* cam = Camera::main();
+    const Camera* cam = Camera::Main();
     auto at = [&](Vec3 world) { return pic.At(cam->WorldToScreenPoint(world)); };
     const Rgb spark = at(Vec3(-2, 2, 0)), banner = at(Vec3(1.5f, 0.5f, 0));
     const auto* rope = engine.FindById(5)->GetBehaviour<Rope>();

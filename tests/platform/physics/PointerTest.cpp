@@ -10,7 +10,6 @@ protected:
     PointerTest() {
         // Looking down +z from 10 m back; the screen centre (270, 480) looks at the origin.
         SceneObject* cam = Referable("Camera", {0, 0, -10});
-        cam->SetTag("MainCamera");
         cam->AddBehaviour<Camera>();
         front = Referable("Front", {0, 0, 0});
         Box(front, Vec3(1));

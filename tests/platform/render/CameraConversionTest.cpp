@@ -17,8 +17,7 @@ constexpr float kTan30 = 0.57735027f;
 class CameraConversions : public ::testing::Test {
 protected:
     CameraConversions() : engine(EngineConfig{1, 540, 960}) {
-        SceneObject* g = engine.CreateSceneObject("Main Camera");
-        g->SetTag("MainCamera");
+        SceneObject* g = engine.CreateSceneObject("Camera");
         cam = g->AddBehaviour<Camera>();
         cam->fieldOfView = 60;  // tan(30°) = 0.577…, aspect 540/960 = 0.5625
     }
@@ -32,7 +31,7 @@ protected:
 };
 
 TEST_F(CameraConversions, PointsInFrontLandWhereTheLensPutsThem) {
-    ASSERT_EQ(Camera::main(), cam);
+    ASSERT_EQ(Camera::Main(), cam);
     cam->transform()->SetPosition({1, 2, 3});
     // Straight ahead: the screen centre, z = distance in front.
     Expect(cam->WorldToScreenPoint({1, 2, 13}), {270, 480, 10});

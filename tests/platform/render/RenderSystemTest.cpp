@@ -12,11 +12,10 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Light.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/TextMesh.h"
+#include "platform/render/WorldText.h"
 
 #include "support/Picture.h"
 
@@ -34,8 +33,7 @@ protected:
     RenderScene() : engine(EngineConfig{1, kW, kH}), render(engine.GetSystem<RenderSystem>()) {}
     void SetUp() override {
         if (const std::string why = OffscreenUnavailable(render, kW, kH); !why.empty()) GTEST_SKIP() << why;
-        SceneObject* c = engine.CreateSceneObject("Main Camera");
-        c->SetTag("MainCamera");
+        SceneObject* c = engine.CreateSceneObject("Camera");
         cam = c->AddBehaviour<Camera>();
         c->transform()->SetPosition({0, 0, -10});
         SceneObject* sun = engine.CreateSceneObject("Sun");
@@ -49,8 +47,8 @@ protected:
     MeshRenderer* AddBox(const char* name, Vec3 at, Material* mat) {
         SceneObject* g = engine.CreateSceneObject(name);
         g->transform()->SetPosition(at);
-        g->AddBehaviour<MeshFilter>()->sharedMesh = box.get();
         auto* r = g->AddBehaviour<MeshRenderer>();
+        r->mesh = box.get();
         r->SetSharedMaterial(mat);
         return r;
     }
@@ -279,7 +277,7 @@ TEST_F(WindowEvents, KeysFocusAndCloseReachTheEngine) {
 }
 
 TEST_F(WindowEvents, WindowFramesRenderAndCanBeCaptured) {
-    SceneObject* c = engine.CreateSceneObject("Main Camera");
+    SceneObject* c = engine.CreateSceneObject("Camera");
     c->AddBehaviour<Camera>()->backgroundColor = Color(0, 1, 0, 1);
     const auto path = std::filesystem::temp_directory_path() / ("rs_window_shot_" + std::to_string(::getpid()) + ".png");
     window->PollEvents(engine);

@@ -131,7 +131,7 @@ TEST(BuildList, DeferredLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
     SceneObject* keeper = engine.CreateSceneObject("Keeper");
     auto* rec = keeper->AddBehaviour<Recorder>();
     engine.KeepAcrossLoads(keeper);
-    Ref<SceneObject> sceneObject = engine.Find("Main Camera");
+    Ref<SceneObject> sceneObject = engine.Find("Camera");
     BuildList::LoadScene(2);
     EXPECT_EQ(BuildList::activeSceneBuildIndex(), 1) << "not before the frame ends";
     engine.Step(1 / 60.f);

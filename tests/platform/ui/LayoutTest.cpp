@@ -139,8 +139,7 @@ TEST_F(Layout, AnInactivePanelOrNoCanvasMeansNoRect) {
 class WorldCanvas : public UiScene {
 protected:
     void SetUp() override {
-        SceneObject* cam = engine.CreateSceneObject("Main Camera");
-        cam->SetTag("MainCamera");
+        SceneObject* cam = engine.CreateSceneObject("Camera");
         cam->AddBehaviour<Camera>();  // fov 60, at (0, 0, −10) looking along +z
         cam->transform()->SetPosition({0, 0, -10});
         label = engine.CreateSceneObject("ZoneLabel");

@@ -210,8 +210,7 @@ TEST_F(Pointer, ButtonsReachMethodsBoundInTheSceneFile) {
 
 TEST_F(Pointer, APressOnAButtonOverTheWorldIsTheUisAndTheWorldQuerySaysSo) {
     // A box right in front of the camera fills the middle of the screen.
-    SceneObject* cam = engine.CreateSceneObject("Main Camera");
-    cam->SetTag("MainCamera");
+    SceneObject* cam = engine.CreateSceneObject("Camera");
     cam->AddBehaviour<Camera>();
     cam->transform()->SetPosition({0, 0, -10});
     SceneObject* box = engine.CreateSceneObject("Crate");

@@ -1,4 +1,4 @@
-#include "platform/render/RenderSettings.h"
+#include "platform/render/SceneLighting.h"
 
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
@@ -6,11 +6,11 @@
 
 namespace rs {
 
-RS_REGISTER_TYPE(RenderSettings)
+RS_REGISTER_TYPE(SceneLighting)
 
-RenderSettings::~RenderSettings() { detail::EnabledList<RenderSettings>::Remove(this); }
+SceneLighting::~SceneLighting() { detail::EnabledList<SceneLighting>::Remove(this); }
 
-void RenderSettings::Reflect(Fields& f) {
+void SceneLighting::Reflect(Fields& f) {
     RenderEnvironment& e = environment;
     f("ambientSky", e.ambientSky)("ambientGround", e.ambientGround)("sky", e.sky)("skyTop", e.skyTop)(
         "skyHorizon", e.skyHorizon)("skyGround", e.skyGround)("fog", e.fog)("fogColor", e.fogColor)(
@@ -18,11 +18,11 @@ void RenderSettings::Reflect(Fields& f) {
         "shadowMapSize", e.shadowMapSize)("shadowSoftness", e.shadowSoftness);
 }
 
-void RenderSettings::OnEnable() { detail::EnabledList<RenderSettings>::Add(this); }
-void RenderSettings::OnDisable() { detail::EnabledList<RenderSettings>::Remove(this); }
+void SceneLighting::OnEnable() { detail::EnabledList<SceneLighting>::Add(this); }
+void SceneLighting::OnDisable() { detail::EnabledList<SceneLighting>::Remove(this); }
 
-RenderSettings* RenderSettings::Current() {
-    for (RenderSettings* s : detail::EnabledList<RenderSettings>::Items())
+SceneLighting* SceneLighting::Current() {
+    for (SceneLighting* s : detail::EnabledList<SceneLighting>::Items())
         if (s->enabledInTree()) return s;
     return nullptr;
 }

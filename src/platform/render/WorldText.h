@@ -9,7 +9,7 @@
 
 namespace rs {
 
-class TextMesh : public Behaviour {
+class WorldText : public Behaviour {
 public:
     std::string text;
     Color color = Color::White();
@@ -21,12 +21,12 @@ public:
     int sortOffset = 0;
     Font* font = nullptr;  // none: the default font (code only)
 
-    ~TextMesh() override;
+    ~WorldText() override;
     void Reflect(Fields& f) override;
     void OnEnable() override;
     void OnDisable() override;
 
-    static const std::vector<TextMesh*>& Enabled();
+    static const std::vector<WorldText*>& Enabled();
 };
 
 }  // namespace rs

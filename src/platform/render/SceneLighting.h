@@ -6,16 +6,16 @@
 
 namespace rs {
 
-class RenderSettings : public Behaviour {
+class SceneLighting : public Behaviour {
 public:
     RenderEnvironment environment;
 
-    ~RenderSettings() override;
+    ~SceneLighting() override;
     void Reflect(Fields& f) override;
     void OnEnable() override;
     void OnDisable() override;
 
-    static RenderSettings* Current();
+    static SceneLighting* Current();
 };
 
 }  // namespace rs
