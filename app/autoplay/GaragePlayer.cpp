@@ -15,7 +15,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Input.h"
 #include "platform/navigation/NavigationMesh.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_RepairStation.h"
 #include "service/Vexa_TowHook.h"
@@ -509,7 +509,7 @@ PlayerTask GaragePlayer::Press(Vec2 at) {
 // One thing to do, the most pressing first.
 PlayerTask GaragePlayer::PlayOnce() {
     // The title's PLAY button first, as a person would.
-    if (RectTransform* play = VisibleButton(*engine_, "PLAY")) {
+    if (UiRect* play = VisibleButton(*engine_, "PLAY")) {
         lastDecision = "play";
         co_return co_await Press(play->GetScreenRect().center());
     }

@@ -12,7 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Text.h"
 #include "puzzle/Grid_Slot.h"
 #include "puzzle/Jello_Controller.h"
@@ -211,7 +211,7 @@ void PuzzlePlayer::BeforeStep(Engine& engine) {
             break;
     }
 
-    if (RectTransform* next = VisibleButton(engine, "NEXT")) {
+    if (UiRect* next = VisibleButton(engine, "NEXT")) {
         ++levelsWon_;
         out_ << "puzzle: level " << level_ << " won at " << engine.time().time << " s (frame "
              << engine.time().frameCount << ", " << movesMade_ << " moves)" << std::endl;

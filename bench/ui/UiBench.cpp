@@ -10,7 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
@@ -19,7 +19,7 @@ namespace {
 
 SceneObject* Child(Engine& e, const char* name, SceneObject* parent, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size) {
     SceneObject* g = e.CreateSceneObject(name, parent->transform());
-    auto* rt = g->AddBehaviour<RectTransform>();
+    auto* rt = g->AddBehaviour<UiRect>();
     rt->SetAnchors(amin, amax);
     rt->anchoredPosition = pos;
     rt->sizeDelta = size;

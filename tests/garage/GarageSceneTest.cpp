@@ -4,7 +4,7 @@
 #include "GarageFixture.h"
 
 #include "autoplay/Screen.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 #include "platform/render/WorldText.h"
 #include "platform/ui/Text.h"
@@ -119,7 +119,7 @@ TEST_F(GarageTest, TheTitleSwitchesToThePuzzleAndThePuzzleBack) {
     Load();
     Frames(2);
     auto tap = [&](const char* label) {
-        RectTransform* button = VisibleButton(engine, label);
+        UiRect* button = VisibleButton(engine, label);
         if (!button) return false;
         const Vec2 at = button->GetScreenRect().center();
         engine.input().PointerPress(at);

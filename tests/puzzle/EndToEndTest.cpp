@@ -11,7 +11,7 @@
 #include "PuzzleFixture.h"
 #include "Runner.h"
 #include "platform/scene/BuildList.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Text.h"
 #include "puzzle/Jello_ColorMarks.h"
 #include "puzzle/Jello_Hint.h"
@@ -87,7 +87,7 @@ TEST_F(RealPuzzle, Level1IsPlayedThroughSwipesAndNextBuildsLevel2) {
 
     SceneObject* next = engine.Find("Shell/UI/LevelComplete/Card/NextButton");  // shown with the panel
     ASSERT_NE(next, nullptr);
-    const Rect r = next->GetBehaviour<RectTransform>()->GetScreenRect();
+    const Rect r = next->GetBehaviour<UiRect>()->GetScreenRect();
     Tap({r.x + r.width / 2, r.y + r.height / 2});
     RunFrames(engine, 2);
     EXPECT_EQ(Preferences::GetInt("progressedLevels"), 2);

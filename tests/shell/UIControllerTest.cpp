@@ -288,7 +288,7 @@ TEST(OnImageClickTest, APressOnTheImageInvokesItsListNotARelease) {
     ShellScene s(ShellJson({.rootObjects = R"(
       { "id": 80, "name": "Canvas", "components": [ {"type": "Canvas"} ], "children": [
         { "id": 81, "name": "Sound", "components": [
-            {"type": "RectTransform", "fields": {"sizeDelta": [200, 200]}},
+            {"type": "UiRect", "fields": {"sizeDelta": [200, 200]}},
             {"type": "Image"},
             {"type": "OnImageClick", "fields": {"onClick": [ {"target": 3, "type": "UIController", "method": "OnSFXButton"} ]}} ] } ] })"}));
     s.Frames(1);

@@ -3,7 +3,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 using namespace rs;
 
@@ -21,7 +21,7 @@ void CursorScript::ShowImage(bool shown) {
 
 void CursorScript::PlaceAtPointer() {
     const Vec3 p = Input::pointerPosition();
-    if (RectTransform* rect = GetBehaviour<RectTransform>())
+    if (UiRect* rect = GetBehaviour<UiRect>())
         rect->SetScreenPosition({p.x, p.y});
     else
         transform()->SetPosition(p);

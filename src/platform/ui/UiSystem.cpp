@@ -12,7 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectMask.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/detail/UiChain.h"
 
 namespace rs {
@@ -148,7 +148,7 @@ void UiSystem::Walk(SceneObject& g, const detail::UiFrame& frame, bool clipped, 
     }
     for (auto& child : g.children()) {
         if (!child->activeInTree()) continue;
-        Walk(*child, detail::ResolveChild(frame, child->GetBehaviour<RectTransform>(), *child->transform()),
+        Walk(*child, detail::ResolveChild(frame, child->GetBehaviour<UiRect>(), *child->transform()),
              childClipped, childClip, interactive);
     }
 }

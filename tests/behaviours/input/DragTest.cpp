@@ -16,7 +16,7 @@ namespace {
 // A bar of UI along the bottom 200 pixels of the screen: presses there are the UI's.
 constexpr const char* kUiBar = R"({"id": 50, "name": "Canvas", "components": [{"type": "Canvas"}],
     "children": [{"id": 51, "name": "Bar", "components": [
-      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+      {"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
                                             "sizeDelta": [0, 200]}},
       {"type": "Image"}]}]})";
 

@@ -116,7 +116,7 @@ TEST_F(Layout, SetScreenPositionPutsThePivotOnThePixelThroughScaledParents) {
     SceneObject* holder = MakeUi("Holder", root, Centred({200, 200}));
     holder->transform()->SetLocalScale({2, 2, 1});
     SceneObject* popup = MakeUi("Popup", holder, Centred({30, 10}));
-    auto* rt = popup->GetBehaviour<RectTransform>();
+    auto* rt = popup->GetBehaviour<UiRect>();
     rt->SetScreenPosition({100, 700});
     EXPECT_NEAR(rt->GetScreenPosition().x, 100, 1e-3f);
     EXPECT_NEAR(rt->GetScreenPosition().y, 700, 1e-3f);
@@ -132,8 +132,8 @@ TEST_F(Layout, AnInactivePanelOrNoCanvasMeansNoRect) {
     EXPECT_EQ(RectOf(img->sceneObject()), Rect{});
 
     SceneObject* loose = engine.CreateSceneObject("Loose");
-    loose->AddBehaviour<RectTransform>();
-    EXPECT_EQ(loose->GetBehaviour<RectTransform>()->GetScreenRect(), Rect{});
+    loose->AddBehaviour<UiRect>();
+    EXPECT_EQ(loose->GetBehaviour<UiRect>()->GetScreenRect(), Rect{});
 }
 
 class WorldCanvas : public UiScene {
@@ -192,13 +192,13 @@ TEST(UiSceneFile, CanvasAndPanelsLoadByFieldNameAndBadValuesNameTheField) {
                                                                                "matchWidthOrHeight": 1}} ],
         "children": [
           { "id": 2, "name": "Level", "components": [
-              {"type": "RectTransform", "fields": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+              {"type": "UiRect", "fields": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
                                                    "anchoredPosition": [0, -10], "sizeDelta": [300, 60]}},
               {"type": "Text", "fields": {"text": "LEVEL 3", "fontSize": 40, "alignment": "UpperCenter",
                                           "color": "#ffcc00"}} ] } ] } ] })");
     SceneObject* level = engine.Find("HUD/Level");
     ASSERT_NE(level, nullptr);
-    ExpectRect(level->GetBehaviour<RectTransform>()->GetScreenRect(), 640 - 150 * 0.75f, 720 - 10 * 0.75f - 60 * 0.75f, 300 * 0.75f, 60 * 0.75f, "level label");
+    ExpectRect(level->GetBehaviour<UiRect>()->GetScreenRect(), 640 - 150 * 0.75f, 720 - 10 * 0.75f - 60 * 0.75f, 300 * 0.75f, 60 * 0.75f, "level label");
     EXPECT_EQ(level->GetBehaviour<Text>()->alignment, TextAlignment::UpperCenter);
 
     Engine other;
@@ -219,7 +219,7 @@ TEST_F(Layout, InsideOutAnchorsAndBadSettingsAreReportedWithTheObjectPath) {
     // Built inactive so that the checks on activation see the values set here.
     SceneObject* bar = engine.CreateSceneObject("Bar", root->transform());
     bar->SetActive(false);
-    auto* rt = bar->AddBehaviour<RectTransform>();
+    auto* rt = bar->AddBehaviour<UiRect>();
     rt->SetAnchors({0.8f, 0}, {0.2f, 1});
     bar->SetActive(true);
     SceneObject* m = engine.CreateSceneObject("Meter", root->transform());

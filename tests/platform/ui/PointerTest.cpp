@@ -194,7 +194,7 @@ TEST_F(Pointer, ButtonsReachMethodsBoundInTheSceneFile) {
       { "id": 1, "name": "Shell", "components": [ {"type": "UiClickCounter"} ] },
       { "id": 2, "name": "HUD", "components": [ {"type": "Canvas"} ], "children": [
         { "id": 3, "name": "NextButton", "components": [
-            {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+            {"type": "UiRect", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
                                                  "anchoredPosition": [0, 40], "sizeDelta": [240, 90]}},
             {"type": "Image", "fields": {"color": "#33aa55", "cornerRadius": 20}},
             {"type": "Button", "fields": {"onClick": [

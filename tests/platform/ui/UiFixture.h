@@ -13,7 +13,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RadialSegmentedMeter.h"
 #include "platform/ui/RectMask.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiSystem.h"
@@ -46,7 +46,7 @@ protected:
 
     SceneObject* MakeUi(const std::string& name, SceneObject* parent, const Placement& p) {
         SceneObject* g = engine.CreateSceneObject(name, parent->transform());
-        auto* rt = g->AddBehaviour<RectTransform>();
+        auto* rt = g->AddBehaviour<UiRect>();
         rt->anchorMin = p.anchorMin;
         rt->anchorMax = p.anchorMax;
         rt->pivot = p.pivot;
@@ -59,7 +59,7 @@ protected:
         img->color = c;
         return img;
     }
-    static Rect RectOf(const SceneObject* g) { return g->GetBehaviour<RectTransform>()->GetScreenRect(); }
+    static Rect RectOf(const SceneObject* g) { return g->GetBehaviour<UiRect>()->GetScreenRect(); }
 
     UiSystem& ui() { return engine.GetSystem<UiSystem>(); }
 

@@ -5,7 +5,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace rs::detail {
 
@@ -37,7 +37,7 @@ bool ResolveChain(const SceneObject& g, UiFrame& out, UiFrame* parentOut) {
     UiFrame parent = frame;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         parent = frame;
-        frame = ResolveChild(frame, (*it)->GetBehaviour<RectTransform>(), *(*it)->transform());
+        frame = ResolveChild(frame, (*it)->GetBehaviour<UiRect>(), *(*it)->transform());
     }
     out = frame;
     if (parentOut) *parentOut = parent;

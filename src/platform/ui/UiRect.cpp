@@ -1,4 +1,4 @@
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -7,26 +7,26 @@
 
 namespace rs {
 
-RS_REGISTER_TYPE(RectTransform)
+RS_REGISTER_TYPE(UiRect)
 
-void RectTransform::Reflect(Fields& f) {
+void UiRect::Reflect(Fields& f) {
     f("anchorMin", anchorMin)("anchorMax", anchorMax)("pivot", pivot)("anchoredPosition", anchoredPosition)(
         "sizeDelta", sizeDelta);
 }
 
-void RectTransform::OnCreate() {
+void UiRect::OnCreate() {
     if (anchorMin.x > anchorMax.x || anchorMin.y > anchorMax.y)
-        Log::Error(Cat("RectTransform on \"", sceneObject()->Path(), "\": anchorMin (", anchorMin.x, ", ", anchorMin.y,
+        Log::Error(Cat("UiRect on \"", sceneObject()->Path(), "\": anchorMin (", anchorMin.x, ", ", anchorMin.y,
                        ") lies beyond anchorMax (", anchorMax.x, ", ", anchorMax.y,
                        ") on some axis; the rect will be laid out inside out"));
 }
 
-Rect RectTransform::GetScreenRect() const {
+Rect UiRect::GetScreenRect() const {
     detail::UiFrame f;
     return detail::ResolveChain(*sceneObject(), f) ? f.ScreenRect() : Rect{};
 }
 
-Vec2 RectTransform::GetScreenPosition() const {
+Vec2 UiRect::GetScreenPosition() const {
     detail::UiFrame f, parent;
     if (!detail::ResolveChain(*sceneObject(), f, &parent)) return Vec2(0);
     // The pivot is the fixed point of the object's own scale, so the parent's map places it.
@@ -35,7 +35,7 @@ Vec2 RectTransform::GetScreenPosition() const {
     return parent.ToScreen(p.pivotPoint);
 }
 
-void RectTransform::SetScreenPosition(Vec2 screen) {
+void UiRect::SetScreenPosition(Vec2 screen) {
     detail::UiFrame f, parent;
     if (!detail::ResolveChain(*sceneObject(), f, &parent)) return;
     const Vec3 lp = transform()->localPosition();
@@ -43,7 +43,7 @@ void RectTransform::SetScreenPosition(Vec2 screen) {
     anchoredPosition += parent.ToLocal(screen) - p.pivotPoint;
 }
 
-Vec2 RectTransform::GetSize() const {
+Vec2 UiRect::GetSize() const {
     detail::UiFrame f;
     return detail::ResolveChain(*sceneObject(), f) ? f.rect.size() : sizeDelta;
 }

@@ -7,7 +7,7 @@
 //
 // So anchors (1,1)-(1,1) with pivot (1,1) and anchoredPosition (−20,−20) keep a panel 20 units in
 // from the top-right corner at any screen size, and anchors (0,0)-(1,1) with sizeDelta 0 stretch
-// it over its parent. A UI object without a RectTransform fills its parent.
+// it over its parent. A UI object without a UiRect fills its parent.
 //
 // The object's Transform still counts: its local position (x, y) adds to anchoredPosition and its
 // local scale (x, y) scales the object and its subtree about the pivot, so tweens and animation
@@ -18,7 +18,7 @@
 
 namespace rs {
 
-class RectTransform : public Behaviour {
+class UiRect : public Behaviour {
 public:
     Vec2 anchorMin{0.5f, 0.5f};       // 0..1 of the parent's rect; <= anchorMax on each axis
     Vec2 anchorMax{0.5f, 0.5f};       // 0..1 of the parent's rect
