@@ -300,7 +300,7 @@ int Run(const RunOptions& given) {
             dt *= options.speed;
         }
         engine.Step(dt);
-        if (window) window->PaceFrame(Application::targetFrameRate());
+        if (window) window->PaceFrame(Game::targetFrameRate());
     }
     engine.NotifyQuit();
     if (autoplay) {

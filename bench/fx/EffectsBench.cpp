@@ -6,7 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/fx/Cloth.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/fx/Rope.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -22,7 +22,7 @@ void BM_ParticlesTenEffects(benchmark::State& state) {
     std::string s = "{ \"objects\": [";
     for (int i = 0; i < 10; ++i) {
         if (i) s += ",";
-        s += "{\"name\": \"Smoke" + std::to_string(i) + "\", \"components\": [{\"type\": \"ParticleSystem\", \"fields\": {"
+        s += "{\"name\": \"Smoke" + std::to_string(i) + "\", \"components\": [{\"type\": \"ParticleEffect\", \"fields\": {"
              "\"rateOverTime\": " + std::to_string(perEffect / 2) + ", \"startLifetime\": 2, \"maxParticles\": 100000,"
              "\"simulationSpace\": \"World\", \"gravityModifier\": -0.1, \"drag\": 0.5,"
              "\"sizeOverLifetime\": [[0, 0.5], [1, 1.5]], \"colorOverLifetime\": [[0, [1,1,1,1]], [1, [1,1,1,0]]]}}]}";
@@ -31,7 +31,7 @@ void BM_ParticlesTenEffects(benchmark::State& state) {
     for (int i = 0; i < 150; ++i) engine.Step(kDt);  // fill up to the steady count
     for (auto _ : state) engine.Step(kDt);
     state.counters["particles"] = static_cast<double>(
-        engine.FindFirst<ParticleSystem>()->particleCount() * 10);
+        engine.FindFirst<ParticleEffect>()->particleCount() * 10);
 }
 BENCHMARK(BM_ParticlesTenEffects)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -4,7 +4,7 @@
 #include "economy/Player_Stats.h"
 #include "economy/SequenceManager.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/WorldText.h"
 #include "platform/services/PreferenceStore.h"
@@ -141,5 +141,5 @@ void Unlockable::Unlock() {
         if (step == 3 || step == 4 || (step >= 8 && step <= 11)) seq->CompleteSequenceStep(step);
     }
     SaveUnlockState();
-    if (ParticleSystem* fx = unlockFX.Get()) fx->Play();
+    if (ParticleEffect* fx = unlockFX.Get()) fx->Play();
 }

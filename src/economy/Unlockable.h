@@ -11,7 +11,7 @@
 #include "platform/core/Routine.h"
 
 namespace rs {
-class ParticleSystem;
+class ParticleEffect;
 class WorldText;
 }  // namespace rs
 
@@ -30,7 +30,7 @@ public:
     bool isUnlocked = false;
     std::string unlockStateKey;
     std::string remainingValueKey;
-    rs::Ref<rs::ParticleSystem> unlockFX;
+    rs::Ref<rs::ParticleEffect> unlockFX;
 
     void Reflect(rs::Fields& f) override;
     void OnCreate() override;

@@ -7,7 +7,7 @@
 #include "economy/SequenceManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/WorldText.h"
 #include "platform/services/PreferenceStore.h"
@@ -133,5 +133,5 @@ void UnlockableUpgrades::UpgradeLevel() {
     if (Player_Stats* stats = Player_Stats::Instance.Get()) stats->AddExperience(20);
     if (SequenceManager* seq = SequenceManager::Instance.Get()) seq->CompleteSequenceStep(5);
     SaveState();
-    if (ParticleSystem* fx = upgradeFX.Get()) fx->Play();
+    if (ParticleEffect* fx = upgradeFX.Get()) fx->Play();
 }

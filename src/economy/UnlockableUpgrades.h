@@ -12,7 +12,7 @@
 #include "platform/core/Routine.h"
 
 namespace rs {
-class ParticleSystem;
+class ParticleEffect;
 class WorldText;
 }  // namespace rs
 
@@ -26,7 +26,7 @@ public:
     std::string levelStateKey;
     std::string amountSpentKey;
     rs::Event<> OnUpgrade;
-    rs::Ref<rs::ParticleSystem> upgradeFX;
+    rs::Ref<rs::ParticleEffect> upgradeFX;
 
     void Reflect(rs::Fields& f) override;
     void OnCreate() override;

@@ -6,7 +6,7 @@
 
 namespace rs {
 class AudioClip;
-class AudioSource;
+class AudioChannel;
 class Fields;
 }  // namespace rs
 
@@ -14,7 +14,7 @@ class Jello_Sounds : public rs::Behaviour {
 public:
     static rs::Ref<Jello_Sounds> Instance;
 
-    rs::Ref<rs::AudioSource> source;  // the channel; none: the AudioSource on this object
+    rs::Ref<rs::AudioChannel> source;  // the channel; none: the AudioChannel on this object
     rs::Ref<rs::AudioClip> rollClip;
     rs::Ref<rs::AudioClip> matchClip;
     rs::Ref<rs::AudioClip> winClip;

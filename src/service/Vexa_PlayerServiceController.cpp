@@ -96,7 +96,7 @@ void Vexa_PlayerServiceController::OnCompleteService(ServiceTypes) { peers::Earn
 void Vexa_PlayerServiceController::CollectMoney() { peers::EarnIncome(incomeRate); }
 
 void Vexa_PlayerServiceController::PlayCollectMoneyFX() {
-    if (ParticleSystem* fx = moneyFX.Get()) fx->Play();
+    if (ParticleEffect* fx = moneyFX.Get()) fx->Play();
 }
 
 RS_REGISTER_TYPE(Vexa_PlayerServiceController)

@@ -11,7 +11,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "service/ServiceTypes.h"
 #include "service/Service_Collectible.h"
 
@@ -31,7 +31,7 @@ public:
     // Scene data.
     rs::Ref<rs::SceneObject> wheelHoldPoint;  // parent of the carried tyres
     rs::Ref<rs::SceneObject> pumpHoldPoint;   // parent of the carried nozzle
-    rs::Ref<rs::ParticleSystem> moneyFX;     // optional; played whenever income is earned
+    rs::Ref<rs::ParticleEffect> moneyFX;     // optional; played whenever income is earned
 
     rs::Ref<Service_Collectible> currentHoldingPump;  // the nozzle while held; the fuel station clears it
 

@@ -44,7 +44,7 @@ void Vexa_TowHook::OnTriggerEnter(Collider* other) {
     car->isHooked = true;
     attaching_ = car->sceneObject();
     attachRoutine_ = StartRoutine(_AttachToObject(car->sceneObject()));
-    if (ParticleSystem* light = alarmLight.Get()) light->Play();
+    if (ParticleEffect* light = alarmLight.Get()) light->Play();
     if (Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance)
         carrier->onHook.Invoke(car->type);
     currentState = States::Towing;
@@ -168,7 +168,7 @@ void Vexa_TowHook::OnTriggerLeave(Collider* other) {
 void Vexa_TowHook::DetachObject() {
     isHooked = false;
     currentState = States::Moving;
-    if (ParticleSystem* light = alarmLight.Get()) light->Stop();
+    if (ParticleEffect* light = alarmLight.Get()) light->Stop();
 }
 
 RS_REGISTER_TYPE(Vexa_TowHook)

@@ -15,7 +15,7 @@
 #include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 
 namespace rs {
 class Collider;
@@ -28,7 +28,7 @@ public:
     // Scene data.
     rs::Ref<rs::SceneObject> attachableHook;      // the hook body (with its own rigid body) that holds the car
     rs::Ref<rs::SceneObject> attachableMidPoint;  // where the car is lifted to in the second phase
-    rs::Ref<rs::ParticleSystem> alarmLight;      // flashes from the grab until the car docks
+    rs::Ref<rs::ParticleEffect> alarmLight;      // flashes from the grab until the car docks
 
     // Run-time state.
     rs::Ref<rs::SceneObject> attachedObject;  // the car last grabbed; kept after release

@@ -121,7 +121,7 @@ void Vexa_TowableObject::Breakdown() {
         peers::AddToSequenceStepAt(7, sceneObject());
         peers::CompleteSequenceStep(6);
     }
-    if (ParticleSystem* s = smoke.Get()) s->Play();
+    if (ParticleEffect* s = smoke.Get()) s->Play();
 }
 
 void Vexa_TowableObject::GetHooked() {
@@ -163,8 +163,8 @@ void Vexa_TowableObject::DockAtStation(Transform* station) {
     }
     if (Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance)
         carrier->onHookRelease.Invoke(type);
-    if (ParticleSystem* s = smokeTrail.Get()) s->Stop();
-    if (ParticleSystem* s = smoke.Get()) s->Stop();
+    if (ParticleEffect* s = smokeTrail.Get()) s->Stop();
+    if (ParticleEffect* s = smoke.Get()) s->Stop();
 }
 
 Routine Vexa_TowableObject::MoveTo(Vec3 endPosition, Vec3 endEuler) {
@@ -274,7 +274,7 @@ void Vexa_TowableObject::SpawnTip() {
     for (int i = 0; i < 3 * repairLevel; ++i) {
         SceneObject* tip = Clone(templ);
         if (!tip) continue;
-        const Vec2 u = Random::insideUnitCircle();
+        const Vec2 u = Random::PointInUnitCircle();
         tip->transform()->SetPosition({at.x + 2 + 2 * u.x, at.y, at.z + 2 + 2 * u.y});
         tip->transform()->SetLocalScale(tip->transform()->localScale() * 2.0f);
     }

@@ -18,7 +18,7 @@
 #include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/navigation/NavigationAgent.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
@@ -53,8 +53,8 @@ public:
     rs::Ref<rs::RadialSegmentedMeter> wheelsMeter; // shown while the bay's lift moves
     rs::Ref<Service_GasTank> gasTank;              // the fuel filler point
     rs::Ref<rs::RadialSegmentedMeter> fuelMeter;   // filled while fuel is pumped
-    rs::Ref<rs::ParticleSystem> smoke;             // while broken down
-    rs::Ref<rs::ParticleSystem> smokeTrail;        // stopped on docking
+    rs::Ref<rs::ParticleEffect> smoke;             // while broken down
+    rs::Ref<rs::ParticleEffect> smokeTrail;        // stopped on docking
 
     // ---- run-time state ------------------------------------------------------------------------
     bool canBreakdown = false;      // sent to a breakdown point and not yet broken down there

@@ -32,7 +32,7 @@ void GameController::OnCreate() {
     Instance = this;
     manager = GetBehaviourInAncestors<GameManager>();
     ui = manager ? manager->GetBehaviourInDescendants<UIController>() : nullptr;
-    if (Application::targetFrameRate() != 60) Application::SetTargetFrameRate(60);
+    if (Game::targetFrameRate() != 60) Game::SetTargetFrameRate(60);
 }
 
 void GameController::OnFirstFrame() {

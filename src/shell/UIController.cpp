@@ -12,7 +12,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "shell/GameController.h"

@@ -15,7 +15,7 @@
 
 namespace rs {
 class Image;
-class ParticleSystem;
+class ParticleEffect;
 class Text;
 }  // namespace rs
 class GameController;
@@ -36,7 +36,7 @@ public:
     rs::Ref<rs::SceneObject> sfxBtn, vibrationBtn;  // child 1 of each is its off marker
     rs::Ref<rs::SceneObject> levelCompleteScorePanel, levelCompleteStarsPanel;
     rs::Ref<rs::SceneObject> endStarsHolder;  // child i is star slot i; child 1 of a slot is its lit star
-    rs::Ref<rs::ParticleSystem> confettiBurst;  // played when the stars panel opens
+    rs::Ref<rs::ParticleEffect> confettiBurst;  // played when the stars panel opens
     rs::Ref<rs::SceneObject> gameOverPanel;
     rs::Ref<rs::SceneObject> fadePanel;
     rs::Ref<rs::SceneObject> totalMoneyPanel;

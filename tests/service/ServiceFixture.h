@@ -93,9 +93,9 @@ inline std::string CarTemplate(int id, const char* kind, const char* name) {
         {"id": )" + I(24) + R"(, "name": "FuelMeter", "active": false,
          "components": [{"type": "RadialSegmentedMeter", "fields": {"segments": 8, "removedSegments": 1}}]},
         {"id": )" + I(25) + R"(, "name": "Smoke",
-         "components": [{"type": "ParticleSystem", "fields": {"playOnCreate": false, "rateOverTime": 5}}]},
+         "components": [{"type": "ParticleEffect", "fields": {"playOnCreate": false, "rateOverTime": 5}}]},
         {"id": )" + I(26) + R"(, "name": "Trail",
-         "components": [{"type": "ParticleSystem", "fields": {"playOnCreate": true, "rateOverTime": 5}}]}
+         "components": [{"type": "ParticleEffect", "fields": {"playOnCreate": true, "rateOverTime": 5}}]}
       ]})";
 }
 
@@ -225,7 +225,7 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
              {"type": "CharacterJoint", "fields": {"connectedBody": 30, "anchor": [0, 1.5, 0]}}]},
           {"id": 25, "name": "MidPoint", "transform": {"position": [0, 2.5, 1]}},
           {"id": 26, "name": "AlarmLight",
-           "components": [{"type": "ParticleSystem", "fields": {"playOnCreate": false}}]}]},
+           "components": [{"type": "ParticleEffect", "fields": {"playOnCreate": false}}]}]},
        {"id": 28, "name": "TowRope", "components": [{"type": "Vexa_TowController", "fields": {"startPoint": 27, "endPoint": 24}}],
         "children": [{"id": 29, "name": "Rope", "components": [
           {"type": "Rope", "fields": {"startAttachment": 27, "endAttachment": 24, "restLength": 3.5, "segments": 8,

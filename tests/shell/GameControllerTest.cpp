@@ -130,7 +130,7 @@ TEST(GameControllerLoad, CreationFindsTheShellAndTheFirstFrameSetsGravityAndFram
     };
     for (Case c : {Case{"[0, -10, 0]", -10.0f}, Case{"[0, 0, 0]", -9.81f}}) {
         ShellScene s(ShellJson({.controllerFields = std::string("\"gravity\": ") + c.gravity}));
-        Application::SetTargetFrameRate(30);
+        Game::SetTargetFrameRate(30);
         auto* gc = s.Get<GameController>();
         EXPECT_EQ(GameController::Instance.Get(), gc);
         EXPECT_EQ(gc->manager.Get(), s.Get<GameManager>());
@@ -142,9 +142,9 @@ TEST(GameControllerLoad, CreationFindsTheShellAndTheFirstFrameSetsGravityAndFram
     // The rate is fixed on creation already, not on the first frame.
     Preferences::UseInMemory();
     Engine engine;
-    Application::SetTargetFrameRate(30);
+    Game::SetTargetFrameRate(30);
     SceneLoader::LoadText(engine, ShellJson());
-    EXPECT_EQ(Application::targetFrameRate(), 60);
+    EXPECT_EQ(Game::targetFrameRate(), 60);
 }
 
 TEST(GameControllerSettings, TogglesFlipTheSettingItsMarkerAndItsKey) {

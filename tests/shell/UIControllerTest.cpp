@@ -7,7 +7,7 @@
 #include "ShellFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Time.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "shell/GameController.h"
@@ -39,7 +39,7 @@ const std::string kUiChildren = R"(
     {"id": 33, "name": "Settings", "active": false}, {"id": 34, "name": "Score", "active": false},
     {"id": 35, "name": "Stars", "active": false},
     {"id": 36, "name": "StarSlots", "children": [ )" + StarSlot(50) + ", " + StarSlot(60) + ", " + StarSlot(70) + R"( ]},
-    {"id": 37, "name": "Confetti", "components": [ {"type": "ParticleSystem",
+    {"id": 37, "name": "Confetti", "components": [ {"type": "ParticleEffect",
         "fields": {"playOnCreate": false, "looping": false, "duration": 2}} ]},
     {"id": 38, "name": "GameOver", "active": false}, {"id": 39, "name": "Fade", "active": false},
     {"id": 40, "name": "MoneyPanel", "active": false},
@@ -147,7 +147,7 @@ TEST_F(UiShell, StarsLightOneByOneUpToThreeAfterTheConfetti) {
         EXPECT_FALSE(Active(31));
         EXPECT_TRUE(Active(35));
         EXPECT_FALSE(Active(34));
-        EXPECT_TRUE(s.Obj(37)->GetBehaviour<ParticleSystem>()->isPlaying());
+        EXPECT_TRUE(s.Obj(37)->GetBehaviour<ParticleEffect>()->isPlaying());
         float at = 0;
         for (int k = 0; k < 4; ++k) {
             const float next = k == 0 ? 0.45f : 0.35f + 0.2f * static_cast<float>(k);

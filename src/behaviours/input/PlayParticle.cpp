@@ -3,7 +3,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 
 using namespace rs;
 
@@ -16,5 +16,5 @@ void PlayParticle::Play(float delay) { StartRoutine(PlayPs(delay)); }
 
 Routine PlayParticle::PlayPs(float delay) {
     co_await WaitSeconds(delay);
-    if (ParticleSystem* p = ps.Get()) p->Play();
+    if (ParticleEffect* p = ps.Get()) p->Play();
 }

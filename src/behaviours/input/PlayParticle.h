@@ -5,12 +5,12 @@
 #include "platform/core/Routine.h"
 
 namespace rs {
-class ParticleSystem;
+class ParticleEffect;
 }
 
 class PlayParticle : public rs::Behaviour {
 public:
-    rs::Ref<rs::ParticleSystem> ps;
+    rs::Ref<rs::ParticleEffect> ps;
 
     void Reflect(rs::Fields& f) override;
 

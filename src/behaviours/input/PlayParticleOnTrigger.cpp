@@ -2,7 +2,7 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/physics/Collider.h"
 
 using namespace rs;
@@ -13,5 +13,5 @@ void PlayParticleOnTrigger::Reflect(Fields& f) { f("objectTag", objectTag)("ps",
 
 void PlayParticleOnTrigger::OnTriggerEnter(Collider* other) {
     if (!other || !other->sceneObject()->HasTag(objectTag)) return;
-    if (ParticleSystem* p = ps.Get()) p->Play();
+    if (ParticleEffect* p = ps.Get()) p->Play();
 }

@@ -20,9 +20,9 @@ double Time::timeAsDouble() { return T().inFixedStep ? T().fixedTime : T().time;
 float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
 uint64_t Time::frameCount() { return T().frameCount; }
 
-int Application::targetFrameRate() { return T().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { T().targetFrameRate = fps; }
-void Application::Quit() { Engine::Current().quitRequested = true; }
-bool Application::quitRequested() { return Engine::Current().quitRequested; }
+int Game::targetFrameRate() { return T().targetFrameRate; }
+void Game::SetTargetFrameRate(int fps) { T().targetFrameRate = fps; }
+void Game::Quit() { Engine::Current().quitRequested = true; }
+bool Game::quitRequested() { return Engine::Current().quitRequested; }
 
 }  // namespace rs

@@ -33,7 +33,7 @@ struct Time {
     static uint64_t frameCount();
 };
 
-struct Application {
+struct Game {
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
     static void Quit();

@@ -9,7 +9,7 @@
 #include "behaviours/input/PlayParticle.h"
 #include "behaviours/input/Ragdoll.h"
 #include "behaviours/input/SpawnRope.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/RigidBody.h"
@@ -66,11 +66,11 @@ TEST(EulerToNegative, ReadsAnglesAbove180AsNegative) {
 }
 
 constexpr const char* kSparks =
-    R"({"id": 30, "name": "Sparks", "components": [{"type": "ParticleSystem", "fields": {"playOnCreate": false}}]})";
+    R"({"id": 30, "name": "Sparks", "components": [{"type": "ParticleEffect", "fields": {"playOnCreate": false}}]})";
 
 TEST_F(EffectsTest, PlayParticlePlaysAfterTheDelay) {
     Load(std::string(kSparks) + R"(, {"id": 10, "components": [{"type": "PlayParticle", "fields": {"ps": 30}}]})");
-    auto* ps = Get<ParticleSystem>(30);
+    auto* ps = Get<ParticleEffect>(30);
     Frames();
     Get<PlayParticle>(10)->Play(0.5f);
     Frames(24);  // 0.4 s
@@ -98,10 +98,10 @@ TEST_P(PlayOnTrigger, PlaysWhenAColliderWithTheTagEnters) {
         {"id": 20, "name": "Visitor", "tag": ")" + c.enteringTag + R"(", "transform": {"position": [5, 0, 0]},
          "components": [{"type": "RigidBody", "fields": {"isKinematic": true}}, {"type": "BoxCollider"}]})");
     Frames(3);
-    EXPECT_FALSE(Get<ParticleSystem>(30)->isPlaying());
+    EXPECT_FALSE(Get<ParticleEffect>(30)->isPlaying());
     Obj(20)->transform()->SetPosition({0.5f, 0, 0});
     Frames(2);
-    EXPECT_EQ(Get<ParticleSystem>(30)->isPlaying(), c.plays);
+    EXPECT_EQ(Get<ParticleEffect>(30)->isPlaying(), c.plays);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayOnTrigger,

@@ -8,7 +8,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/fx/Cloth.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/fx/Rope.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderSystem.h"
@@ -23,7 +23,7 @@ constexpr const char* kEffects = R"({ "objects": [
   {"id": 1, "name": "Camera", "transform": {"position": [0, 0, -10]},
    "components": [ {"type": "Camera", "fields": {"main": true}} ]},
   {"id": 2, "name": "Sparkles", "transform": {"position": [-2, 2, 0]},
-   "components": [ {"type": "ParticleSystem", "fields": {"startSpeed": 0, "rateOverTime": 0, "startSize": 0.6,
+   "components": [ {"type": "ParticleEffect", "fields": {"startSpeed": 0, "rateOverTime": 0, "startSize": 0.6,
       "startLifetime": 5, "sprite": "Square", "additive": true, "startColor": [1, 1, 1, 1], "shape": "Point",
       "bursts": [{"count": 12}]}} ]},
   {"id": 3, "name": "PostA", "transform": {"position": [-3, -3, 0]}},

@@ -61,7 +61,7 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(RenderScene, ScreenshotOfAFrameShowsTheSceneThroughTheMainCamera) {
+TEST_F(RenderScene, ScreenshotOfAFrameShowsTheSceneThroughTheCameraMarkedMain) {
     Material red(MaterialShader::Unlit, Color(1, 0, 0, 1));
     AddBox("Box", {2, 1, 0}, &red);
     const Picture img = Shot("frame.png");

@@ -8,7 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/fx/Cloth.h"
 #include "platform/fx/FxSystem.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/fx/Rope.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -59,7 +59,7 @@ const Texture* FxRenderBridge::SpriteTexture(int sprite) {
 void FxRenderBridge::Fill(RenderList& list) {
     FxSystem* fx = engine().FindSystem<FxSystem>();
     if (!fx) return;
-    for (ParticleSystem* p : fx->particleSystems())
+    for (ParticleEffect* p : fx->particleSystems())
         if (p && p->particleCount() > 0 && p->enabledInTree()) AddParticles(*p, list);
     for (Rope* r : fx->ropes())
         if (r && r->enabledInTree() && r->positions().size() >= 2) AddRope(*r, list);
@@ -70,7 +70,7 @@ void FxRenderBridge::Fill(RenderList& list) {
         it = it->second.owner ? std::next(it) : shapes_.erase(it);
 }
 
-void FxRenderBridge::AddParticles(ParticleSystem& p, RenderList& list) {
+void FxRenderBridge::AddParticles(ParticleEffect& p, RenderList& list) {
     std::vector<ParticleDrawItem> items;
     p.DrawParticles(items);
     BillboardBatch batch;

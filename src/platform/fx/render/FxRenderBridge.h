@@ -16,7 +16,7 @@ namespace rs {
 class Cloth;
 class Material;
 class Mesh;
-class ParticleSystem;
+class ParticleEffect;
 class Rope;
 class Texture;
 
@@ -40,7 +40,7 @@ private:
         size_t topology = 0;  // what the triangles were built for
     };
     void Hook();
-    void AddParticles(ParticleSystem& p, RenderList& list);
+    void AddParticles(ParticleEffect& p, RenderList& list);
     void AddRope(Rope& r, RenderList& list);
     void AddCloth(Cloth& c, RenderList& list);
     Shape& ShapeFor(const Referable* owner, const Color& color);

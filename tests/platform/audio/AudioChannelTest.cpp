@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioChannel.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/CaptureAudioBackend.h"
 #include "platform/core/Engine.h"
@@ -26,9 +26,9 @@ std::unique_ptr<AudioClip> Constant(float seconds, float value = 0.5f, int rate 
 
 class Audio : public ::testing::Test {
 protected:
-    AudioSource* Source(AudioClip* c) {
+    AudioChannel* Source(AudioClip* c) {
         SceneObject* g = engine.CreateSceneObject("Speaker");
-        auto* s = g->AddBehaviour<AudioSource>();
+        auto* s = g->AddBehaviour<AudioChannel>();
         s->clip = c;
         return s;
     }
@@ -39,7 +39,7 @@ protected:
         return ref;
     }
     // Frames of the engine until the source stops playing (at most `limit`).
-    int FramesUntilSilent(AudioSource* s, int limit = 1000) {
+    int FramesUntilSilent(AudioChannel* s, int limit = 1000) {
         for (int f = 1; f <= limit; ++f) {
             engine.Step(kDt);
             if (!s->isPlaying()) return f;
@@ -60,7 +60,7 @@ class SoundEnds : public Audio, public ::testing::WithParamInterface<EndCase> {}
 TEST_P(SoundEnds, OnTheSilentDeviceAfterTheClipsLengthOverItsPitch) {
     const EndCase c = GetParam();
     auto clip = Constant(0.5f, 0.5f, c.clipRate);
-    AudioSource* s = Source(clip.get());
+    AudioChannel* s = Source(clip.get());
     s->pitch = c.pitch;
     s->Play();
     EXPECT_TRUE(s->isPlaying()) << "at once";
@@ -77,7 +77,7 @@ TEST_F(Audio, HeadlessRunsEndSoundsOnTheSameFrameEveryTime) {
     for (int run = 0; run < 3; ++run) {
         Engine e;
         SceneObject* g = e.CreateSceneObject("Speaker");
-        auto* s = g->AddBehaviour<AudioSource>();
+        auto* s = g->AddBehaviour<AudioChannel>();
         s->clip = clip.get();
         s->Play();
         int f = 0;
@@ -93,7 +93,7 @@ TEST_F(Audio, HeadlessRunsEndSoundsOnTheSameFrameEveryTime) {
 TEST_F(Audio, LoopingClipKeepsPlayingAndWraps) {
     auto clip = Constant(0.25f);
     CaptureAudioBackend& cap = Capture();
-    AudioSource* s = Source(clip.get());
+    AudioChannel* s = Source(clip.get());
     s->loop = true;
     s->Play();
     RunFrames(engine, 180);  // 3 s, twelve times the clip
@@ -109,7 +109,7 @@ TEST_F(Audio, LoopingClipKeepsPlayingAndWraps) {
 TEST_F(Audio, VolumeScalesTheMixedSamplesAndMuteSilencesWhileTimeGoesOn) {
     auto clip = Constant(1.0f, 0.5f);
     CaptureAudioBackend& cap = Capture();
-    AudioSource* s = Source(clip.get());
+    AudioChannel* s = Source(clip.get());
     s->Play();
     for (float volume : {1.0f, 0.5f, 0.2f, 0.0f}) {
         s->volume = volume;
@@ -134,7 +134,7 @@ TEST_F(Audio, PitchResamplesTheClipAndShortensItInTheStream) {
     for (size_t i = 0; i < n; ++i) ramp[i] = static_cast<float>(i) / n;
     auto clip = AudioClip::FromSamples(ramp, 1, 48000);
     CaptureAudioBackend& cap = Capture();
-    AudioSource* s = Source(clip.get());
+    AudioChannel* s = Source(clip.get());
     s->pitch = 2;
     s->Play();
     RunFrames(engine, 6);  // 0.1 s of output; the clip lasts 0.1 s at pitch 1
@@ -154,7 +154,7 @@ TEST_F(Audio, OneShotsPlayOverTheClipAndStopEndsEverything) {
     auto music = Constant(2.0f, 0.25f);
     auto pop = Constant(0.1f, 0.5f);
     CaptureAudioBackend& cap = Capture();
-    AudioSource* s = Source(music.get());
+    AudioChannel* s = Source(music.get());
     s->Play();
     s->PlayOneShot(pop.get(), 0.5f);
     engine.Step(kDt);
@@ -177,7 +177,7 @@ TEST_F(Audio, OneShotsPlayOverTheClipAndStopEndsEverything) {
 
 TEST_F(Audio, PlayRestartsAndChangingTheClipStopsTheOldOne) {
     auto a = Constant(1.0f), b = Constant(1.0f);
-    AudioSource* s = Source(a.get());
+    AudioChannel* s = Source(a.get());
     s->Play();
     RunFrames(engine, 30);
     EXPECT_NEAR(s->time(), 0.5f, 1e-4f);
@@ -194,7 +194,7 @@ TEST_F(Audio, StereoClipKeepsItsSidesAndPanMovesAMonoOne) {
     auto stereo = AudioClip::FromSamples(lr, 2, 48000);
     auto mono = Constant(1.0f, 0.5f);
     CaptureAudioBackend& cap = Capture();
-    AudioSource* s = Source(stereo.get());
+    AudioChannel* s = Source(stereo.get());
     s->Play();
     engine.Step(kDt);
     EXPECT_FLOAT_EQ(cap.samples()[10], 0.4f);
@@ -210,7 +210,7 @@ TEST_F(Audio, StereoClipKeepsItsSidesAndPanMovesAMonoOne) {
 
 TEST_F(Audio, DisabledSourceStopsAndRefusesToPlay) {
     auto clip = Constant(1.0f);
-    AudioSource* s = Source(clip.get());
+    AudioChannel* s = Source(clip.get());
     s->Play();
     s->sceneObject()->SetActive(false);
     EXPECT_FALSE(s->isPlaying());

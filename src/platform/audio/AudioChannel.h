@@ -12,7 +12,7 @@
 
 namespace rs {
 
-class AudioSource : public Behaviour {
+class AudioChannel : public Behaviour {
 public:
     Ref<AudioClip> clip;
     float volume = 1;         // 0..1
@@ -22,7 +22,7 @@ public:
     bool playOnCreate = false; // plays `clip` whenever the object becomes active
     float panStereo = 0;      // −1 left .. 1 right
 
-    ~AudioSource() override;
+    ~AudioChannel() override;
     void Reflect(Fields& f) override;
     void OnEnable() override;
     void OnDisable() override;

@@ -1,4 +1,4 @@
-#include "AudioSource.h"
+#include "AudioChannel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,39 +10,39 @@
 
 namespace rs {
 
-RS_REGISTER_TYPE(AudioSource)
+RS_REGISTER_TYPE(AudioChannel)
 
-AudioSource::~AudioSource() {
+AudioChannel::~AudioChannel() {
     if (!registered_) return;
     if (Engine* e = Engine::CurrentOrNull())
         if (auto* sys = e->FindSystem<AudioSystem>()) sys->Unregister(*this);
 }
 
-void AudioSource::Reflect(Fields& f) {
+void AudioChannel::Reflect(Fields& f) {
     f("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("mute", mute)("playOnCreate", playOnCreate)(
         "panStereo", panStereo);
 }
 
-void AudioSource::OnEnable() {
+void AudioChannel::OnEnable() {
     AudioSystem::Current().Register(*this);
     registered_ = true;
     if (playOnCreate) Play();
 }
 
-void AudioSource::OnDisable() {
+void AudioChannel::OnDisable() {
     Stop();
     if (auto* sys = Engine::Current().FindSystem<AudioSystem>()) sys->Unregister(*this);
     registered_ = false;
 }
 
-bool AudioSource::Usable(const char* operation) const {
+bool AudioChannel::Usable(const char* operation) const {
     if (enabledInTree()) return true;
-    Log::Warning(Cat("AudioSource on \"", sceneObject()->Path(), "\": cannot ", operation,
+    Log::Warning(Cat("AudioChannel on \"", sceneObject()->Path(), "\": cannot ", operation,
                      " while disabled or inactive"));
     return false;
 }
 
-void AudioSource::Play() {
+void AudioChannel::Play() {
     if (!Usable("play")) return;
     if (!clip) return;
     main_ = {};
@@ -51,16 +51,16 @@ void AudioSource::Play() {
     paused_ = false;
 }
 
-void AudioSource::Stop() {
+void AudioChannel::Stop() {
     main_ = {};
     oneShots_.clear();
     paused_ = false;
 }
 
-void AudioSource::Pause() { paused_ = true; }
-void AudioSource::UnPause() { paused_ = false; }
+void AudioChannel::Pause() { paused_ = true; }
+void AudioChannel::UnPause() { paused_ = false; }
 
-void AudioSource::PlayOneShot(AudioClip* sound, float volumeScale) {
+void AudioChannel::PlayOneShot(AudioClip* sound, float volumeScale) {
     if (!Usable("play a one-shot")) return;
     if (!sound) return;
     detail::AudioVoice v;
@@ -70,32 +70,32 @@ void AudioSource::PlayOneShot(AudioClip* sound, float volumeScale) {
     oneShots_.push_back(v);
 }
 
-bool AudioSource::isPlaying() const {
+bool AudioChannel::isPlaying() const {
     if (paused_) return false;
     if (main_.active) return true;
     return std::any_of(oneShots_.begin(), oneShots_.end(), [](const detail::AudioVoice& v) { return v.active; });
 }
 
-bool AudioSource::hasVoices() const { return main_.active || !oneShots_.empty(); }
+bool AudioChannel::hasVoices() const { return main_.active || !oneShots_.empty(); }
 
-float AudioSource::time() const {
+float AudioChannel::time() const {
     const AudioClip* c = main_.clip.Get();
     if (!main_.active || !c) return 0;
     return static_cast<float>(static_cast<double>(main_.position) / 4294967296.0 / c->sampleRate);
 }
 
-void AudioSource::SetTime(float seconds) {
+void AudioChannel::SetTime(float seconds) {
     const AudioClip* c = main_.active ? main_.clip.Get() : nullptr;
     if (!c || !std::isfinite(seconds)) return;
     const double frames = std::clamp(static_cast<double>(seconds) * c->sampleRate, 0.0, static_cast<double>(c->frames()));
     main_.position = static_cast<uint64_t>(frames * 4294967296.0);
 }
 
-uint64_t AudioSource::StepFor(const AudioClip& c, int outputRate) const {
+uint64_t AudioChannel::StepFor(const AudioClip& c, int outputRate) const {
     return detail::VoiceStep(std::clamp(pitch, 0.01f, 8.0f), c.sampleRate, outputRate);
 }
 
-void AudioSource::Mix(float* out, size_t frames, int outputRate, float masterVolume) {
+void AudioChannel::Mix(float* out, size_t frames, int outputRate, float masterVolume) {
     if (paused_) return;
     const float pan = std::clamp(panStereo, -1.0f, 1.0f);
     const float base = mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * masterVolume;
@@ -124,7 +124,7 @@ void AudioSource::Mix(float* out, size_t frames, int outputRate, float masterVol
     std::erase_if(oneShots_, [](const detail::AudioVoice& v) { return !v.active; });
 }
 
-void AudioSource::Advance(size_t frames, int outputRate) {
+void AudioChannel::Advance(size_t frames, int outputRate) {
     if (paused_) return;
     if (main_.active) {
         const AudioClip* c = main_.clip.Get();

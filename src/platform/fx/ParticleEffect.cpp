@@ -1,4 +1,4 @@
-#include "ParticleSystem.h"
+#include "ParticleEffect.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@
 
 namespace rs {
 
-RS_REGISTER_TYPE(ParticleSystem)
+RS_REGISTER_TYPE(ParticleEffect)
 
 namespace {
 constexpr float kGravity = 9.81f;
@@ -18,13 +18,13 @@ constexpr float kMinDuration = 1e-3f;
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
 
-ParticleSystem::~ParticleSystem() {
+ParticleEffect::~ParticleEffect() {
     if (!listed_) return;
     if (Engine* e = Engine::CurrentOrNull())
         if (auto* fx = e->FindSystem<FxSystem>()) fx->Unregister(*this);
 }
 
-void ParticleSystem::Reflect(Fields& f) {
+void ParticleEffect::Reflect(Fields& f) {
     f("duration", duration)("looping", looping)("playOnCreate", playOnCreate)("startDelay", startDelay);
     f("startLifetime", startLifetime)("startSpeed", startSpeed)("startSize", startSize);
     f("startRotation", startRotation)("rotationSpeed", rotationSpeed);
@@ -37,15 +37,15 @@ void ParticleSystem::Reflect(Fields& f) {
     f("sprite", sprite)("additive", additive);
 }
 
-void ParticleSystem::OnCreate() { random_.Seed(FxSystem::Current().NextEffectSeed()); }
+void ParticleEffect::OnCreate() { random_.Seed(FxSystem::Current().NextEffectSeed()); }
 
-void ParticleSystem::OnEnable() {
+void ParticleEffect::OnEnable() {
     registered_ = true;
     Wake();
     if (playOnCreate) PlaySelf();
 }
 
-void ParticleSystem::OnDisable() {
+void ParticleEffect::OnDisable() {
     if (listed_)
         if (auto* fx = Engine::Current().FindSystem<FxSystem>()) fx->Unregister(*this);
     registered_ = false;
@@ -57,21 +57,21 @@ void ParticleSystem::OnDisable() {
 }
 
 template <class Fn>
-void ParticleSystem::ForSelfAndChildren(bool withChildren, Fn&& fn) {
+void ParticleEffect::ForSelfAndChildren(bool withChildren, Fn&& fn) {
     if (!withChildren) {
         fn(*this);
         return;
     }
-    for (ParticleSystem* p : GetBehavioursInDescendants<ParticleSystem>()) fn(*p);
+    for (ParticleEffect* p : GetBehavioursInDescendants<ParticleEffect>()) fn(*p);
 }
 
-void ParticleSystem::Wake() {
+void ParticleEffect::Wake() {
     if (!registered_ || listed_) return;
     FxSystem::Current().Register(*this);
     listed_ = true;
 }
 
-void ParticleSystem::PlaySelf() {
+void ParticleEffect::PlaySelf() {
     Wake();
     if (state_ == State::Paused) {
         state_ = State::Playing;
@@ -85,32 +85,32 @@ void ParticleSystem::PlaySelf() {
     rateCarry_ = 0;
 }
 
-void ParticleSystem::Play(bool withChildren) {
-    ForSelfAndChildren(withChildren, [](ParticleSystem& p) { p.PlaySelf(); });
+void ParticleEffect::Play(bool withChildren) {
+    ForSelfAndChildren(withChildren, [](ParticleEffect& p) { p.PlaySelf(); });
 }
 
-void ParticleSystem::Stop(bool withChildren, ParticleStopBehavior behavior) {
-    ForSelfAndChildren(withChildren, [behavior](ParticleSystem& p) {
+void ParticleEffect::Stop(bool withChildren, ParticleStopBehavior behavior) {
+    ForSelfAndChildren(withChildren, [behavior](ParticleEffect& p) {
         p.emitting_ = false;
         if (behavior == ParticleStopBehavior::StopEmittingAndClear) p.particles_.clear();
         p.state_ = p.particles_.empty() ? State::Stopped : State::Playing;
     });
 }
 
-void ParticleSystem::Pause(bool withChildren) {
-    ForSelfAndChildren(withChildren, [](ParticleSystem& p) {
+void ParticleEffect::Pause(bool withChildren) {
+    ForSelfAndChildren(withChildren, [](ParticleEffect& p) {
         if (p.state_ == State::Playing) p.state_ = State::Paused;
     });
 }
 
-void ParticleSystem::Clear(bool withChildren) {
-    ForSelfAndChildren(withChildren, [](ParticleSystem& p) {
+void ParticleEffect::Clear(bool withChildren) {
+    ForSelfAndChildren(withChildren, [](ParticleEffect& p) {
         p.particles_.clear();
         if (p.state_ == State::Playing && !p.emitting_) p.state_ = State::Stopped;
     });
 }
 
-void ParticleSystem::Emit(int count) {
+void ParticleEffect::Emit(int count) {
     Wake();
     const bool world = simulationSpace == SimulationSpace::World;
     const Mat4 toSim = world ? transform()->localToWorldMatrix() : Mat4(1);
@@ -118,14 +118,14 @@ void ParticleSystem::Emit(int count) {
     for (int i = 0; i < count; ++i) EmitOne(toSim, rot, 0);
 }
 
-void ParticleSystem::Step(Particle& p, float dt, const Vec3& gravity, float damping) const {
+void ParticleEffect::Step(Particle& p, float dt, const Vec3& gravity, float damping) const {
     p.velocity += gravity * dt;
     if (drag > 0) p.velocity *= damping;
     p.position += p.velocity * dt;
     p.rotation += p.angularVelocity * dt;
 }
 
-void ParticleSystem::EmitOne(const Mat4& toSim, const Quat& rotToSim, float age) {
+void ParticleEffect::EmitOne(const Mat4& toSim, const Quat& rotToSim, float age) {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
     Vec3 pos(0), dir(0, 1, 0);
     switch (shape) {
@@ -175,7 +175,7 @@ void ParticleSystem::EmitOne(const Mat4& toSim, const Quat& rotToSim, float age)
     particles_.push_back(p);
 }
 
-void ParticleSystem::EmitBetween(float from, float to, float afterSegment, const Mat4& toSim, const Quat& rotToSim) {
+void ParticleEffect::EmitBetween(float from, float to, float afterSegment, const Mat4& toSim, const Quat& rotToSim) {
     // Rate: births spread evenly over the segment, each aged by the time left in the frame.
     const float span = to - from;
     if (rateOverTime > 0 && span > 0) {
@@ -197,7 +197,7 @@ void ParticleSystem::EmitBetween(float from, float to, float afterSegment, const
     }
 }
 
-void ParticleSystem::Simulate(float dt) {
+void ParticleEffect::Simulate(float dt) {
     if (state_ == State::Paused || dt <= 0) return;
     if (state_ == State::Stopped && particles_.empty()) return;
     const bool world = simulationSpace == SimulationSpace::World;
@@ -247,7 +247,7 @@ void ParticleSystem::Simulate(float dt) {
     if (state_ == State::Playing && !emitting_ && particles_.empty()) state_ = State::Stopped;
 }
 
-void ParticleSystem::DrawParticles(std::vector<ParticleDrawItem>& out) const {
+void ParticleEffect::DrawParticles(std::vector<ParticleDrawItem>& out) const {
     const bool world = simulationSpace == SimulationSpace::World;
     const Mat4& m = transform()->localToWorldMatrix();
     out.reserve(out.size() + particles_.size());

@@ -9,7 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/fx/FxSystem.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/TestSupport.h"
 
@@ -21,17 +21,17 @@ constexpr float kDt = 0.25f;  // exact in binary, so ages land on lifetimes exac
 class Particles : public ::testing::Test {
 protected:
     // An effect on an object of its own; `fields` is the JSON of its fields.
-    ParticleSystem* Load(const std::string& fields, const std::string& extraChildren = "") {
+    ParticleEffect* Load(const std::string& fields, const std::string& extraChildren = "") {
         SceneLoader::LoadText(engine, R"({ "objects": [ {"id": 1, "name": "Fx", "components": [
-            {"type": "ParticleSystem", "fields": )" + fields + "} ]" + extraChildren + "} ] }");
-        return engine.FindById(1)->GetBehaviour<ParticleSystem>();
+            {"type": "ParticleEffect", "fields": )" + fields + "} ]" + extraChildren + "} ] }");
+        return engine.FindById(1)->GetBehaviour<ParticleEffect>();
     }
     void Step(int frames = 1) { RunFrames(engine, frames, kDt); }
     Engine engine;
 };
 
 TEST_F(Particles, BurstEmitsExactlyItsCountAndTheyDieAfterTheirLifetime) {
-    ParticleSystem* ps = Load(R"({"looping": false, "duration": 1, "rateOverTime": 0, "startLifetime": 1,
+    ParticleEffect* ps = Load(R"({"looping": false, "duration": 1, "rateOverTime": 0, "startLifetime": 1,
                                   "bursts": [{"time": 0, "count": 25}]})");
     EXPECT_TRUE(ps->isPlaying()) << "plays on awake";
     Step();
@@ -49,7 +49,7 @@ TEST_F(Particles, BurstEmitsExactlyItsCountAndTheyDieAfterTheirLifetime) {
 
 // A finished effect leaves the frame's list, and whatever starts it again brings it back.
 TEST_F(Particles, AFinishedEffectComesBackWhenPlayedOrMadeToEmit) {
-    ParticleSystem* ps = Load(R"({"looping": false, "duration": 0.25, "rateOverTime": 0, "startLifetime": 0.5,
+    ParticleEffect* ps = Load(R"({"looping": false, "duration": 0.25, "rateOverTime": 0, "startLifetime": 0.5,
                                   "bursts": [{"time": 0, "count": 3}]})");
     auto listed = [&] {
         const auto& all = engine.GetSystem<FxSystem>().particleSystems();
@@ -81,7 +81,7 @@ TEST_F(Particles, AFinishedEffectComesBackWhenPlayedOrMadeToEmit) {
 }
 
 TEST_F(Particles, BurstCyclesAndRateEmitOnSchedule) {
-    ParticleSystem* ps = Load(R"({"rateOverTime": 8, "startLifetime": 100,
+    ParticleEffect* ps = Load(R"({"rateOverTime": 8, "startLifetime": 100,
                                   "bursts": [{"time": 0.25, "count": 5, "cycles": 3, "interval": 0.25}]})");
     // Each frame of 0.25 s brings 2 from the rate; the burst's cycles fall at 0.25, 0.5 and 0.75.
     const int expected[] = {2, 9, 16, 23, 25};
@@ -92,7 +92,7 @@ TEST_F(Particles, BurstCyclesAndRateEmitOnSchedule) {
 }
 
 TEST_F(Particles, LoopingEffectRefiresItsBurstsEveryLoop) {
-    ParticleSystem* ps = Load(R"({"duration": 0.5, "rateOverTime": 0, "startLifetime": 100,
+    ParticleEffect* ps = Load(R"({"duration": 0.5, "rateOverTime": 0, "startLifetime": 100,
                                   "bursts": [{"time": 0, "count": 3}]})");
     Step(4);  // loops start at 0, 0.5 (and 1.0, reached at the very end)
     EXPECT_EQ(ps->particleCount(), 6);
@@ -101,7 +101,7 @@ TEST_F(Particles, LoopingEffectRefiresItsBurstsEveryLoop) {
 }
 
 TEST_F(Particles, StopHaltsEmissionAndThePlayingFlagFallsWhenTheLastParticleDies) {
-    ParticleSystem* ps = Load(R"({"rateOverTime": 20, "startLifetime": 0.6})");
+    ParticleEffect* ps = Load(R"({"rateOverTime": 20, "startLifetime": 0.6})");
     Step(2);
     const int alive = ps->particleCount();
     EXPECT_GT(alive, 0);
@@ -123,10 +123,10 @@ TEST_F(Particles, StopHaltsEmissionAndThePlayingFlagFallsWhenTheLastParticleDies
 }
 
 TEST_F(Particles, PlayAndStopReachChildEffects) {
-    ParticleSystem* ps = Load(R"({"playOnCreate": false, "rateOverTime": 4})",
+    ParticleEffect* ps = Load(R"({"playOnCreate": false, "rateOverTime": 4})",
                               R"(, "children": [ {"id": 2, "name": "Sparks", "components": [
-                                   {"type": "ParticleSystem", "fields": {"playOnCreate": false, "rateOverTime": 4}} ]} ])");
-    ParticleSystem* child = engine.FindById(2)->GetBehaviour<ParticleSystem>();
+                                   {"type": "ParticleEffect", "fields": {"playOnCreate": false, "rateOverTime": 4}} ]} ])");
+    ParticleEffect* child = engine.FindById(2)->GetBehaviour<ParticleEffect>();
     Step();
     EXPECT_FALSE(ps->isPlaying());
     EXPECT_EQ(ps->particleCount() + child->particleCount(), 0);
@@ -141,23 +141,23 @@ TEST_F(Particles, PlayAndStopReachChildEffects) {
 }
 
 TEST_F(Particles, MaxParticlesCapsBirths) {
-    ParticleSystem* ps = Load(R"({"maxParticles": 7, "rateOverTime": 0, "bursts": [{"count": 50}]})");
+    ParticleEffect* ps = Load(R"({"maxParticles": 7, "rateOverTime": 0, "bursts": [{"count": 50}]})");
     Step();
     EXPECT_EQ(ps->particleCount(), 7);
 }
 
 TEST_F(Particles, WorldParticlesStayBehindWhileLocalOnesMoveWithTheEmitter) {
     SceneLoader::LoadText(engine, R"({ "objects": [
-      {"id": 1, "name": "World", "components": [ {"type": "ParticleSystem", "fields": {"simulationSpace": "World",
+      {"id": 1, "name": "World", "components": [ {"type": "ParticleEffect", "fields": {"simulationSpace": "World",
           "startSpeed": 0, "rateOverTime": 0, "startLifetime": 10, "shape": "Point", "bursts": [{"count": 1}]}} ]},
-      {"id": 2, "name": "Local", "components": [ {"type": "ParticleSystem", "fields": {"simulationSpace": "Local",
+      {"id": 2, "name": "Local", "components": [ {"type": "ParticleEffect", "fields": {"simulationSpace": "Local",
           "startSpeed": 0, "rateOverTime": 0, "startLifetime": 10, "shape": "Point", "bursts": [{"count": 1}]}} ]} ] })");
     Step();
     for (int64_t id : {1, 2}) engine.FindById(id)->transform()->SetPosition(Vec3(5, 0, 0));
     Step();
     std::vector<ParticleDrawItem> world, local;
-    engine.FindById(1)->GetBehaviour<ParticleSystem>()->DrawParticles(world);
-    engine.FindById(2)->GetBehaviour<ParticleSystem>()->DrawParticles(local);
+    engine.FindById(1)->GetBehaviour<ParticleEffect>()->DrawParticles(world);
+    engine.FindById(2)->GetBehaviour<ParticleEffect>()->DrawParticles(local);
     ASSERT_EQ(world.size(), 1u);
     ASSERT_EQ(local.size(), 1u);
     EXPECT_NEAR(world[0].position.x, 0, 1e-5f);
@@ -167,11 +167,11 @@ TEST_F(Particles, WorldParticlesStayBehindWhileLocalOnesMoveWithTheEmitter) {
 TEST_F(Particles, ConeOfZeroAngleEmitsAlongTheObjectsUpAndGravityPullsDown) {
     SceneLoader::LoadText(engine, R"({ "objects": [ {"id": 1, "name": "Jet",
         "transform": {"rotation": [90, 0, 0]},
-        "components": [ {"type": "ParticleSystem", "fields": {"simulationSpace": "World", "shape": "Cone",
+        "components": [ {"type": "ParticleEffect", "fields": {"simulationSpace": "World", "shape": "Cone",
           "shapeAngle": 0, "shapeRadius": 0, "startSpeed": 2, "rateOverTime": 0, "startLifetime": 10,
           "gravityModifier": 1, "bursts": [{"count": 4}]}} ]} ] })");
     Step();
-    auto* ps = engine.FindById(1)->GetBehaviour<ParticleSystem>();
+    auto* ps = engine.FindById(1)->GetBehaviour<ParticleEffect>();
     // Tipped forward by 90 degrees, the object's up is the world's +z.
     for (const Particle& p : ps->particles()) {
         EXPECT_NEAR(p.velocity.z, 2, 1e-4f);
@@ -181,7 +181,7 @@ TEST_F(Particles, ConeOfZeroAngleEmitsAlongTheObjectsUpAndGravityPullsDown) {
 }
 
 TEST_F(Particles, SizeAndColourFollowTheirCurvesOverLife) {
-    ParticleSystem* ps = Load(R"({"rateOverTime": 0, "startLifetime": 1, "startSize": 2, "startColor": [1, 0.5, 0, 1],
+    ParticleEffect* ps = Load(R"({"rateOverTime": 0, "startLifetime": 1, "startSize": 2, "startColor": [1, 0.5, 0, 1],
         "sizeOverLifetime": [[0, 1], [1, 0]], "colorOverLifetime": [[0, "#ffffffff"], [1, [1, 1, 1, 0]]],
         "bursts": [{"count": 1}]})");
     Step(2);  // half-way through its life
@@ -199,11 +199,11 @@ TEST_F(Particles, SameSeedSameEffectAndTheGamesOwnSequenceIsUntouched) {
         Engine e(EngineConfig{seed});
         std::string fields = R"({"shape": "Sphere", "startSpeed": [1, 3], "rateOverTime": 40})";
         SceneLoader::LoadText(e, withEffect ? R"({ "objects": [ {"id": 1, "name": "Fx", "components": [
-            {"type": "ParticleSystem", "fields": )" + fields + "} ]} ] }"
+            {"type": "ParticleEffect", "fields": )" + fields + "} ]} ] }"
                                             : R"({ "objects": [] })");
         RunFrames(e, 3, kDt);
         if (withEffect)
-            for (const Particle& p : e.FindById(1)->GetBehaviour<ParticleSystem>()->particles())
+            for (const Particle& p : e.FindById(1)->GetBehaviour<ParticleEffect>()->particles())
                 positions.push_back(p.position);
         return Random::Range(0, 1000000);
     };
@@ -222,7 +222,7 @@ TEST(ParticleLoad, BadRangeIsALoadErrorNamingTheField) {
     Engine engine;
     try {
         SceneLoader::LoadText(engine, R"({ "objects": [ {"id": 1, "name": "Smoke", "components": [
-            {"type": "ParticleSystem", "fields": {"startSize": [2, 1]}} ]} ] })", "smoke.json");
+            {"type": "ParticleEffect", "fields": {"startSize": [2, 1]}} ]} ] })", "smoke.json");
         FAIL() << "loaded";
     } catch (const SceneError& e) {
         const std::string m = e.what();

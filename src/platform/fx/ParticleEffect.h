@@ -67,7 +67,7 @@ struct ParticleDrawItem {
     Color color = Color::White();
 };
 
-class ParticleSystem : public Behaviour {
+class ParticleEffect : public Behaviour {
 public:
     // --- main ---
     float duration = 5;          // s of one loop [Limit: > 0]
@@ -101,7 +101,7 @@ public:
     ParticleSprite sprite = ParticleSprite::SoftDisc;
     bool additive = false;       // glows (adds light) instead of covering
 
-    ~ParticleSystem() override;
+    ~ParticleEffect() override;
     void Reflect(Fields& f) override;
     void OnCreate() override;
     void OnEnable() override;
