@@ -18,7 +18,7 @@
 #include "platform/render/Batch2D.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/scene/StateDump.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PreferenceStore.h"
@@ -54,7 +54,7 @@ std::filesystem::path AssetsDir(const RunOptions& o) {
 }
 
 void DrawSaveNotice(Batch2D& b) {
-    const std::string notice = PlayerPrefs::Notice();
+    const std::string notice = Preferences::Notice();
     if (notice.empty()) return;
     const Vec2 screen = b.screenSize();
     const float size = std::max(14.0f, screen.y / 40.0f);
@@ -224,15 +224,15 @@ int Run(const RunOptions& given) {
     // A second copy of the game on this folder plays on without saving (and says so on screen and
     // in the log) rather than tearing the first one's saves.
     std::string lockProblem;
-    if (PlayerPrefs::OpenLocked(dataDir, lockProblem)) Analytics::Open(dataDir);
+    if (Preferences::OpenLocked(dataDir, lockProblem)) Analytics::Open(dataDir);
 
     EngineConfig config;
     config.seed = options.seed;
     Engine engine(config);
-    engine.AddQuitCallback([] { PlayerPrefs::Save(); });
+    engine.AddQuitCallback([] { Preferences::Save(); });
 
     try {
-        SceneManager::Install(engine, AssetsDir(options));
+        BuildList::Install(engine, AssetsDir(options));
         int index = 0;
         auto& cat = engine.GetSystem<SceneCatalog>();
         if (!options.scene.empty()) {
@@ -243,7 +243,7 @@ int Run(const RunOptions& given) {
             index = cat.IndexOf("garage");
         }
         if (index >= 0 && index < static_cast<int>(cat.scenes().size())) {
-            SceneManager::LoadSceneNow(engine, index);
+            BuildList::LoadSceneNow(engine, index);
         } else if (IsPlainSceneName(options.scene) &&
                    std::filesystem::exists(cat.assetsDir() / "scenes" / (options.scene + ".json"), ec)) {
             // Scenes outside the build list (the behaviour playground) start by name only.
@@ -273,7 +273,7 @@ int Run(const RunOptions& given) {
             options.autoplay = true;
             if (options.scene.empty()) {
                 try {
-                    SceneManager::LoadSceneNow(engine, engine.GetSystem<SceneCatalog>().IndexOf("garage"));
+                    BuildList::LoadSceneNow(engine, engine.GetSystem<SceneCatalog>().IndexOf("garage"));
                 } catch (const SceneError& e) {
                     Log::Error(e.what());
                     return 1;
@@ -312,7 +312,7 @@ int Run(const RunOptions& given) {
             dt *= options.speed;
         }
         engine.Step(dt);
-        if (window) window->PaceFrame(Application::targetFrameRate());
+        if (window) window->PaceFrame(Game::targetFrameRate());
     }
     engine.NotifyQuit();
     if (autoplay) {
@@ -330,10 +330,10 @@ int Run(const RunOptions& given) {
 
     int code = 0;
     // The quit above saved for the last time: if that failed, this run's progress is lost.
-    if (PlayerPrefs::Store().lastSaveFailed()) {
-        Log::Error("the progress of this run was not saved (" + std::to_string(PlayerPrefs::Store().savesFailed()) + " of " +
-                   std::to_string(PlayerPrefs::Store().savesTried()) + " saves failed; last: " +
-                   PlayerPrefs::Store().lastError() + ")");
+    if (Preferences::Store().lastSaveFailed()) {
+        Log::Error("the progress of this run was not saved (" + std::to_string(Preferences::Store().savesFailed()) + " of " +
+                   std::to_string(Preferences::Store().savesTried()) + " saves failed; last: " +
+                   Preferences::Store().lastError() + ")");
         code = 3;
     }
     if (!options.dumpState.empty()) {

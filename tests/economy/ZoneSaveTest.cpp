@@ -17,14 +17,14 @@ namespace rs::testing {
 namespace {
 
 constexpr const char* kTruck = R"({ "id": 40, "name": "Truck", "tag": "Player", "components": [
-    {"type": "Rigidbody", "fields": {"isKinematic": true}}, {"type": "BoxCollider", "fields": {"size": [2, 1, 4]}},
+    {"type": "RigidBody", "fields": {"isKinematic": true}}, {"type": "BoxCollider", "fields": {"size": [2, 1, 4]}},
     {"type": "JoystickMovement"}, {"type": "Vexa_PlayerServiceController"} ] })";
 
 constexpr const char* kUnlockZone = R"({ "id": 41, "name": "Zone", "components": [
     {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 2, 4]}},
     {"type": "Unlockable", "fields": {"unlockType": "Income", "category": "WHEELS", "unlockValue": 120,
       "unlockCriteriaText": 42, "lockedMeshObject": 43, "unlockedMeshObject": 44}} ],
-  "children": [ {"id": 42, "name": "Label", "components": [ {"type": "TextMesh"} ]},
+  "children": [ {"id": 42, "name": "Label", "components": [ {"type": "WorldText"} ]},
                 {"id": 43, "name": "Locked"}, {"id": 44, "name": "Unlocked", "active": false} ] })";
 
 constexpr const char* kUpgradeZone = R"({ "id": 45, "name": "Upgrade", "components": [
@@ -36,9 +36,9 @@ constexpr const char* kUpgradeZone = R"({ "id": 45, "name": "Upgrade", "componen
 struct SavedZone {
     SavedZone(const std::string& zone, std::vector<std::pair<const char*, int>> saved)
         : shell(ShellJson(Parts(zone)), 1, 3, [&] {
-              PlayerPrefs::Open(dir.path());
-              for (auto& [k, v] : saved) PlayerPrefs::SetInt(k, v);
-              PlayerPrefs::Save();
+              Preferences::Open(dir.path());
+              for (auto& [k, v] : saved) Preferences::SetInt(k, v);
+              Preferences::Save();
           }) {}
     static ShellParts Parts(const std::string& zone) {
         ShellParts p;
@@ -80,11 +80,11 @@ TEST(ZoneSaves, EveryFileWrittenWhileBuyingAZoneAddsUp) {
         SCOPED_TRACE(c.name);
         constexpr int kIncome = 500;
         SavedZone z(c.zone, {{"Income", kIncome}});
-        int frames = 0, lastSaves = PlayerPrefs::Store().savesTried();
+        int frames = 0, lastSaves = Preferences::Store().savesTried();
         for (; frames < 400; ++frames) {
             z.shell.Frames(1);
-            const int saves = PlayerPrefs::Store().savesTried() - lastSaves;
-            lastSaves = PlayerPrefs::Store().savesTried();
+            const int saves = Preferences::Store().savesTried() - lastSaves;
+            lastSaves = Preferences::Store().savesTried();
             // One save a frame at most: a kill can only leave the state of a whole action.
             ASSERT_LE(saves, 1) << "frame " << frames;
             PreferenceStore disk = z.OnDisk();
@@ -102,12 +102,12 @@ TEST(ZoneSaves, EveryFileWrittenWhileBuyingAZoneAddsUp) {
 // which is why it must not be written.
 TEST(ZoneSaves, TheUnlockWritesFlagAndExperienceInOneSave) {
     SavedZone z(kUnlockZone, {{"Income", 500}, {"Unlockable_41_remainingValue", 3}});
-    auto* zone = z.shell.Obj(41)->GetComponent<Unlockable>();
+    auto* zone = z.shell.Obj(41)->GetBehaviour<Unlockable>();
     for (int frame = 0; frame < 20 && !zone->isUnlocked; ++frame) {
-        const int before = PlayerPrefs::Store().savesTried();
+        const int before = Preferences::Store().savesTried();
         z.shell.Frames(1);
         if (!zone->isUnlocked) continue;
-        EXPECT_EQ(PlayerPrefs::Store().savesTried() - before, 1);
+        EXPECT_EQ(Preferences::Store().savesTried() - before, 1);
         PreferenceStore disk = z.OnDisk();
         EXPECT_EQ(disk.GetInt("Unlockable_41_unlocked"), 1);
         EXPECT_EQ(disk.GetInt("Experience"), 20);

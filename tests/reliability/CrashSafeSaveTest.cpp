@@ -246,14 +246,14 @@ TEST(CrashSafeSave, KilledAtRandomMomentsTheFileHoldsTheOldOrTheNewValues) {
     // The game after a crash: takes the folder, drops the leftover temporary, loads the survivor,
     // saves, reloads.
     std::string why;
-    ASSERT_TRUE(PlayerPrefs::OpenLocked(dir.path(), why)) << why;
-    PreferenceStore& after = PlayerPrefs::Store();
+    ASSERT_TRUE(Preferences::OpenLocked(dir.path(), why)) << why;
+    PreferenceStore& after = Preferences::Store();
     Fill(after, onDisk + 1);
     ASSERT_TRUE(after.Save());
     std::string problem;
     EXPECT_EQ(GenerationOf(file, problem), onDisk + 1) << problem;
     EXPECT_THAT(Temporaries(dir.path()), ::testing::IsEmpty());
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
 }
 
 }  // namespace

@@ -53,11 +53,11 @@ struct Prices {
     std::map<std::string, std::vector<int>> upgrade;
 };
 
-void Collect(GameObject& g, Prices& p) {
+void Collect(SceneObject& g, Prices& p) {
     const std::string id = std::to_string(g.id());
-    for (Unlockable* u : g.GetComponents<Unlockable>())
+    for (Unlockable* u : g.GetBehaviours<Unlockable>())
         if (u->unlockType == Unlockable::UnlockType::Income) p.unlock["Unlockable_" + id + "_remainingValue"] = u->unlockValue;
-    for (UnlockableUpgrades* u : g.GetComponents<UnlockableUpgrades>()) p.upgrade[id] = u->unlockValues;
+    for (UnlockableUpgrades* u : g.GetBehaviours<UnlockableUpgrades>()) p.upgrade[id] = u->unlockValues;
     for (auto& c : g.children()) Collect(*c, p);
 }
 

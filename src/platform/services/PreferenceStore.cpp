@@ -209,13 +209,13 @@ FolderLock& HeldLock() {
 }
 }  // namespace
 
-void PlayerPrefs::Open(const std::filesystem::path& dataDir) {
+void Preferences::Open(const std::filesystem::path& dataDir) {
     HeldLock() = FolderLock();
     Global() = PreferenceStore(dataDir / "prefs.json");
     Global().Load();
 }
 
-bool PlayerPrefs::OpenLocked(const std::filesystem::path& dataDir, std::string& why) {
+bool Preferences::OpenLocked(const std::filesystem::path& dataDir, std::string& why) {
     HeldLock() = FolderLock();
     FolderLock lock;
     const bool locked = lock.TryLock(dataDir, &why);
@@ -233,16 +233,16 @@ bool PlayerPrefs::OpenLocked(const std::filesystem::path& dataDir, std::string& 
     return locked;
 }
 
-std::string PlayerPrefs::Notice() {
+std::string Preferences::Notice() {
     const PreferenceStore& s = Store();
     if (!s.savingDisabled().empty()) return "Progress is not saved: " + s.savingDisabled();
     if (s.lastSaveFailed()) return "Progress is not being saved: " + s.lastError();
     return {};
 }
-void PlayerPrefs::UseInMemory() {
+void Preferences::UseInMemory() {
     HeldLock() = FolderLock();
     Global() = PreferenceStore();
 }
-PreferenceStore& PlayerPrefs::Store() { return Global(); }
+PreferenceStore& Preferences::Store() { return Global(); }
 
 }  // namespace rs

@@ -89,7 +89,7 @@ private:
 
 // The game's store, reached statically under the names game classes use. Until Open is called it
 // is an in-memory store.
-struct PlayerPrefs {
+struct Preferences {
     // Opens (and loads) <dataDir>/prefs.json without taking the folder's lock (tests, tools).
     static void Open(const std::filesystem::path& dataDir);
     // The game's way in: takes the data folder's lock first. Without it (another copy of the game

@@ -166,25 +166,25 @@ TEST(DataFolderLock, OnlyOneHolderAtATimeAndTheOtherCopyDoesNotSave) {
     ASSERT_TRUE(first.TryLock(dir.path(), &why)) << why;
     // The second copy: told why, loads what is there, saves nothing.
     LogCapture log;
-    EXPECT_FALSE(PlayerPrefs::OpenLocked(dir.path(), why));
+    EXPECT_FALSE(Preferences::OpenLocked(dir.path(), why));
     EXPECT_THAT(why, HasSubstr("another copy of the game is using the data folder " + dir.path().string()));
     EXPECT_THAT(why, HasSubstr("runs without saving"));
     EXPECT_TRUE(log.Contains("runs without saving"));
-    EXPECT_EQ(PlayerPrefs::GetInt("Income"), 40);
-    EXPECT_THAT(PlayerPrefs::Notice(), HasSubstr("Progress is not saved"));
-    PlayerPrefs::SetInt("Income", 999);
-    PlayerPrefs::Save();
+    EXPECT_EQ(Preferences::GetInt("Income"), 40);
+    EXPECT_THAT(Preferences::Notice(), HasSubstr("Progress is not saved"));
+    Preferences::SetInt("Income", 999);
+    Preferences::Save();
     EXPECT_EQ(Read(dir.path() / "prefs.json"), "{\"Income\": 40}");
     // Once the first lets go, the next copy takes the folder and saves.
     first = FolderLock();
-    ASSERT_TRUE(PlayerPrefs::OpenLocked(dir.path(), why)) << why;
-    EXPECT_EQ(PlayerPrefs::Notice(), "");
-    PlayerPrefs::SetInt("Income", 41);
-    EXPECT_TRUE(PlayerPrefs::Save());
+    ASSERT_TRUE(Preferences::OpenLocked(dir.path(), why)) << why;
+    EXPECT_EQ(Preferences::Notice(), "");
+    Preferences::SetInt("Income", 41);
+    EXPECT_TRUE(Preferences::Save());
     EXPECT_THAT(Read(dir.path() / "prefs.json"), HasSubstr("\"Income\": 41"));
     FolderLock third;
     EXPECT_FALSE(third.TryLock(dir.path(), &why));
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     EXPECT_TRUE(third.TryLock(dir.path(), &why)) << why;
 }
 
