@@ -1,6 +1,6 @@
 #include "Runner.h"
 
-#include <cctype>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/render/Batch2D.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/scene/BuildList.h"
@@ -52,12 +53,15 @@ std::filesystem::path AssetsDir(const RunOptions& o) {
     return std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets";
 }
 
-// A scene name, not a path: letters, digits, '_' and '-'.
-bool IsPlainName(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
-    return true;
+void DrawSaveNotice(Batch2D& b) {
+    const std::string notice = Preferences::Notice();
+    if (notice.empty()) return;
+    const Vec2 screen = b.screenSize();
+    const float size = std::max(14.0f, screen.y / 40.0f);
+    const float height = size * 1.8f;
+    b.DrawRect({0, screen.y - height, screen.x, height}, Color(0.55f, 0.08f, 0.05f, 0.9f));
+    b.DrawText(notice, {screen.x * 0.5f, screen.y - height * 0.5f}, size, Color::White(), TextAlign::Center,
+               TextAnchor::Middle);
 }
 
 bool HasDisplay() {
@@ -207,14 +211,20 @@ int Run(const RunOptions& given) {
     }
 
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    if (dataDir.empty()) {
+        Log::Error("no folder for saved data: set HOME or XDG_DATA_HOME, or give --data-dir");
+        return 1;
+    }
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
         Log::Error("cannot create the data folder " + dataDir.string() + ": " + ec.message());
         return 1;
     }
-    Preferences::Open(dataDir);
-    Analytics::Open(dataDir);
+    // A second copy of the game on this folder plays on without saving (and says so on screen and
+    // in the log) rather than tearing the first one's saves.
+    std::string lockProblem;
+    if (Preferences::OpenLocked(dataDir, lockProblem)) Analytics::Open(dataDir);
 
     EngineConfig config;
     config.seed = options.seed;
@@ -234,8 +244,8 @@ int Run(const RunOptions& given) {
         }
         if (index >= 0 && index < static_cast<int>(cat.scenes().size())) {
             BuildList::LoadSceneNow(engine, index);
-        } else if (IsPlainName(options.scene) &&
-                   std::filesystem::exists(cat.assetsDir() / "scenes" / (options.scene + ".json"))) {
+        } else if (IsPlainSceneName(options.scene) &&
+                   std::filesystem::exists(cat.assetsDir() / "scenes" / (options.scene + ".json"), ec)) {
             // Scenes outside the build list (the behaviour playground) start by name only.
             auto scene = SceneLoader::BuildFromFile(engine, cat.assetsDir() / "scenes" / (options.scene + ".json"),
                                                     cat.options());
@@ -277,6 +287,8 @@ int Run(const RunOptions& given) {
     if (window) render->SetAutoQuality(true);
     // Sound only with a window; headless runs mix silently (and deterministically).
     if (window) engine.GetSystem<AudioSystem>().OpenDevice();
+    // While progress does not reach the disk the player sees it, over everything else.
+    if (window) render->AddOverlayHook([](Batch2D& b) { DrawSaveNotice(b); }, 1 << 20);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -317,6 +329,13 @@ int Run(const RunOptions& given) {
     }
 
     int code = 0;
+    // The quit above saved for the last time: if that failed, this run's progress is lost.
+    if (Preferences::Store().lastSaveFailed()) {
+        Log::Error("the progress of this run was not saved (" + std::to_string(Preferences::Store().savesFailed()) + " of " +
+                   std::to_string(Preferences::Store().savesTried()) + " saves failed; last: " +
+                   Preferences::Store().lastError() + ")");
+        code = 3;
+    }
     if (!options.dumpState.empty()) {
         std::string error;
         if (!WriteStateDump(engine, options.dumpState, &error)) {

@@ -116,16 +116,24 @@ Routine Unlockable::SpendIncomeForUnlock() {
                     break;
                 }
         }
-        stats->SpendIncome(amount);
-        unlockValue -= amount;
-        SetLabel(PriceLabel());
-        SaveUnlockState();
+        {
+            // The money paid and the price it lowers reach the disk in one save: a kill between
+            // two saves lost the payment.
+            Preferences::SaveGroup payment;
+            stats->SpendIncome(amount);
+            unlockValue -= amount;
+            SetLabel(PriceLabel());
+            SaveUnlockState();
+        }
         co_await WaitFrame{};
     }
     if (unlockValue <= 0) Unlock();
 }
 
 void Unlockable::Unlock() {
+    // The unlocked flag, the experience it grants and the step it completes are saved together:
+    // saved apart, a kill between them could grant the experience a second time on the next run.
+    Preferences::SaveGroup unlocking;
     isUnlocked = true;
     if (SceneObject* g = lockedMeshObject.Get()) g->SetActive(false);
     if (SceneObject* g = unlockedMeshObject.Get()) g->SetActive(true);

@@ -113,12 +113,16 @@ Routine UnlockableUpgrades::SpendIncomeForUpgrade() {
     for (;;) {
         Player_Stats* stats = Player_Stats::Instance.Get();
         if (!stats || stats->income <= 0 || required <= 0) break;
-        stats->SpendIncome(1);
-        --required;
-        ++amountSpentTowardsNextLevel;
-        if (WorldText* label = unlockCriteriaText.Get())
-            label->text = "Level " + std::to_string(currentLevel + 2) + ": $" + std::to_string(required);
-        SaveState();
+        {
+            // The money paid and the amount it adds up reach the disk in one save.
+            Preferences::SaveGroup payment;
+            stats->SpendIncome(1);
+            --required;
+            ++amountSpentTowardsNextLevel;
+            if (WorldText* label = unlockCriteriaText.Get())
+                label->text = "Level " + std::to_string(currentLevel + 2) + ": $" + std::to_string(required);
+            SaveState();
+        }
         co_await WaitFrame{};
     }
     if (required <= 0) UpgradeLevel();
@@ -126,6 +130,8 @@ Routine UnlockableUpgrades::SpendIncomeForUpgrade() {
 
 void UnlockableUpgrades::UpgradeLevel() {
     if (!HasNextLevel()) return;
+    // The new level, its experience and the step it completes are one save.
+    Preferences::SaveGroup upgrading;
     ++currentLevel;
     amountSpentTowardsNextLevel = 0;
     UpdateLevelObjects();

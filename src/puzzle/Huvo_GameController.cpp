@@ -1,6 +1,8 @@
 #include "puzzle/Huvo_GameController.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Camera.h"
@@ -66,8 +68,10 @@ Huvo_GameController::LevelSettings Huvo_GameController::LevelFor(int level) cons
     } else if (L <= 49) {
         s = {5, 5, (L - 25) / 10 + 4, 50 * L - 350};
     } else {
-        const int target = L % 10 == 0 ? 60 * L - 500 : L % 10 == 5 ? 60 * L - 1200 : 60 * L - 1000;
-        s = {6, 6, 6, target};
+        // Widened: the level comes from the save, where any number can stand.
+        const int64_t l = L;
+        const int64_t target = l % 10 == 0 ? 60 * l - 500 : l % 10 == 5 ? 60 * l - 1200 : 60 * l - 1000;
+        s = {6, 6, 6, static_cast<int>(std::min<int64_t>(target, INT_MAX))};
     }
     s.rows = std::min(s.rows, maxRows);
     s.columns = std::min(s.columns, maxColumns);
@@ -89,7 +93,7 @@ void Huvo_GameController::InitializeLevel() {
 
 void Huvo_GameController::UpdateLevelTxt(int level) {
     if (Text* t = currentLvlTxt.Get()) t->text = std::to_string(level);
-    if (Text* t = nextLvlTxt.Get()) t->text = std::to_string(level + 1);
+    if (Text* t = nextLvlTxt.Get()) t->text = std::to_string(static_cast<int64_t>(level) + 1);
 }
 
 void Huvo_GameController::PositionCamera(int rows, int columns) {
@@ -148,7 +152,7 @@ void Huvo_GameController::NextLevel() {
         Log::Error("Huvo_GameController.NextLevel: no GameController to save the level");
         return;
     }
-    shell->progressedLevels = shell->progressedLevels + 1;
+    if (shell->progressedLevels < INT_MAX) shell->progressedLevels = shell->progressedLevels + 1;  // saturates
     shell->SaveGameData();
     // The finished level is the player's progress: it goes to disk now, not only at a clean quit.
     Preferences::Save();
