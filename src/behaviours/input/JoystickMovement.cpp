@@ -36,7 +36,9 @@ void JoystickMovement::Start() {
 }
 
 void JoystickMovement::Update() {
-    const bool scripted = Input::State().joystickOverride().has_value();
+    // A scripted position, the driving keys or a pad's stick hold the stick as a finger would.
+    const Joystick* stick = joyStick.Get();
+    const bool scripted = Input::State().joystickOverride().has_value() || (stick && stick->deviceHeld());
     if (Input::GetMouseButtonDown(0) || (scripted && !scripted_)) {
         isPressed = true;
     } else if (Input::GetMouseButtonUp(0) || (!scripted && scripted_ && !Input::GetMouseButton(0))) {

@@ -39,6 +39,7 @@ Window::Window(const WindowSettings& settings) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     surface_ = std::make_unique<detail::SdlWindowSurface>(settings);
+    gamepad_ = std::make_unique<detail::SdlGamepad>();
 }
 
 Window::~Window() = default;
@@ -132,7 +133,7 @@ void Window::HandleEvent(const SDL_Event& e, Engine& engine) {
             if (key != Key::None) in.KeyRelease(key);
             break;
         }
-        default: break;
+        default: gamepad_->HandleEvent(e, in); break;
     }
 }
 
