@@ -121,9 +121,10 @@ void Window::HandleEvent(const SDL_Event& e, Engine& engine) {
         }
         case SDL_KEYDOWN: {
             const SDL_Keycode k = e.key.keysym.sym;
-            if (!e.key.repeat &&
-                (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
-                ToggleFullscreen();
+            const bool altEnter = k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+            if (!e.key.repeat && (k == SDLK_F11 || altEnter)) ToggleFullscreen();
+            // Alt+Enter is the window's; Enter alone presses the focused button.
+            if (altEnter) break;
             const Key key = KeyFromSdl(k);
             if (key != Key::None && !e.key.repeat) in.KeyPress(key);
             break;
