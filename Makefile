@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test bench build configure bootstrap asan fuzz soak clean
+.PHONY: run test bench build configure bootstrap asan fuzz soak clean package
 
 bootstrap:
 	@bash tools/bootstrap.sh
@@ -46,6 +46,10 @@ soak:
 	@$(MAKE) --no-print-directory build PRESET=release
 	@$(SAN_ENV) $(MAKE) --no-print-directory build PRESET=asan
 	@$(SAN_ENV) bash tests/reliability/soak.sh build/release build/asan $(SOAK_MINUTES)
+
+# The Debian package (build/<preset>/roadside-garage_<version>_<arch>.deb), made by CPack.
+package: build
+	@cmake --build $(BUILD) --target package
 
 bench: build
 	@bash bench/run.sh $(BUILD)

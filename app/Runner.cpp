@@ -25,6 +25,12 @@
 #ifndef ROADSIDE_SOURCE_DIR
 #define ROADSIDE_SOURCE_DIR "."
 #endif
+#ifndef ROADSIDE_VERSION
+#define ROADSIDE_VERSION "0"
+#endif
+#ifndef ROADSIDE_ASSETS_SUBDIR
+#define ROADSIDE_ASSETS_SUBDIR "share/roadside-garage/assets"
+#endif
 
 namespace rs {
 
@@ -46,11 +52,6 @@ bool ParseNumber(const std::string& s, double& out) {
     }
 }
 
-std::filesystem::path AssetsDir(const RunOptions& o) {
-    if (!o.assetsDir.empty()) return o.assetsDir;
-    if (const char* env = std::getenv("ROADSIDE_ASSETS"); env && *env) return env;
-    return std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets";
-}
 
 // A scene name, not a path: letters, digits, '_' and '-'.
 bool IsPlainName(const std::string& s) {
@@ -67,6 +68,20 @@ bool HasDisplay() {
 }
 }  // namespace
 
+std::filesystem::path FindAssetsDir(const RunOptions& o) {
+    if (!o.assetsDir.empty()) return o.assetsDir;
+    if (const char* env = std::getenv("ROADSIDE_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / ROADSIDE_ASSETS_SUBDIR;
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets";
+}
+
+const char* RunVersion() { return "roadside " ROADSIDE_VERSION; }
+
 const char* RunUsage() {
     return "usage: roadside [options]\n"
            "  --headless            no window and no audio device\n"
@@ -82,6 +97,7 @@ const char* RunUsage() {
            "  --at-frame N          the frame --screenshot writes (default 1)\n"
            "  --autoplay            the built-in player plays (headless: as fast as it can)\n"
            "  --speed X             game speed of windowed runs, e.g. 4 (default 1)\n"
+           "  --version             print the version\n"
            "  --help                this text\n";
 }
 
@@ -111,6 +127,8 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
             o.speed = static_cast<float>(n);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--frames") {
             auto v = value("a number of frames");
             if (!v) return std::nullopt;
@@ -222,7 +240,7 @@ int Run(const RunOptions& given) {
     engine.AddQuitCallback([] { PlayerPrefs::Save(); });
 
     try {
-        SceneManager::Install(engine, AssetsDir(options));
+        SceneManager::Install(engine, FindAssetsDir(options));
         int index = 0;
         auto& cat = engine.GetSystem<SceneCatalog>();
         if (!options.scene.empty()) {
