@@ -10,6 +10,7 @@
 
 #include <sys/resource.h>
 
+#include "DesktopWindow.h"
 #include "InputScript.h"
 #include "autoplay/Autoplay.h"
 #include "platform/core/Engine.h"
@@ -272,7 +273,7 @@ int Run(const RunOptions& given) {
     if (!headless || !options.screenshot.empty()) render = &engine.GetSystem<RenderSystem>();
     if (!headless) {
         std::string error;
-        if (!render->OpenWindow({}, &error)) {
+        if (!render->OpenWindow(WindowSettingsFromPrefs(), &error)) {
             // No display: show the game working anyway, the garage played by the autoplay.
             if (!frames) frames = kNoDisplayFrames;
             std::cout << "Cannot open a window (" << error << "): the autoplay plays the garage headless for "
@@ -318,8 +319,12 @@ int Run(const RunOptions& given) {
             dt *= options.speed;
         }
         engine.Step(dt);
-        if (window) window->PaceFrame(Application::targetFrameRate());
+        if (window) {
+            window->SetTitle(WindowTitleFor(SceneManager::activeSceneName()));
+            window->PaceFrame(Application::targetFrameRate());
+        }
     }
+    if (window) RememberWindowPlacement(*window);
     engine.NotifyQuit();
     if (autoplay) {
         autoplay->Report(engine);

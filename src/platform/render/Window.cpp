@@ -80,8 +80,10 @@ void Window::HandleEvent(const SDL_Event& e, Engine& engine) {
                 case SDL_WINDOWEVENT_RESIZED: {
                     const detail::RenderTarget t = surface_->Target();
                     engine.SetScreenSize(t.width, t.height);
+                    surface_->NotePlacement();
                     break;
                 }
+                case SDL_WINDOWEVENT_MOVED: surface_->NotePlacement(); break;
                 default: break;
             }
             break;

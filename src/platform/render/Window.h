@@ -6,9 +6,11 @@
 //   - gamepads (SDL game controllers, plugged in at any time) give the pad stick and buttons;
 //   - focus loss or minimising raises the application-pause hook (and regaining it, the resume);
 //   - closing the window sets the engine's quit request (the runner then runs the quit hook);
-//   - a resize updates the engine's screen size.
+//   - a resize updates the engine's screen size;
+//   - moves and resizes out of fullscreen are noted, so the runner can remember the placement.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/render/detail/SdlGamepad.h"
 #include "platform/render/detail/SdlWindowSurface.h"
@@ -40,6 +42,8 @@ public:
     void ToggleFullscreen() { surface_->ToggleFullscreen(); }
     bool fullscreen() const { return surface_->fullscreen(); }
     bool paused() const { return paused_; }
+    void SetTitle(const std::string& title) { surface_->SetTitle(title); }
+    detail::WindowPlacement placement() const { return surface_->placement(); }
 
     detail::SdlWindowSurface& surface() { return *surface_; }
     detail::SdlGamepad& gamepad() { return *gamepad_; }
