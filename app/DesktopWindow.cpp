@@ -13,23 +13,23 @@ constexpr const char* kKeys[] = {"windowX", "windowY", "windowWidth", "windowHei
 WindowSettings WindowSettingsFromPrefs() {
     WindowSettings s;
     for (const char* key : kKeys)
-        if (!PlayerPrefs::HasKey(key)) return s;
-    const int w = PlayerPrefs::GetInt("windowWidth"), h = PlayerPrefs::GetInt("windowHeight");
+        if (!Preferences::HasKey(key)) return s;
+    const int w = Preferences::GetInt("windowWidth"), h = Preferences::GetInt("windowHeight");
     if (w < kMinSide || w > kMaxSide || h < kMinSide || h > kMaxSide) return s;
     s.width = w;
     s.height = h;
-    s.x = PlayerPrefs::GetInt("windowX");
-    s.y = PlayerPrefs::GetInt("windowY");
+    s.x = Preferences::GetInt("windowX");
+    s.y = Preferences::GetInt("windowY");
     return s;
 }
 
 void RememberWindowPlacement(const Window& window) {
     const detail::WindowPlacement p = window.placement();
     if (p.width <= 0 || p.height <= 0) return;
-    PlayerPrefs::SetInt("windowX", p.x);
-    PlayerPrefs::SetInt("windowY", p.y);
-    PlayerPrefs::SetInt("windowWidth", p.width);
-    PlayerPrefs::SetInt("windowHeight", p.height);
+    Preferences::SetInt("windowX", p.x);
+    Preferences::SetInt("windowY", p.y);
+    Preferences::SetInt("windowWidth", p.width);
+    Preferences::SetInt("windowHeight", p.height);
 }
 
 std::string WindowTitleFor(const std::string& sceneName) {

@@ -21,10 +21,10 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/ui/Canvas.h"
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     if (argc < 4) return Fail("usage: roadside-icons <assets folder> <output folder> <size>...");
     const std::filesystem::path assets = argv[1], outDir = argv[2];
     std::filesystem::create_directories(outDir);
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     // The game's chatter has no place in a build log; its warnings and errors do.
     Log::SetSink([](LogLevel level, std::string_view line) {
         if (level != LogLevel::Info) std::cerr << "roadside-icons: " << line << "\n";
@@ -79,8 +79,8 @@ int main(int argc, char** argv) {
 
     Engine engine(EngineConfig{1, kSource, kSource});
     try {
-        SceneManager::Install(engine, assets);
-        SceneManager::LoadSceneNow(engine, kGarage);
+        BuildList::Install(engine, assets);
+        BuildList::LoadSceneNow(engine, kGarage);
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
@@ -89,13 +89,13 @@ int main(int argc, char** argv) {
     if (!render.OpenOffscreen(kSource, kSource, &error)) return Fail("no offscreen rendering: " + error);
     for (int i = 0; i < 30; ++i) engine.Step(1.0f / 60.0f);  // the truck settles on its wheels
 
-    for (Canvas* c : engine.FindObjectsOfType<Canvas>()) c->gameObject()->SetActive(false);
-    Camera* cam = Camera::main();
-    GameObject* truck = engine.FindById(kTruckId);
+    for (Canvas* c : engine.FindAll<Canvas>()) c->sceneObject()->SetActive(false);
+    Camera* cam = Camera::Main();
+    SceneObject* truck = engine.FindById(kTruckId);
     if (!cam || !truck) return Fail("the garage has no main camera or no truck");
     // Nothing else may move the camera: its rig behaviours stop.
-    for (GameObject* g = cam->gameObject(); g; g = g->parentObject())
-        for (auto& b : g->components())
+    for (SceneObject* g = cam->sceneObject(); g; g = g->parentObject())
+        for (auto& b : g->behaviours())
             if (b.get() != cam) b->SetEnabled(false);
     const Transform* t = truck->transform();
     const Vec3 target = t->position() + Vec3(0, 1.0f, 0.2f);

@@ -13,10 +13,10 @@ void Vexa_ControlScheme::Reflect(Fields& f) {
     f("stickMover", stickMover)("pointerMover", pointerMover)("stick", stick)("applied", applied);
 }
 
-void Vexa_ControlScheme::Awake() {
-    stickMover = GetComponent<JoystickMovement>();
-    pointerMover = GetComponent<Vexa_Movement>();
-    stick = Engine::Current().FindObjectOfType<Joystick>(/*includeInactive=*/true);
+void Vexa_ControlScheme::OnCreate() {
+    stickMover = GetBehaviour<JoystickMovement>();
+    pointerMover = GetBehaviour<Vexa_Movement>();
+    stick = Engine::Current().FindFirst<Joystick>(/*includeInactive=*/true);
     const ControlSettings* settings = ControlSettings::Instance.Get();
     Apply(settings ? settings->controlScheme : ControlScheme::Stick);
 }
@@ -34,7 +34,7 @@ void Vexa_ControlScheme::Apply(ControlScheme scheme) {
     if (Joystick* j = stick.Get()) j->showVisuals = byStick;
 }
 
-void Vexa_ControlScheme::Update() {
+void Vexa_ControlScheme::OnFrame() {
     if (const ControlSettings* settings = ControlSettings::Instance.Get(); settings && settings->controlScheme != applied)
         Apply(settings->controlScheme);
     if (applied != ControlScheme::Pointer) return;

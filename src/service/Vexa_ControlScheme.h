@@ -5,7 +5,7 @@
 // in either scheme: under the pointer scheme the stick mover takes over while they are held and
 // hands back once it has stopped the truck.
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "shell/ControlSettings.h"
 
@@ -23,8 +23,8 @@ public:
     ControlScheme applied = ControlScheme::Stick;  // the scheme the movers are set for
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFrame() override;
 
 private:
     void Apply(ControlScheme scheme);

@@ -13,21 +13,21 @@ Ref<ControlSettings> ControlSettings::Instance;
 
 void ControlSettings::Reflect(Fields& f) { f("controlScheme", controlScheme)("schemeLabel", schemeLabel); }
 
-void ControlSettings::Awake() {
+void ControlSettings::OnCreate() {
     Instance = this;
     // Read on creation, so that the truck's first frame already drives the chosen way. A value
     // that is neither scheme (a hand-edited file) keeps the default.
-    const int saved = PlayerPrefs::GetInt(kPreferenceKey, static_cast<int>(controlScheme));
+    const int saved = Preferences::GetInt(kPreferenceKey, static_cast<int>(controlScheme));
     if (saved == static_cast<int>(ControlScheme::Stick) || saved == static_cast<int>(ControlScheme::Pointer))
         controlScheme = static_cast<ControlScheme>(saved);
     ShowScheme();
 }
 
-void ControlSettings::Update() {
-    if (!Input::GetKeyDown(Key::Escape) && !Input::State().GetPadButtonDown(PadButton::Start)) return;
+void ControlSettings::OnFrame() {
+    if (!Input::KeyPressed(Key::Escape) && !Input::State().GetPadButtonDown(PadButton::OnFirstFrame)) return;
     UIController* ui = UIController::Instance.Get();
     if (!ui || !ui->settingsPanel) return;
-    if (ui->settingsPanel->activeInHierarchy())
+    if (ui->settingsPanel->activeInTree())
         ui->DeactivateSettingsPanel();
     else
         ui->ActivateSettingsPanel();
@@ -39,7 +39,7 @@ void ControlSettings::ToggleControlScheme() {
 
 void ControlSettings::SetControlScheme(ControlScheme scheme) {
     controlScheme = scheme;
-    PlayerPrefs::SetInt(kPreferenceKey, static_cast<int>(scheme));
+    Preferences::SetInt(kPreferenceKey, static_cast<int>(scheme));
     ShowScheme();
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 
 namespace rs {
@@ -30,8 +30,8 @@ public:
     rs::Ref<rs::Text> schemeLabel;  // on the settings panel's control button; may be absent
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFrame() override;
 
     // The settings panel's control button.
     void ToggleControlScheme();

@@ -81,13 +81,13 @@ TEST(ControlSetting, ChosenWithTheKeysOnTheSettingsIsSavedAndComesBackNextRun) {
 class WindowPlacementTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "offscreen", 0); }
-    void SetUp() override { PlayerPrefs::UseInMemory(); }
-    void TearDown() override { PlayerPrefs::UseInMemory(); }
+    void SetUp() override { Preferences::UseInMemory(); }
+    void TearDown() override { Preferences::UseInMemory(); }
     static void Store(int x, int y, int w, int h) {
-        PlayerPrefs::SetInt("windowX", x);
-        PlayerPrefs::SetInt("windowY", y);
-        PlayerPrefs::SetInt("windowWidth", w);
-        PlayerPrefs::SetInt("windowHeight", h);
+        Preferences::SetInt("windowX", x);
+        Preferences::SetInt("windowY", y);
+        Preferences::SetInt("windowWidth", w);
+        Preferences::SetInt("windowHeight", h);
     }
 };
 
@@ -109,7 +109,7 @@ TEST_F(WindowPlacementTest, TheWindowOpensWhereItWasLeftWhenADisplayShowsIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerPrefs::DeleteAll();
+        Preferences::DeleteAll();
         if (c.stored) Store(c.x, c.y, c.w, c.h);
         std::unique_ptr<Window> window;
         try {
@@ -139,10 +139,10 @@ TEST_F(WindowPlacementTest, MovesAndResizesAreRememberedButNotFullscreen) {
     window->SetFullscreen(true);
     window->PollEvents(engine);
     RememberWindowPlacement(*window);
-    EXPECT_EQ(PlayerPrefs::GetInt("windowX"), 30);
-    EXPECT_EQ(PlayerPrefs::GetInt("windowY"), 20);
-    EXPECT_EQ(PlayerPrefs::GetInt("windowWidth"), 500);
-    EXPECT_EQ(PlayerPrefs::GetInt("windowHeight"), 600);
+    EXPECT_EQ(Preferences::GetInt("windowX"), 30);
+    EXPECT_EQ(Preferences::GetInt("windowY"), 20);
+    EXPECT_EQ(Preferences::GetInt("windowWidth"), 500);
+    EXPECT_EQ(Preferences::GetInt("windowHeight"), 600);
 
     EXPECT_EQ(WindowTitleFor("garage"), "Roadside Garage");
     EXPECT_EQ(WindowTitleFor("puzzle"), "Jelly Roll - Roadside Garage");

@@ -33,22 +33,22 @@ protected:
         Frames(1);
     }
     UIController* Ui() { return UIController::Instance; }
-    bool SettingsOpen() { return Ui()->settingsPanel->activeInHierarchy(); }
+    bool SettingsOpen() { return Ui()->settingsPanel->activeInTree(); }
     std::string Focused() {
         Button* b = UiSystem::Current()->focused();
-        return b ? b->gameObject()->name() : "";
+        return b ? b->sceneObject()->name() : "";
     }
-    JoystickMovement* StickMover() { return Truck()->GetComponent<JoystickMovement>(); }
-    Vexa_Movement* PointerMover() { return Truck()->GetComponent<Vexa_Movement>(); }
+    JoystickMovement* StickMover() { return Truck()->GetBehaviour<JoystickMovement>(); }
+    Vexa_Movement* PointerMover() { return Truck()->GetBehaviour<Vexa_Movement>(); }
 };
 
 TEST_F(DesktopControls, EnterPlaysAndEscapeOpensAndClosesTheSettingsOverAStillTruck) {
     Load();
     Frames(2);
-    ASSERT_TRUE(Ui()->startPanel->activeSelf());
+    ASSERT_TRUE(Ui()->startPanel->active());
     Tap(Key::Return);  // the start panel's first button
-    EXPECT_FALSE(Ui()->startPanel->activeSelf());
-    EXPECT_TRUE(Ui()->hudPanel->activeSelf());
+    EXPECT_FALSE(Ui()->startPanel->active());
+    EXPECT_TRUE(Ui()->hudPanel->active());
 
     Tap(Key::Escape);
     EXPECT_TRUE(SettingsOpen());
@@ -62,9 +62,9 @@ TEST_F(DesktopControls, EnterPlaysAndEscapeOpensAndClosesTheSettingsOverAStillTr
     Tap(Key::Escape);
     EXPECT_FALSE(SettingsOpen());
 
-    TapPad(PadButton::Start);
+    TapPad(PadButton::OnFirstFrame);
     EXPECT_TRUE(SettingsOpen());
-    TapPad(PadButton::Start);
+    TapPad(PadButton::OnFirstFrame);
     EXPECT_FALSE(SettingsOpen());
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
@@ -121,11 +121,11 @@ TEST_F(DesktopControls, FollowThePointerDrivesWithTheHeldPointerAndTheKeysStillD
     EXPECT_FALSE(PointerMover()->enabled());
     ControlSettings::Instance->ToggleControlScheme();
     Frames(1);
-    EXPECT_EQ(PlayerPrefs::GetInt("controlScheme", -1), 1);
+    EXPECT_EQ(Preferences::GetInt("controlScheme", -1), 1);
     EXPECT_EQ(ControlSettings::Instance->schemeLabel->text, "Pointer");
     EXPECT_FALSE(StickMover()->enabled());
     EXPECT_TRUE(PointerMover()->enabled());
-    Joystick* stick = engine.FindObjectOfType<Joystick>();
+    Joystick* stick = engine.FindFirst<Joystick>();
     EXPECT_FALSE(stick->showVisuals) << "no stick on screen while the pointer steers";
 
     // Holding the pointer drives the truck forward.
@@ -152,7 +152,7 @@ TEST_F(DesktopControls, FollowThePointerDrivesWithTheHeldPointerAndTheKeysStillD
 
     ControlSettings::Instance->ToggleControlScheme();
     Frames(1);
-    EXPECT_EQ(PlayerPrefs::GetInt("controlScheme", -1), 0);
+    EXPECT_EQ(Preferences::GetInt("controlScheme", -1), 0);
     EXPECT_TRUE(StickMover()->enabled());
     EXPECT_FALSE(PointerMover()->enabled());
     EXPECT_TRUE(stick->showVisuals);

@@ -91,8 +91,8 @@ protected:
         e.key.windowID = window->surface().windowId();
         SDL_PushEvent(&e);
     }
-    Rigidbody* TruckBody() { return Truck()->GetComponent<Rigidbody>(); }
-    Joystick* Stick() { return engine.FindObjectOfType<Joystick>(); }
+    RigidBody* TruckBody() { return Truck()->GetBehaviour<RigidBody>(); }
+    Joystick* Stick() { return engine.FindFirst<Joystick>(); }
 
     std::optional<Window> window;
     std::optional<VirtualPad> pad;
@@ -152,7 +152,7 @@ TEST_F(DeviceDriving, KeysAndAPadDriveTheTruckAsFarAsTheStickInTheSameTime) {
         EXPECT_FALSE(Stick()->deviceHeld());
         const Vec3 v = TruckBody()->velocity();
         EXPECT_EQ(glm::length(Vec2(v.x, v.z)), 0.0f) << "letting go stops the truck";
-        const Drive drive{TruckAt() - start, Truck()->transform()->eulerAngles().y};
+        const Drive drive{TruckAt() - start, Truck()->transform()->euler().y};
         if (byStick) {
             reference = drive;
             // Not stuck against something: about speed × time (less the turn's first frames).
@@ -179,18 +179,18 @@ TEST_F(DeviceDriving, APadPlugsInAtAnyTimeAndPullingItOutStopsTheTruck) {
     pad->Axis(SDL_CONTROLLER_AXIS_LEFTY, -5000);
     Pump(10);
     EXPECT_FALSE(Stick()->deviceHeld());
-    EXPECT_FALSE(Truck()->GetComponent<JoystickMovement>()->isMoving);
+    EXPECT_FALSE(Truck()->GetBehaviour<JoystickMovement>()->isMoving);
 
     pad->Axis(SDL_CONTROLLER_AXIS_LEFTY, -32768);
     Pump(30);
-    EXPECT_TRUE(Truck()->GetComponent<JoystickMovement>()->isMoving);
+    EXPECT_TRUE(Truck()->GetBehaviour<JoystickMovement>()->isMoving);
     pad->Unplug();
     Pump(2);
     EXPECT_FALSE(window->gamepad().connected());
     const Vec3 stopped = TruckAt();
     Pump(60);
     EXPECT_LT(glm::distance(TruckAt(), stopped), 0.05f) << "the truck stopped when the pad went";
-    EXPECT_FALSE(Truck()->GetComponent<JoystickMovement>()->isMoving) << "and came to rest: zones may take payment";
+    EXPECT_FALSE(Truck()->GetBehaviour<JoystickMovement>()->isMoving) << "and came to rest: zones may take payment";
     EXPECT_FALSE(Stick()->deviceHeld());
 }
 

@@ -77,13 +77,13 @@ void InputState::PadDisconnected() {
 
 bool InputState::DrivingKeyHeld() const {
     for (Key k : {Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow, Key::W, Key::A, Key::S, Key::D})
-        if (GetKey(k)) return true;
+        if (KeyHeld(k)) return true;
     return false;
 }
 
 Vec2 InputState::KeyboardStick() const {
     const auto axis = [&](Key plus1, Key plus2, Key minus1, Key minus2) {
-        return static_cast<float>((GetKey(plus1) || GetKey(plus2)) - (GetKey(minus1) || GetKey(minus2)));
+        return static_cast<float>((KeyHeld(plus1) || KeyHeld(plus2)) - (KeyHeld(minus1) || KeyHeld(minus2)));
     };
     const Vec2 v(axis(Key::RightArrow, Key::D, Key::LeftArrow, Key::A), axis(Key::UpArrow, Key::W, Key::DownArrow, Key::S));
     const float length = glm::length(v);
@@ -102,15 +102,15 @@ void InputState::EndFrame() {
 }
 
 InputState& Input::State() { return Engine::Current().input(); }
-bool Input::GetMouseButtonDown(int b) { return b == 0 && State().pointerDown(); }
-bool Input::GetMouseButton(int b) { return b == 0 && State().pointerHeld(); }
-bool Input::GetMouseButtonUp(int b) { return b == 0 && State().pointerUp(); }
-Vec3 Input::mousePosition() {
+bool Input::PointerPressed(int b) { return b == 0 && State().pointerDown(); }
+bool Input::PointerHeld(int b) { return b == 0 && State().pointerHeld(); }
+bool Input::PointerReleased(int b) { return b == 0 && State().pointerUp(); }
+Vec3 Input::pointerPosition() {
     Vec2 p = State().pointerPosition();
     return {p.x, p.y, 0.0f};
 }
-bool Input::GetKey(Key k) { return State().GetKey(k); }
-bool Input::GetKeyDown(Key k) { return State().GetKeyDown(k); }
-bool Input::GetKeyUp(Key k) { return State().GetKeyUp(k); }
+bool Input::KeyHeld(Key k) { return State().KeyHeld(k); }
+bool Input::KeyPressed(Key k) { return State().KeyPressed(k); }
+bool Input::KeyReleased(Key k) { return State().KeyReleased(k); }
 
 }  // namespace rs

@@ -46,8 +46,8 @@ RandomSource& Random::Source() { return Engine::Current().random(); }
 int Random::Range(int a, int b) { return Source().Range(a, b); }
 float Random::Range(float a, float b) { return Source().Range(a, b); }
 float Random::value() { return Source().Value(); }
-Vec2 Random::insideUnitCircle() { return Source().InsideUnitCircle(); }
-Vec3 Random::insideUnitSphere() { return Source().InsideUnitSphere(); }
+Vec2 Random::PointInUnitCircle() { return Source().InsideUnitCircle(); }
+Vec3 Random::PointInUnitSphere() { return Source().InsideUnitSphere(); }
 Vec3 Random::onUnitSphere() { return Source().OnUnitSphere(); }
 void Random::InitState(uint32_t seed) { Source().Seed(seed); }
 

@@ -36,8 +36,8 @@ struct Random {
     static int Range(int a, int b);
     static float Range(float a, float b);
     static float value();
-    static Vec2 insideUnitCircle();
-    static Vec3 insideUnitSphere();
+    static Vec2 PointInUnitCircle();
+    static Vec3 PointInUnitSphere();
     static Vec3 onUnitSphere();
     static void InitState(uint32_t seed);
     static RandomSource& Source();

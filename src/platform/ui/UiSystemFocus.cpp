@@ -13,9 +13,9 @@ namespace rs {
 
 namespace {
 // The button a click on `g` would press: the nearest one on it or above it.
-const Button* ButtonOver(const GameObject* g) {
-    for (const GameObject* p = g; p; p = p->parentObject())
-        if (const Button* b = p->GetComponent<Button>(); b && b->isActiveAndEnabled()) return b;
+const Button* ButtonOver(const SceneObject* g) {
+    for (const SceneObject* p = g; p; p = p->parentObject())
+        if (const Button* b = p->GetBehaviour<Button>(); b && b->enabledInTree()) return b;
     return nullptr;
 }
 
@@ -28,7 +28,7 @@ Rect FocusRect(const Button& b) {
 Vec2 NavigationStep(const InputState& in, bool arrowsToo) {
     Vec2 d(0);
     const auto pressed = [&](PadButton pad, Key arrow, Key letter) {
-        return in.GetPadButtonDown(pad) || (arrowsToo && (in.GetKeyDown(arrow) || in.GetKeyDown(letter)));
+        return in.GetPadButtonDown(pad) || (arrowsToo && (in.KeyPressed(arrow) || in.KeyPressed(letter)));
     };
     if (pressed(PadButton::DPadUp, Key::UpArrow, Key::W)) d.y += 1;
     if (pressed(PadButton::DPadDown, Key::DownArrow, Key::S)) d.y -= 1;
@@ -40,7 +40,7 @@ Vec2 NavigationStep(const InputState& in, bool arrowsToo) {
 
 Button* UiSystem::focused() const {
     Button* b = focus_.Get();
-    return b && b->isActiveAndEnabled() && b->interactable ? b : nullptr;
+    return b && b->enabledInTree() && b->interactable ? b : nullptr;
 }
 
 bool UiSystem::panelCovers() const {
@@ -52,9 +52,9 @@ std::vector<Button*> UiSystem::FocusableButtons() const {
     std::vector<Button*> out;
     for (const auto& ref : buttons_) {
         Button* b = ref.Get();
-        if (!b || !b->isActiveAndEnabled() || !b->interactable) continue;
+        if (!b || !b->enabledInTree() || !b->interactable) continue;
         const Graphic* hit = RaycastAt(FocusRect(*b).center());
-        if (hit && ButtonOver(hit->gameObject()) == b) out.push_back(b);
+        if (hit && ButtonOver(hit->sceneObject()) == b) out.push_back(b);
     }
     return out;
 }
@@ -62,8 +62,8 @@ std::vector<Button*> UiSystem::FocusableButtons() const {
 void UiSystem::Navigate() {
     const InputState& in = engine().input();
     if (in.pointerDown()) focusShown_ = false;
-    const bool tab = in.GetKeyDown(Key::Tab);
-    const bool submit = in.GetKeyDown(Key::Return) || in.GetPadButtonDown(PadButton::South);
+    const bool tab = in.KeyPressed(Key::Tab);
+    const bool submit = in.KeyPressed(Key::Return) || in.GetPadButtonDown(PadButton::South);
     const bool covered = panelCovers();
     const Vec2 step = NavigationStep(in, covered);
     if (!tab && !submit && step == Vec2(0)) {
@@ -79,12 +79,12 @@ void UiSystem::Navigate() {
         if (buttons.empty()) {
             current = nullptr;
         } else if (!current) {
-            const bool back = tab && (in.GetKey(Key::LeftShift) || in.GetKey(Key::RightShift));
+            const bool back = tab && (in.KeyHeld(Key::LeftShift) || in.KeyHeld(Key::RightShift));
             current = back ? buttons.back() : buttons.front();
         } else if (tab) {
             const auto at = static_cast<long>(std::find(buttons.begin(), buttons.end(), current) - buttons.begin());
             const long n = static_cast<long>(buttons.size());
-            const long next = in.GetKey(Key::LeftShift) || in.GetKey(Key::RightShift) ? at - 1 : at + 1;
+            const long next = in.KeyHeld(Key::LeftShift) || in.KeyHeld(Key::RightShift) ? at - 1 : at + 1;
             current = buttons[static_cast<size_t>((next % n + n) % n)];
         } else {
             // The nearest button that way, a sideways offset counting double; none: stay.
