@@ -23,8 +23,8 @@ void Jelly::Reflect(Fields& f) {
 void Jelly::OnFirstFrame() {
     // Seeded from the game's seed, so a seeded run still wobbles the same way every time.
     random_.Seed(Random::Source().seed() * 2654435761u + 0x9e3779b9u * ++created_);
-    meshFilter = GetBehaviour<MeshFilter>();
-    Mesh* own = meshFilter ? meshFilter->mesh() : nullptr;
+    meshFilter = GetBehaviour<MeshRenderer>();
+    Mesh* own = meshFilter ? meshFilter->ownMesh() : nullptr;
     if (own) WeldSeams(*own);
     mesh = own;
 }

@@ -62,9 +62,9 @@ TEST_F(DesktopControls, EnterPlaysAndEscapeOpensAndClosesTheSettingsOverAStillTr
     Tap(Key::Escape);
     EXPECT_FALSE(SettingsOpen());
 
-    TapPad(PadButton::OnFirstFrame);
+    TapPad(PadButton::Menu);
     EXPECT_TRUE(SettingsOpen());
-    TapPad(PadButton::OnFirstFrame);
+    TapPad(PadButton::Menu);
     EXPECT_FALSE(SettingsOpen());
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }

@@ -24,8 +24,8 @@ enum class Key : int {
     Count
 };
 
-// Gamepad buttons by position (South is A on most pads, B on some).
-enum class PadButton : int { South, East, West, North, Back, Start, DPadUp, DPadDown, DPadLeft, DPadRight, Count };
+// Gamepad buttons by position (South is A on most pads, B on some; Menu is Start).
+enum class PadButton : int { South, East, West, North, Back, Menu, DPadUp, DPadDown, DPadLeft, DPadRight, Count };
 
 // "H", "F1", "Space", "UpArrow", "1" … ; Key::None when unknown.
 Key KeyFromName(std::string_view name);
@@ -89,9 +89,10 @@ private:
 
 // Static facade over the engine's input state, in the names the game classes use.
 struct Input {
-    static bool PointerPressed(int button);
-    static bool PointerHeld(int button);
-    static bool PointerReleased(int button);
+    // One pointer: `button` 0 is it; any other button never reads as pressed.
+    static bool PointerPressed(int button = 0);
+    static bool PointerHeld(int button = 0);
+    static bool PointerReleased(int button = 0);
     static Vec3 pointerPosition();  // z = 0
     static bool KeyHeld(Key k);
     static bool KeyPressed(Key k);

@@ -17,7 +17,7 @@ PadButton ButtonFromSdl(uint8_t b) {
         case SDL_CONTROLLER_BUTTON_X: return PadButton::West;
         case SDL_CONTROLLER_BUTTON_Y: return PadButton::North;
         case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
-        case SDL_CONTROLLER_BUTTON_START: return PadButton::OnFirstFrame;
+        case SDL_CONTROLLER_BUTTON_START: return PadButton::Menu;
         case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DPadUp;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DPadDown;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DPadLeft;
