@@ -24,7 +24,7 @@ void ControlSettings::OnCreate() {
 }
 
 void ControlSettings::OnFrame() {
-    if (!Input::KeyPressed(Key::Escape) && !Input::State().GetPadButtonDown(PadButton::Menu)) return;
+    if (!Input::KeyPressed(Key::Escape) && !Input::State().PadPressed(PadButton::Menu)) return;
     UIController* ui = UIController::Instance.Get();
     if (!ui || !ui->settingsPanel) return;
     if (ui->settingsPanel->activeInTree())

@@ -64,8 +64,8 @@ public:
     bool KeyPressed(Key k) const { return down_[Index(k)]; }
     bool KeyReleased(Key k) const { return up_[Index(k)]; }
     const std::optional<Vec2>& joystickOverride() const { return joystickOverride_; }
-    bool GetPadButton(PadButton b) const { return padHeld_[Index(b)]; }
-    bool GetPadButtonDown(PadButton b) const { return padDown_[Index(b)]; }
+    bool PadHeld(PadButton b) const { return padHeld_[Index(b)]; }
+    bool PadPressed(PadButton b) const { return padDown_[Index(b)]; }
     Vec2 padStick() const { return padStick_; }
     // Arrows and WASD as stick axes: each held direction counts 1, opposite ones cancel, and a
     // diagonal has length 1 like a full push of the stick.

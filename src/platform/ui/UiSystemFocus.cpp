@@ -28,7 +28,7 @@ Rect FocusRect(const Button& b) {
 Vec2 NavigationStep(const InputState& in, bool arrowsToo) {
     Vec2 d(0);
     const auto pressed = [&](PadButton pad, Key arrow, Key letter) {
-        return in.GetPadButtonDown(pad) || (arrowsToo && (in.KeyPressed(arrow) || in.KeyPressed(letter)));
+        return in.PadPressed(pad) || (arrowsToo && (in.KeyPressed(arrow) || in.KeyPressed(letter)));
     };
     if (pressed(PadButton::DPadUp, Key::UpArrow, Key::W)) d.y += 1;
     if (pressed(PadButton::DPadDown, Key::DownArrow, Key::S)) d.y -= 1;
@@ -63,7 +63,7 @@ void UiSystem::Navigate() {
     const InputState& in = engine().input();
     if (in.pointerDown()) focusShown_ = false;
     const bool tab = in.KeyPressed(Key::Tab);
-    const bool submit = in.KeyPressed(Key::Return) || in.GetPadButtonDown(PadButton::South);
+    const bool submit = in.KeyPressed(Key::Return) || in.PadPressed(PadButton::South);
     const bool covered = panelCovers();
     const Vec2 step = NavigationStep(in, covered);
     if (!tab && !submit && step == Vec2(0)) {
