@@ -55,7 +55,7 @@ void Player_Stats::EarnIncome(int amount) {
 
 void Player_Stats::SpendIncome(int amount) {
     if (income < amount) {
-        Log::Info("Not enough income to spend");
+        Log::Debug("Not enough income to spend");
         return;
     }
     income -= amount;
@@ -108,5 +108,5 @@ void Player_Stats::LoadStats() {
     if (UIController* ui = UIController::Instance.Get()) ui->UpdateLevelStats();
     OnStatsLoaded.Invoke();
     isInitialized = true;
-    Log::Info(ToString() + " has initialized");
+    Log::Debug(ToString() + " has initialized");
 }

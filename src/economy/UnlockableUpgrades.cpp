@@ -47,7 +47,7 @@ void UnlockableUpgrades::Start() {
 void UnlockableUpgrades::Initialize() {
     UpdateLevelObjects();
     UpdateUnlockCriteriaText();
-    Log::Info(ToString() + " has initialized");
+    Log::Debug(ToString() + " has initialized");
 }
 
 GameObject* UnlockableUpgrades::GetCurrentObject() const {

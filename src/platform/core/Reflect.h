@@ -80,6 +80,7 @@ struct FieldEntry {
     const char* name;
     void* ptr;
     const FieldOps* ops;
+    bool isPrivate = false;  // run-time state: shown by the dump and the inspector only
 };
 
 class Fields {
@@ -89,6 +90,17 @@ public:
         entries_.push_back({name, &field, &OpsOf<T>()});
         return *this;
     }
+    // A class's own run-time state. Listed only when the reader asked for it (the state dump and
+    // the inspector), so scene files cannot set it, clones start it afresh as they always did, and
+    // loading and cloning pay nothing for it.
+    template <class T>
+    Fields& Private(const char* name, T& field) {
+        if (withPrivate_) entries_.push_back({name, &field, &OpsOf<T>(), true});
+        return *this;
+    }
+    // Whether Private fields are listed (off by default).
+    void IncludePrivate(bool on) { withPrivate_ = on; }
+    bool includesPrivate() const { return withPrivate_; }
     const std::vector<FieldEntry>& entries() const { return entries_; }
     // Empties the list, keeping its storage for the next Reflect.
     void Clear() { entries_.clear(); }
@@ -100,6 +112,7 @@ public:
 
 private:
     std::vector<FieldEntry> entries_;
+    bool withPrivate_ = false;
 };
 
 template <class T>
@@ -325,6 +338,25 @@ struct FieldTraits<std::vector<T>> {
         d.resize(s.size());
         for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Copy(d[i], s[i], ctx);
     }
+};
+
+// std::vector<bool> packs its bits, so it has no element references to hand to the bool traits.
+template <>
+struct FieldTraits<std::vector<bool>> {
+    static void Load(std::vector<bool>& f, const Json& v, LoadContext&) {
+        if (!v.is_array()) ThrowExpected("an array", v);
+        f.assign(v.size(), false);
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_boolean()) throw FieldError("[" + std::to_string(i) + "]: expected true or false");
+            f[i] = v[i].get<bool>();
+        }
+    }
+    static Json Save(const std::vector<bool>& f) {
+        Json a = Json::array();
+        for (bool e : f) a.push_back(e);
+        return a;
+    }
+    static void Copy(std::vector<bool>& d, const std::vector<bool>& s, const CloneContext&) { d = s; }
 };
 
 // Plain records: structs with a non-virtual Reflect, saved as JSON objects.
