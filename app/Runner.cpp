@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include "InputScript.h"
+#include "RunTools.h"
 #include "autoplay/Autoplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -82,6 +83,10 @@ const char* RunUsage() {
            "  --at-frame N          the frame --screenshot writes (default 1)\n"
            "  --autoplay            the built-in player plays (headless: as fast as it can)\n"
            "  --speed X             game speed of windowed runs, e.g. 4 (default 1)\n"
+           "  --record FILE         record the run (seed, frame steps, saved data, input) to FILE\n"
+           "  --replay FILE         play a recording back, headless\n"
+           "  --verify              with --replay: name the first frame whose world differs\n"
+           "  --verbose             show every log line on the console (default: warnings and errors)\n"
            "  --help                this text\n";
 }
 
@@ -109,6 +114,14 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.speed = static_cast<float>(n);
+        } else if (a == "--record" || a == "--replay") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            (a == "--record" ? o.record : o.replay) = *v;
+        } else if (a == "--verify") {
+            o.verify = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--frames") {
@@ -136,6 +149,7 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.seed = static_cast<uint32_t>(n);
+            o.seedGiven = true;
         } else if (a == "--scene") {
             auto v = value("a scene name or build index");
             if (!v) return std::nullopt;
@@ -173,11 +187,21 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
             return std::nullopt;
         }
     }
+    if (o.verify && o.replay.empty()) {
+        error = "--verify needs --replay FILE";
+        return std::nullopt;
+    }
+    if (!o.record.empty() && !o.replay.empty()) {
+        error = "--record and --replay cannot go together";
+        return std::nullopt;
+    }
     return o;
 }
 
 int Run(const RunOptions& given) {
     RunOptions options = given;
+    RunTools tools;
+    if (auto code = tools.Prepare(options)) return *code;
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     // A full disk or a file-size limit must fail a save, not kill the game.
@@ -213,7 +237,9 @@ int Run(const RunOptions& given) {
         Log::Error("cannot create the data folder " + dataDir.string() + ": " + ec.message());
         return 1;
     }
+    tools.OpenLog(dataDir);
     PlayerPrefs::Open(dataDir);
+    tools.PrepareStore();
     Analytics::Open(dataDir);
 
     EngineConfig config;
@@ -277,6 +303,7 @@ int Run(const RunOptions& given) {
     if (window) render->SetAutoQuality(true);
     // Sound only with a window; headless runs mix silently (and deterministically).
     if (window) engine.GetSystem<AudioSystem>().OpenDevice();
+    tools.StartRecording(engine, options, window != nullptr, dataDir);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -284,6 +311,7 @@ int Run(const RunOptions& given) {
     std::optional<Autoplay> autoplay;
     if (options.autoplay) autoplay.emplace(std::cout);
     uint64_t frame = 0;
+    bool failed = false;
     while (!g_stop && !engine.quitRequested && (!frames || frame < *frames)) {
         ++frame;
         if (window) window->PollEvents(engine);
@@ -291,7 +319,9 @@ int Run(const RunOptions& given) {
         if (autoplay) autoplay->BeforeStep(engine);
         if (render && !options.screenshot.empty() && frame == options.atFrame) render->RequestScreenshot(options.screenshot);
         float dt = options.dt;
-        if (window) {
+        if (tools.replaying()) {
+            dt = tools.BeginReplayFrame(engine, frame);
+        } else if (window) {
             // Windowed runs follow the real clock (the engine cuts long stalls itself).
             auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
@@ -300,9 +330,14 @@ int Run(const RunOptions& given) {
             dt *= options.speed;
         }
         engine.Step(dt);
+        if (!tools.EndFrame(engine, frame, dt, window && window->paused())) {
+            failed = true;
+            break;
+        }
         if (window) window->PaceFrame(Application::targetFrameRate());
     }
     engine.NotifyQuit();
+    tools.Finish(false);
     if (autoplay) {
         autoplay->Report(engine);
         const double wall = std::chrono::duration<double>(Clock::now() - started).count();
@@ -316,7 +351,7 @@ int Run(const RunOptions& given) {
         std::cout << line << std::endl;
     }
 
-    int code = 0;
+    int code = failed ? 1 : 0;
     if (!options.dumpState.empty()) {
         std::string error;
         if (!WriteStateDump(engine, options.dumpState, &error)) {

@@ -25,6 +25,16 @@ enum class Key : int {
 Key KeyFromName(std::string_view name);
 const char* KeyName(Key key);
 
+// Watches what a backend feeds into the input state, in order (the runner's recorder).
+class InputTap {
+public:
+    enum class Pointer { Down, Move, Up };
+    virtual ~InputTap() = default;
+    virtual void OnPointer(Pointer phase, Vec2 screen) = 0;
+    virtual void OnKey(Key key, bool down) = 0;
+    virtual void OnJoystick(const std::optional<Vec2>& axes) = 0;
+};
+
 class InputState {
 public:
     // Backend side.
@@ -35,7 +45,13 @@ public:
     void KeyRelease(Key key);
     // A scripted on-screen joystick position (−1..1 per axis) that the joystick widget reports
     // instead of touches; cleared with nullopt.
-    void SetJoystickOverride(std::optional<Vec2> axes) { joystickOverride_ = axes; }
+    void SetJoystickOverride(std::optional<Vec2> axes) {
+        if (tap_) tap_->OnJoystick(axes);
+        joystickOverride_ = axes;
+    }
+    // One watcher at most; null to stop. The state does not own it.
+    void SetTap(InputTap* tap) { tap_ = tap; }
+    InputTap* tap() const { return tap_; }
     void EndFrame();  // clears the per-frame flags
     // The UI marks a press that landed on a widget; world input (picking, joystick drags, swipes)
     // leaves such a press alone. Holds until the next press.
@@ -58,6 +74,7 @@ private:
     Vec2 pointerPosition_{0};
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
     std::optional<Vec2> joystickOverride_;
+    InputTap* tap_ = nullptr;
 };
 
 // Static facade over the engine's input state, in the names the game classes use.

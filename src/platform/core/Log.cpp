@@ -1,5 +1,6 @@
 #include "Log.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <mutex>
@@ -7,6 +8,7 @@
 namespace rs {
 namespace {
 LogLevel g_consoleLevel = LogLevel::Warning;
+std::atomic<uint64_t> g_errors{0};
 
 void DefaultSink(LogLevel level, std::string_view message) {
     if (level < g_consoleLevel) return;
@@ -54,14 +56,13 @@ void Log::Info(std::string_view m) { Write(LogLevel::Info, m); }
 void Log::Warning(std::string_view m) { Write(LogLevel::Warning, m); }
 void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
 void Log::Write(LogLevel level, std::string_view m) {
+    if (level == LogLevel::Error) ++g_errors;
     LogFile& f = File();
     if (f.file) {
         std::lock_guard lock(f.mutex);
         if (f.file) {
             const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - f.opened).count();
             std::fprintf(f.file, "%9.3f %-7s %.*s\n", t, LogLevelName(level), static_cast<int>(m.size()), m.data());
-            // Warnings and errors reach the disk at once: they are what a crash report needs.
-            if (level >= LogLevel::Warning) std::fflush(f.file);
         }
     }
     CurrentSink()(level, m);
@@ -71,6 +72,7 @@ Log::Sink Log::SetSink(Sink sink) {
     CurrentSink() = sink ? std::move(sink) : Sink(DefaultSink);
     return old;
 }
+uint64_t Log::errorCount() { return g_errors.load(); }
 void Log::SetConsoleLevel(LogLevel level) { g_consoleLevel = level; }
 LogLevel Log::consoleLevel() { return g_consoleLevel; }
 
@@ -87,6 +89,8 @@ bool Log::OpenFile(const std::filesystem::path& dir, int keep, std::string* erro
         if (error) *error = "cannot write " + path.string();
         return false;
     }
+    // Line by line to disk, so a crash loses none (the game writes a few lines a minute).
+    std::setvbuf(file, nullptr, _IOLBF, 0);
     LogFile& f = File();
     std::lock_guard lock(f.mutex);
     f.file = file;

@@ -3,6 +3,7 @@
 // information, warning or error level. Every line goes to the log file when one is open (all levels),
 // and to the sink; the default sink prints to the console from the console level up (warnings and
 // errors unless told otherwise). Tests replace the sink to capture lines.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -39,6 +40,8 @@ public:
     static std::filesystem::path file();
     // Pushes the file's buffered lines to disk (before a crash report, at quit).
     static void Flush();
+    // Error lines written since the start (the runner keeps a run's recording when there were any).
+    static uint64_t errorCount();
 };
 
 // Concatenates anything streamable: Log::Info(Cat("Level ", level)).
