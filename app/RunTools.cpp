@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/inspector/Inspector.h"
 #include "platform/services/Clock.h"
 #include "platform/services/PreferenceStore.h"
 
@@ -129,6 +130,14 @@ void RunTools::StartRecording(Engine& engine, const RunOptions& o, bool windowed
         for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL}) std::signal(sig, OnCrash);
     }
 }
+
+void RunTools::AttachInspector(Engine& engine, RenderSystem& render) {
+    inspector_ = std::make_unique<Inspector>(engine, render);
+}
+
+bool RunTools::HoldFrame() { return inspector_ && inspector_->HoldFrame(); }
+
+float RunTools::timeScale() const { return inspector_ ? inspector_->timeScale() : 1.0f; }
 
 float RunTools::BeginReplayFrame(Engine& engine, uint64_t frame) { return replay_->BeginFrame(engine, frame); }
 

@@ -14,6 +14,8 @@
 namespace rs {
 
 class Engine;
+class Inspector;
+class RenderSystem;
 
 class RunTools {
 public:
@@ -30,6 +32,15 @@ public:
     void PrepareStore();
     // Once the first scene is up: starts the recording, when there is to be one.
     void StartRecording(Engine& engine, const RunOptions& options, bool windowed, const std::filesystem::path& dataDir);
+
+    // A windowed run gets the inspector (F3).
+    void AttachInspector(Engine& engine, RenderSystem& render);
+    Inspector* inspector() const { return inspector_.get(); }
+    // Before each frame: true while the inspector holds the world paused (the frame was drawn;
+    // the runner skips the step).
+    bool HoldFrame();
+    // The inspector's time scale, applied to the frame step (1 when closed).
+    float timeScale() const;
 
     bool replaying() const { return replay_.has_value(); }
     uint64_t replayFrames() const { return replay_ ? replay_->frames() : 0; }
@@ -50,6 +61,7 @@ private:
     std::unique_ptr<RunRecorder> recorder_;
     bool automatic_ = false;          // the windowed run's own recording, not one asked for
     uint64_t errorsAtStart_ = 0;
+    std::unique_ptr<Inspector> inspector_;
 };
 
 }  // namespace rs

@@ -304,6 +304,7 @@ int Run(const RunOptions& given) {
     // Sound only with a window; headless runs mix silently (and deterministically).
     if (window) engine.GetSystem<AudioSystem>().OpenDevice();
     tools.StartRecording(engine, options, window != nullptr, dataDir);
+    if (window) tools.AttachInspector(engine, *render);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -315,6 +316,10 @@ int Run(const RunOptions& given) {
     while (!g_stop && !engine.quitRequested && (!frames || frame < *frames)) {
         ++frame;
         if (window) window->PollEvents(engine);
+        if (tools.HoldFrame()) {  // the inspector's pause: the frame was drawn, the world stands
+            --frame;
+            continue;
+        }
         if (script) script->Feed(frame, engine.input());
         if (autoplay) autoplay->BeforeStep(engine);
         if (render && !options.screenshot.empty() && frame == options.atFrame) render->RequestScreenshot(options.screenshot);
@@ -329,6 +334,7 @@ int Run(const RunOptions& given) {
             if (frame == 1) dt = options.dt;
             dt *= options.speed;
         }
+        dt *= tools.timeScale();
         engine.Step(dt);
         if (!tools.EndFrame(engine, frame, dt, window && window->paused())) {
             failed = true;

@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "Log.h"
 #include "Reflect.h"
@@ -606,6 +607,29 @@ void Engine::NotifyQuit() {
 
 // ---- the frame ------------------------------------------------------------------------------
 
+namespace {
+// Adds the time since the last lap to one stage of the frame's times; nothing when timing is off.
+class StageClock {
+public:
+    explicit StageClock(Engine::StageTimes* times) : times_(times) {
+        if (times_) {
+            *times_ = {};
+            mark_ = std::chrono::steady_clock::now();
+        }
+    }
+    void Lap(double Engine::StageTimes::*stage) {
+        if (!times_) return;
+        const auto now = std::chrono::steady_clock::now();
+        times_->*stage += std::chrono::duration<double, std::milli>(now - mark_).count();
+        mark_ = now;
+    }
+
+private:
+    Engine::StageTimes* times_;
+    std::chrono::steady_clock::time_point mark_;
+};
+}  // namespace
+
 void Engine::Step(float realDeltaTime) {
     g_current = this;
     RefreshStages();
@@ -616,6 +640,7 @@ void Engine::Step(float realDeltaTime) {
     t.deltaTime = std::min(realDeltaTime, t.maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
     t.unscaledTime += realDeltaTime;
+    StageClock clock(stageTimes_);
 
     // 1. physics steps
     fixedAccumulator_ += t.deltaTime;
@@ -632,6 +657,7 @@ void Engine::Step(float realDeltaTime) {
         for (EngineSystem* s : stages_) s->FixedStep(static_cast<float>(fdt));
         t.inFixedStep = false;
     }
+    clock.Lap(&StageTimes::physics);
 
     // 2. pointer hooks
     for (EngineSystem* s : stages_) s->PointerStage();
@@ -656,12 +682,16 @@ void Engine::Step(float realDeltaTime) {
                 SafeCall(*b, "Update", [&] { b->Update(); });
     }
 
+    clock.Lap(&StageTimes::hooks);
     // 4. navigation
     for (EngineSystem* s : stages_) s->NavigationStage(t.deltaTime);
+    clock.Lap(&StageTimes::navigation);
     // 5. routines
     routines_->ResumeTimed();
+    clock.Lap(&StageTimes::hooks);
     // 6. animation and particles
     for (EngineSystem* s : stages_) s->AnimationStage(t.deltaTime);
+    clock.Lap(&StageTimes::animation);
     // 7. after-every-frame hooks
     {
         const size_t n = lateUpdates_.items.size();
@@ -669,8 +699,10 @@ void Engine::Step(float realDeltaTime) {
             if (Behaviour* b = lateUpdates_.items[i]; b && b->started_ && b->isActiveAndEnabled())
                 SafeCall(*b, "LateUpdate", [&] { b->LateUpdate(); });
     }
+    clock.Lap(&StageTimes::hooks);
     // 8. render
     for (EngineSystem* s : stages_) s->RenderStage();
+    clock.Lap(&StageTimes::render);
     // 9. end of frame
     routines_->ResumeEndOfFrame();
     // 10. destruction, then a requested scene load
@@ -685,6 +717,7 @@ void Engine::Step(float realDeltaTime) {
     }
     CompactLive();
     input_.EndFrame();
+    clock.Lap(&StageTimes::hooks);
 }
 
 // ---- static helpers -------------------------------------------------------------------------

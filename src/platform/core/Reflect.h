@@ -56,23 +56,68 @@ public:
     }
 };
 
+// What kind of value a field holds, so that a tool (the inspector) can offer the right editor;
+// loading and saving never look at it.
+enum class FieldKind { Other, Bool, Integer, Number, Text, Vector, Color, Enum, ObjectRef, AssetRef };
+
 struct FieldOps {
     void (*load)(void* field, const Json& value, LoadContext& ctx);
     Json (*save)(const void* field);
     void (*copy)(void* dst, const void* src, const CloneContext& ctx);
+    FieldKind kind = FieldKind::Other;
+    const char* const* enumNames = nullptr;  // for FieldKind::Enum
+    size_t enumCount = 0;
 };
 
 template <class T, class Enable = void>
 struct FieldTraits;  // specialised per supported type
 
+template <class E>
+struct EnumNames;
+
+namespace detail {
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    static constexpr bool asset = std::is_base_of_v<Asset, T>;
+};
+template <class T>
+constexpr FieldKind KindOf() {
+    if constexpr (std::is_same_v<T, bool>) return FieldKind::Bool;
+    else if constexpr (std::is_enum_v<T>) return FieldKind::Enum;
+    else if constexpr (std::is_integral_v<T>) return FieldKind::Integer;
+    else if constexpr (std::is_floating_point_v<T>) return FieldKind::Number;
+    else if constexpr (std::is_same_v<T, std::string>) return FieldKind::Text;
+    else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> ||
+                       std::is_same_v<T, Quat>) return FieldKind::Vector;
+    else if constexpr (std::is_same_v<T, Color>) return FieldKind::Color;
+    else if constexpr (IsRef<T>::value) return IsRef<T>::asset ? FieldKind::AssetRef : FieldKind::ObjectRef;
+    else return FieldKind::Other;
+}
+}  // namespace detail
+
 template <class T>
 const FieldOps& OpsOf() {
-    static const FieldOps ops{
-        [](void* f, const Json& v, LoadContext& c) { FieldTraits<T>::Load(*static_cast<T*>(f), v, c); },
-        [](const void* f) -> Json { return FieldTraits<T>::Save(*static_cast<const T*>(f)); },
-        [](void* d, const void* s, const CloneContext& c) {
-            FieldTraits<T>::Copy(*static_cast<T*>(d), *static_cast<const T*>(s), c);
-        }};
+    static const FieldOps ops = [] {
+        FieldOps o{
+            [](void* f, const Json& v, LoadContext& c) { FieldTraits<T>::Load(*static_cast<T*>(f), v, c); },
+            [](const void* f) -> Json { return FieldTraits<T>::Save(*static_cast<const T*>(f)); },
+            [](void* d, const void* s, const CloneContext& c) {
+                FieldTraits<T>::Copy(*static_cast<T*>(d), *static_cast<const T*>(s), c);
+            }};
+        o.kind = detail::KindOf<T>();
+        if constexpr (std::is_enum_v<T>) {
+            // Flag sets and the like have traits of their own instead of a list of names.
+            if constexpr (EnumNames<T>::defined) {
+                o.enumNames = EnumNames<T>::names.data();
+                o.enumCount = EnumNames<T>::names.size();
+            } else {
+                o.kind = FieldKind::Other;
+            }
+        }
+        return o;
+    }();
     return ops;
 }
 

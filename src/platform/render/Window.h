@@ -7,6 +7,7 @@
 //   - closing the window sets the engine's quit request (the runner then runs the quit hook);
 //   - a resize updates the engine's screen size.
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/render/detail/SdlWindowSurface.h"
@@ -41,6 +42,10 @@ public:
 
     detail::SdlWindowSurface& surface() { return *surface_; }
 
+    // Sees every event first (the inspector); returning true keeps it from the game.
+    using EventFilter = std::function<bool(const SDL_Event&)>;
+    void SetEventFilter(EventFilter filter) { eventFilter_ = std::move(filter); }
+
 private:
     Vec2 ToScreen(float windowX, float windowY) const;
     void SetPaused(Engine& engine, bool paused);
@@ -50,6 +55,7 @@ private:
     bool mouseDown_ = false;
     int64_t finger_ = -1;  // the touch that is the pointer, or −1
     uint64_t lastFrame_ = 0;
+    EventFilter eventFilter_;
 };
 
 }  // namespace rs
