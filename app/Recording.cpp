@@ -161,7 +161,7 @@ RunReplayer RunReplayer::Load(const std::filesystem::path& file) {
 float RunReplayer::BeginFrame(Engine& engine, uint64_t frame) {
     const Frame& fr = frames_.at(frame - 1);
     if (fr.screen) engine.SetScreenSize(fr.screen->first, fr.screen->second);
-    if (fr.paused) engine.NotifyApplicationPause(*fr.paused);
+    if (fr.paused) engine.NotifyPause(*fr.paused);
     InputState& in = engine.input();
     for (const Json& e : fr.events) {
         const std::string k = e[0].get<std::string>();

@@ -80,12 +80,12 @@ void RunTools::OpenLog(const std::filesystem::path& dataDir) {
 
 void RunTools::PrepareStore() {
     if (!replay_) return;
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     for (auto it = replay_->header().prefs.begin(); it != replay_->header().prefs.end(); ++it) {
         if (it->is_number_integer())
-            PlayerPrefs::SetInt(it.key(), it->get<int>());
+            Preferences::SetInt(it.key(), it->get<int>());
         else if (it->is_string())
-            PlayerPrefs::SetString(it.key(), it->get<std::string>());
+            Preferences::SetString(it.key(), it->get<std::string>());
     }
 }
 
@@ -110,7 +110,7 @@ void RunTools::StartRecording(Engine& engine, const RunOptions& o, bool windowed
     h.clock = DateTime::UtcNow().ToUnixSeconds();
     h.hashEvery = automatic_ ? 0 : kHashEvery;
     // The store as the scene found it: loading read it, so this is the file's content.
-    for (const auto& [key, value] : PlayerPrefs::Store().values()) {
+    for (const auto& [key, value] : Preferences::Store().values()) {
         if (const int* i = std::get_if<int>(&value))
             h.prefs[key] = *i;
         else

@@ -33,8 +33,8 @@ TEST_F(GarageTest, DumpShowsTheRunTimeStateOfCarsAndDispatcher) {
     ASSERT_FALSE(cars.empty());
     bool someoneHoldsAPoint = false;
     for (Vexa_TowableObject* car : cars) {
-        const Json* c = ComponentIn(d, car->gameObject()->id(), "Vexa_TowableObject");
-        ASSERT_NE(c, nullptr) << car->gameObject()->Path();
+        const Json* c = ComponentIn(d, car->sceneObject()->id(), "Vexa_TowableObject");
+        ASSERT_NE(c, nullptr) << car->sceneObject()->Path();
         const Json& f = (*c)["fields"];
         for (const char* name : {"canBreakdown", "breakdownSlotIndex", "destination", "wheelsToReplaceCount",
                                  "wheelsReplacedCount", "rb", "agent", "anim"})
@@ -43,14 +43,14 @@ TEST_F(GarageTest, DumpShowsTheRunTimeStateOfCarsAndDispatcher) {
         EXPECT_EQ(f["canBreakdown"], car->canBreakdown);
         EXPECT_EQ(f["breakdownSlotIndex"], car->breakdownSlotIndex);
         EXPECT_EQ(f["destination"], Json::array({car->destination.x, car->destination.y, car->destination.z}));
-        EXPECT_EQ(f["agent"], car->gameObject()->id()) << "a reference dumps as its object's id";
+        EXPECT_EQ(f["agent"], car->sceneObject()->id()) << "a reference dumps as its object's id";
         someoneHoldsAPoint |= car->breakdownSlotIndex >= 0 && car->canBreakdown;
     }
     EXPECT_TRUE(someoneHoldsAPoint) << "a car on its way holds a breakdown point";
 
     Vexa_GameController* dispatcher = Vexa_GameController::Instance;
     ASSERT_NE(dispatcher, nullptr);
-    const Json* c = ComponentIn(d, dispatcher->gameObject()->id(), "Vexa_GameController");
+    const Json* c = ComponentIn(d, dispatcher->sceneObject()->id(), "Vexa_GameController");
     ASSERT_NE(c, nullptr);
     const Json& f = (*c)["fields"];
     EXPECT_TRUE(Marked(*c, "occupiedWheelBreakdownPoints"));

@@ -35,7 +35,7 @@ bool ContainsNoCase(std::string_view text, std::string_view query) {
 class LiveObjects : public LoadContext {
 public:
     explicit LiveObjects(Engine& e) : engine_(e) {}
-    GameObject* ResolveObject(int64_t id) override { return engine_.FindById(id, false); }
+    SceneObject* ResolveObject(int64_t id) override { return engine_.FindById(id, false); }
     Asset* ResolveAsset(const std::string&) override { return nullptr; }
 
 private:
@@ -135,20 +135,20 @@ void Inspector::EnsureImGui() {
     imguiReady_ = true;
 }
 
-std::vector<GameObject*> Inspector::Search(std::string_view query) {
-    std::vector<GameObject*> found;
-    auto visit = [&](GameObject* g) {
+std::vector<SceneObject*> Inspector::Search(std::string_view query) {
+    std::vector<SceneObject*> found;
+    auto visit = [&](SceneObject* g) {
         bool hit = ContainsNoCase(g->name(), query) || ContainsNoCase(g->tag(), query);
-        for (auto& c : g->components())
+        for (auto& c : g->behaviours())
             if (!hit && ContainsNoCase(c->TypeName(), query)) hit = true;
         if (hit) found.push_back(g);
         return true;
     };
-    for (auto& r : engine_.scene().roots()) r->VisitSubtree(true, [&](const GameObject* g) {
-            return visit(const_cast<GameObject*>(g));
+    for (auto& r : engine_.scene().roots()) r->VisitSubtree(true, [&](const SceneObject* g) {
+            return visit(const_cast<SceneObject*>(g));
         });
-    for (auto& r : engine_.persistentRoots()) r->VisitSubtree(true, [&](const GameObject* g) {
-            return visit(const_cast<GameObject*>(g));
+    for (auto& r : engine_.persistentRoots()) r->VisitSubtree(true, [&](const SceneObject* g) {
+            return visit(const_cast<SceneObject*>(g));
         });
     return found;
 }
@@ -172,7 +172,7 @@ bool Inspector::SetField(Behaviour& b, std::string_view field, const Json& value
     return true;
 }
 
-void Inspector::Pick(GameObject* g) {
+void Inspector::Pick(SceneObject* g) {
     if (Behaviour* owner = pickOwner_.Get()) {
         std::string err;
         if (!SetField(*owner, pickField_, g ? Json(g->id()) : Json(nullptr), &err)) lastError_ = err;
@@ -224,7 +224,7 @@ void Inspector::DrawTree() {
     if (pickOwner_) ImGui::TextColored(ImVec4(1, 0.8f, 0.2f, 1), "pick an object for %s", pickField_.c_str());
     ImGui::BeginChild("tree");
     if (!query_.empty()) {
-        for (GameObject* g : Search(query_)) {
+        for (SceneObject* g : Search(query_)) {
             ImGui::PushID(static_cast<int>(g->id()));
             if (ImGui::Selectable(g->Path().c_str(), g == selected_.Get())) Pick(g);
             ImGui::PopID();
@@ -236,14 +236,14 @@ void Inspector::DrawTree() {
     ImGui::EndChild();
 }
 
-void Inspector::DrawNode(GameObject& g) {
+void Inspector::DrawNode(SceneObject& g) {
     ImGuiTreeNodeFlags flags = ImGuiTreeNodeFlags_OpenOnArrow | ImGuiTreeNodeFlags_SpanAvailWidth;
     if (g.children().empty()) flags |= ImGuiTreeNodeFlags_Leaf;
     if (&g == selected_.Get()) flags |= ImGuiTreeNodeFlags_Selected;
-    if (!g.activeInHierarchy()) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.6f, 0.6f, 0.6f, 1));
+    if (!g.activeInTree()) ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.6f, 0.6f, 0.6f, 1));
     const bool expanded = ImGui::TreeNodeEx(reinterpret_cast<void*>(static_cast<intptr_t>(g.id())), flags, "%s",
                                             g.name().c_str());
-    if (!g.activeInHierarchy()) ImGui::PopStyleColor();
+    if (!g.activeInTree()) ImGui::PopStyleColor();
     if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) Pick(&g);
     if (expanded) {
         for (auto& c : g.children()) DrawNode(*c);
@@ -252,21 +252,21 @@ void Inspector::DrawNode(GameObject& g) {
 }
 
 void Inspector::DrawSelected() {
-    GameObject* g = selected_.Get();
+    SceneObject* g = selected_.Get();
     if (!g) {
         ImGui::TextDisabled("select an object in the scene tree");
         return;
     }
     ImGui::Text("%s  (id %lld)", g->name().c_str(), static_cast<long long>(g->id()));
     ImGui::TextDisabled("%s  tag %s", g->Path().c_str(), g->tag().c_str());
-    bool active = g->activeSelf();
+    bool active = g->active();
     if (ImGui::Checkbox("active", &active)) g->SetActive(active);
     Vec3 p = g->transform()->localPosition();
     if (ImGui::InputFloat3("position", &p.x, "%.2f", ImGuiInputTextFlags_EnterReturnsTrue))
         g->transform()->SetLocalPosition(p);
     if (!lastError_.empty()) ImGui::TextColored(ImVec4(1, 0.4f, 0.4f, 1), "%s", lastError_.c_str());
     int n = 0;
-    for (auto& c : g->components()) {
+    for (auto& c : g->behaviours()) {
         Behaviour& b = *c;
         ImGui::PushID(n++);
         bool enabled = b.enabled();
@@ -343,7 +343,7 @@ void Inspector::DrawField(Behaviour& b, const FieldEntry& e) {
         case FieldKind::ObjectRef: {
             std::string shown = "none";
             if (now.is_number_integer())
-                if (GameObject* t = engine_.FindById(now.get<int64_t>(), false))
+                if (SceneObject* t = engine_.FindById(now.get<int64_t>(), false))
                     shown = t->name() + " (" + std::to_string(t->id()) + ")";
             if (ImGui::SmallButton("pick")) {
                 pickOwner_ = &b;
@@ -415,7 +415,7 @@ void Inspector::DrawTiming() {
 }
 
 void Inspector::DrawPreferences() {
-    auto& values = PlayerPrefs::Store().values();
+    auto& values = Preferences::Store().values();
     if (values.empty()) ImGui::TextDisabled("(empty)");
     // Copied first: editing a value changes the map being walked.
     std::vector<std::pair<std::string, PreferenceStore::Value>> rows(values.begin(), values.end());
@@ -423,20 +423,20 @@ void Inspector::DrawPreferences() {
         ImGui::PushID(key.c_str());
         if (const int* i = std::get_if<int>(&value)) {
             int v = *i;
-            if (ImGui::InputInt(key.c_str(), &v, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue)) PlayerPrefs::SetInt(key, v);
+            if (ImGui::InputInt(key.c_str(), &v, 0, 0, ImGuiInputTextFlags_EnterReturnsTrue)) Preferences::SetInt(key, v);
         } else {
             char buf[256];
             std::snprintf(buf, sizeof buf, "%s", std::get<std::string>(value).c_str());
             if (ImGui::InputText(key.c_str(), buf, sizeof buf, ImGuiInputTextFlags_EnterReturnsTrue))
-                PlayerPrefs::SetString(key, buf);
+                Preferences::SetString(key, buf);
         }
         ImGui::PopID();
     }
 }
 
 void Inspector::DrawOutline() {
-    GameObject* g = selected_.Get();
-    Camera* cam = Camera::main();
+    SceneObject* g = selected_.Get();
+    Camera* cam = Camera::Main();
     if (!g || !cam) return;
     bool any = false;
     Bounds box;
@@ -445,9 +445,9 @@ void Inspector::DrawOutline() {
         else box.Encapsulate(b);
         any = true;
     };
-    for (MeshRenderer* r : g->GetComponentsInChildren<MeshRenderer>(true)) add(r->bounds());
+    for (MeshRenderer* r : g->GetBehavioursInDescendants<MeshRenderer>(true)) add(r->bounds());
     if (!any)
-        for (Collider* c : g->GetComponentsInChildren<Collider>(true)) add(c->bounds());
+        for (Collider* c : g->GetBehavioursInDescendants<Collider>(true)) add(c->bounds());
     if (!any) add({g->transform()->position(), Vec3(0.5f)});
     const ImGuiIO& io = ImGui::GetIO();
     const float sx = io.DisplayFramebufferScale.x > 0 ? io.DisplayFramebufferScale.x : 1;

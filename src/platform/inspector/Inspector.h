@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 
 namespace rs {
@@ -47,9 +47,9 @@ public:
 
     // ---- what the widgets do ----
     // Objects whose name, tag or a behaviour's type contains `query` (case-insensitive), in tree order.
-    std::vector<GameObject*> Search(std::string_view query);
-    void Select(GameObject* object) { selected_ = object; }
-    GameObject* selected() const { return selected_.Get(); }
+    std::vector<SceneObject*> Search(std::string_view query);
+    void Select(SceneObject* object) { selected_ = object; }
+    SceneObject* selected() const { return selected_.Get(); }
     // Writes one reflected field (private ones included) from its file form: the loader's own
     // conversion, so a bad value gets the loader's message in `error`.
     bool SetField(Behaviour& behaviour, std::string_view field, const Json& value, std::string* error);
@@ -61,13 +61,13 @@ private:
     void Draw();
     void EnsureImGui();
     void DrawTree();
-    void DrawNode(GameObject& g);
+    void DrawNode(SceneObject& g);
     void DrawSelected();
     void DrawField(Behaviour& b, const FieldEntry& e);
     void DrawTiming();
     void DrawPreferences();
     void DrawOutline();
-    void Pick(GameObject* g);
+    void Pick(SceneObject* g);
 
     Engine& engine_;
     RenderSystem& render_;
@@ -77,7 +77,7 @@ private:
     bool paused_ = false;
     bool stepPending_ = false;
     float timeScale_ = 1.0f;
-    Ref<GameObject> selected_;
+    Ref<SceneObject> selected_;
     std::string query_;
     std::string lastError_;
     // A reference field waiting for an object to be picked in the tree.
