@@ -12,6 +12,7 @@
 
 #include "DesktopWindow.h"
 #include "InputScript.h"
+#include "RunTools.h"
 #include "autoplay/Autoplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -103,6 +104,10 @@ const char* RunUsage() {
            "  --autoplay            the built-in player plays (headless: as fast as it can)\n"
            "  --speed X             game speed of windowed runs, e.g. 4 (default 1)\n"
            "  --version             print the version\n"
+           "  --record FILE         record the run (seed, frame steps, saved data, input) to FILE\n"
+           "  --replay FILE         play a recording back, headless\n"
+           "  --verify              with --replay: name the first frame whose world differs\n"
+           "  --verbose             show every log line on the console (default: warnings and errors)\n"
            "  --help                this text\n";
 }
 
@@ -130,6 +135,14 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.speed = static_cast<float>(n);
+        } else if (a == "--record" || a == "--replay") {
+            auto v = value("a file");
+            if (!v) return std::nullopt;
+            (a == "--record" ? o.record : o.replay) = *v;
+        } else if (a == "--verify") {
+            o.verify = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
         } else if (a == "--version") {
@@ -159,6 +172,7 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.seed = static_cast<uint32_t>(n);
+            o.seedGiven = true;
         } else if (a == "--scene") {
             auto v = value("a scene name or build index");
             if (!v) return std::nullopt;
@@ -196,11 +210,21 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
             return std::nullopt;
         }
     }
+    if (o.verify && o.replay.empty()) {
+        error = "--verify needs --replay FILE";
+        return std::nullopt;
+    }
+    if (!o.record.empty() && !o.replay.empty()) {
+        error = "--record and --replay cannot go together";
+        return std::nullopt;
+    }
     return o;
 }
 
 int Run(const RunOptions& given) {
     RunOptions options = given;
+    RunTools tools;
+    if (auto code = tools.Prepare(options)) return *code;
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     // A full disk or a file-size limit must fail a save, not kill the game.
@@ -240,10 +264,13 @@ int Run(const RunOptions& given) {
         Log::Error("cannot create the data folder " + dataDir.string() + ": " + ec.message());
         return 1;
     }
+    tools.OpenLog(dataDir);
     // A second copy of the game on this folder plays on without saving (and says so on screen and
     // in the log) rather than tearing the first one's saves.
     std::string lockProblem;
-    if (Preferences::OpenLocked(dataDir, lockProblem)) Analytics::Open(dataDir);
+    const bool saving = Preferences::OpenLocked(dataDir, lockProblem);
+    tools.PrepareStore();
+    if (saving) Analytics::Open(dataDir);
 
     EngineConfig config;
     config.seed = options.seed;
@@ -308,6 +335,8 @@ int Run(const RunOptions& given) {
     if (window) engine.GetSystem<AudioSystem>().OpenDevice();
     // While progress does not reach the disk the player sees it, over everything else.
     if (window) render->AddOverlayHook([](Batch2D& b) { DrawSaveNotice(b); }, 1 << 20);
+    tools.StartRecording(engine, options, window != nullptr, dataDir);
+    if (window) tools.AttachInspector(engine, *render);
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -315,14 +344,21 @@ int Run(const RunOptions& given) {
     std::optional<Autoplay> autoplay;
     if (options.autoplay) autoplay.emplace(std::cout);
     uint64_t frame = 0;
+    bool failed = false;
     while (!g_stop && !engine.quitRequested && (!frames || frame < *frames)) {
         ++frame;
         if (window) window->PollEvents(engine);
+        if (tools.HoldFrame()) {  // the inspector's pause: the frame was drawn, the world stands
+            --frame;
+            continue;
+        }
         if (script) script->Feed(frame, engine.input());
         if (autoplay) autoplay->BeforeStep(engine);
         if (render && !options.screenshot.empty() && frame == options.atFrame) render->RequestScreenshot(options.screenshot);
         float dt = options.dt;
-        if (window) {
+        if (tools.replaying()) {
+            dt = tools.BeginReplayFrame(engine, frame);
+        } else if (window) {
             // Windowed runs follow the real clock (the engine cuts long stalls itself).
             auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
@@ -330,7 +366,12 @@ int Run(const RunOptions& given) {
             if (frame == 1) dt = options.dt;
             dt *= options.speed;
         }
+        dt *= tools.timeScale();
         engine.Step(dt);
+        if (!tools.EndFrame(engine, frame, dt, window && window->paused())) {
+            failed = true;
+            break;
+        }
         if (window) {
             window->SetTitle(WindowTitleFor(BuildList::activeSceneName()));
             window->PaceFrame(Game::targetFrameRate());
@@ -338,6 +379,7 @@ int Run(const RunOptions& given) {
     }
     if (window) RememberWindowPlacement(*window);
     engine.NotifyQuit();
+    tools.Finish(false);
     if (autoplay) {
         autoplay->Report(engine);
         const double wall = std::chrono::duration<double>(Clock::now() - started).count();
@@ -351,7 +393,7 @@ int Run(const RunOptions& given) {
         std::cout << line << std::endl;
     }
 
-    int code = 0;
+    int code = failed ? 1 : 0;
     // The quit above saved for the last time: if that failed, this run's progress is lost.
     if (Preferences::Store().lastSaveFailed()) {
         Log::Error("the progress of this run was not saved (" + std::to_string(Preferences::Store().savesFailed()) + " of " +

@@ -1,6 +1,7 @@
 #pragma once
 // The `roadside` runner: command line, start-up (data folder, preferences, analytics, build list,
-// first scene), the frame loop (headless or windowed), scripted input and the state dump.
+// first scene), the frame loop (headless or windowed), scripted input, recording and replay, and
+// the state dump.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,6 +26,11 @@ struct RunOptions {
     float speed = 1;                  // game seconds per real second of windowed runs (0, 100]
     bool help = false;
     bool version = false;
+    std::string record;               // write a recording of this run here
+    std::string replay;               // play this recording back (headless)
+    bool verify = false;              // with replay: check the world against the recorded hashes
+    bool verbose = false;             // the console shows every log line, debug ones included
+    bool seedGiven = false;           // --seed was on the command line
 };
 
 // Parses argv; on a usage error returns nullopt with `error` set.

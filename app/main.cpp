@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "Runner.h"
+#include "platform/core/Log.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,5 +19,10 @@ int main(int argc, char** argv) {
         std::cout << rs::RunUsage();
         return 0;
     }
-    return rs::Run(*options);
+    try {
+        return rs::Run(*options);
+    } catch (const std::exception& e) {
+        rs::Log::Error(std::string("unhandled error: ") + e.what());
+        return 1;
+    }
 }

@@ -10,8 +10,9 @@ packages=(
   libsdl2-dev libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri fonts-dejavu-core
-  xvfb xauth valgrind
+  xvfb xauth valgrind xdotool
   desktop-file-utils appstream dpkg-dev
+  libimgui-dev python3-matplotlib
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-16 libclang-rt-16-dev)

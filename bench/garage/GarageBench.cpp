@@ -71,7 +71,7 @@ public:
     QuietLog() {
         previous_ = Log::SetSink([this](LogLevel level, std::string_view line) {
             if (level == LogLevel::Error && ++errors == 1) firstError = line;
-            if (level == LogLevel::Info) ++infos;
+            if (level <= LogLevel::Info) ++infos;
         });
     }
     ~QuietLog() { Log::SetSink(previous_); }

@@ -26,6 +26,8 @@ void CollectionPoint::Reflect(Fields& f) {
         "currentY", currentY)("currentZ", currentZ)("currentX", currentX)("hasItemsSpawned", hasItemsSpawned)(
         "spawnedItemCount", spawnedItemCount)("timeIntervalForSpawn", timeIntervalForSpawn)(
         "lastPlayTimeKey", lastPlayTimeKey)("OnCollected", OnCollected);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("offsetStack", offsetStack);
 }
 
 void CollectionPoint::OnFirstFrame() { LoadLastPlayTime(); }

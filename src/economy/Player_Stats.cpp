@@ -65,7 +65,7 @@ void Player_Stats::EarnIncome(int amount) {
 
 void Player_Stats::SpendIncome(int amount) {
     if (income < amount) {
-        Log::Info("Not enough income to spend");
+        Log::Debug("Not enough income to spend");
         return;
     }
     income = SaturatingAdd(income, amount == INT_MIN ? INT_MAX : -amount);
@@ -120,5 +120,5 @@ void Player_Stats::LoadStats() {
     if (UIController* ui = UIController::Instance.Get()) ui->UpdateLevelStats();
     OnStatsLoaded.Invoke();
     isInitialized = true;
-    Log::Info(ToString() + " has initialized");
+    Log::Debug(ToString() + " has initialized");
 }

@@ -47,7 +47,7 @@ void UnlockableUpgrades::OnFirstFrame() {
 void UnlockableUpgrades::Initialize() {
     UpdateLevelObjects();
     UpdateUnlockCriteriaText();
-    Log::Info(ToString() + " has initialized");
+    Log::Debug(ToString() + " has initialized");
 }
 
 SceneObject* UnlockableUpgrades::GetCurrentObject() const {

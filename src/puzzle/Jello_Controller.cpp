@@ -280,7 +280,7 @@ void Jello_Controller::CheckForAboveSlot() {
     if (row == grid->emptySlotRow && column == grid->emptySlotColumn) return;
     auto record = grid->FindCubeInGrid(row, column);
     if (!record || record->HasCube()) return;
-    Log::Info(Cat("Row: ", record->row, ", Column: ", record->column, " is empty"));
+    Log::Debug(Cat("Row: ", record->row, ", Column: ", record->column, " is empty"));
     grid->GenerateCube(record->row, record->column);
 }
 

@@ -319,12 +319,12 @@ void Jello_Grid::AddCubesToDestroySet(int startRow, int startColumn, int endInde
         // Cleared at once: the vertical pass then sees the horizontal lines' cells as empty.
         record->cube = nullptr;
         record->color = JelloColor::None;
-        Log::Info(Cat("Row: ", record->row, " Column: ", record->column));
+        Log::Debug(Cat("Row: ", record->row, " Column: ", record->column));
         if (isHorizontal) {
-            Log::Info("Broke Horizontal");
+            Log::Debug("Broke Horizontal");
         } else if (!loggedVertical) {
             loggedVertical = true;
-            for (int k = 0; k < matchLength; ++k) Log::Info(Cat("Broke Vertical match Length : ", matchLength));
+            for (int k = 0; k < matchLength; ++k) Log::Debug(Cat("Broke Vertical match Length : ", matchLength));
         }
     }
 }

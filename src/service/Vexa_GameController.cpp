@@ -15,6 +15,11 @@ void Vexa_GameController::Reflect(Fields& f) {
         "breakdownPointsFuel", breakdownPointsFuel)("spawnPointWheels", spawnPointWheels)(
         "spawnPointFuel", spawnPointFuel)("fuelUnlocked", fuelUnlocked)(
         "collectibleMoneyTemplate", collectibleMoneyTemplate);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("occupiedWheelBreakdownPoints", occupiedWheelBreakdownPoints)
+        .Private("occupiedFuelBreakdownPoints", occupiedFuelBreakdownPoints)
+        .Private("allWheelBreakdownPointsOccupied", allWheelBreakdownPointsOccupied)
+        .Private("allFuelBreakdownPointsOccupied", allFuelBreakdownPointsOccupied);
 }
 
 std::string Vexa_GameController::ValidateFields() const {

@@ -12,6 +12,8 @@ using namespace rs;
 
 void Vexa_Movement::Reflect(Fields& f) {
     f("acceleration", acceleration)("turnSensitivity", turnSensitivity)("maxSpeed", maxSpeed)("rb", rb);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("lastMousePos", lastMousePos).Private("isAccelerating", isAccelerating);
 }
 
 std::string Vexa_Movement::ValidateFields() const {

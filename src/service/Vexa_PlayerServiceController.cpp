@@ -18,6 +18,9 @@ void Vexa_PlayerServiceController::Reflect(Fields& f) {
     f("wheelHoldPoint", wheelHoldPoint)("pumpHoldPoint", pumpHoldPoint)("currentHoldingPump", currentHoldingPump)(
         "onHook", onHook)("onHookRelease", onHookRelease)("onCompleteService", onCompleteService)(
         "onPumpTaken", onPumpTaken)("moneyFX", moneyFX);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("currentCarryCount", currentCarryCount).Private("carryYOffset", carryYOffset)
+        .Private("carryingWheels", carryingWheels);
 }
 
 void Vexa_PlayerServiceController::OnCreate() {

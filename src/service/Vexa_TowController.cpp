@@ -5,7 +5,12 @@
 
 using namespace rs;
 
-void Vexa_TowController::Reflect(Fields& f) { f("startPoint", startPoint)("endPoint", endPoint); }
+void Vexa_TowController::Reflect(Fields& f) {
+    f("startPoint", startPoint)("endPoint", endPoint);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("cursor", cursor).Private("rope", rope).Private("distance", distance)
+        .Private("initLength", initLength);
+}
 
 void Vexa_TowController::OnFirstFrame() {
     cursor = GetBehaviourInDescendants<RopeCursor>();

@@ -25,6 +25,9 @@ const Vec3 kTowedLocalEuler{20, 90, 0};
 
 void Vexa_TowHook::Reflect(Fields& f) {
     f("attachableHook", attachableHook)("attachableMidPoint", attachableMidPoint)("alarmLight", alarmLight);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("attachedObject", attachedObject).Private("originalLocalPos", originalLocalPos)
+        .Private("isHooked", isHooked).Private("currentState", currentState);
 }
 
 std::string Vexa_TowHook::ValidateFields() const {

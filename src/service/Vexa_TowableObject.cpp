@@ -35,6 +35,11 @@ void Vexa_TowableObject::Reflect(Fields& f) {
         "wheels", wheels)("wheelsPrompts", wheelsPrompts)("wheelsMeter", wheelsMeter);
     peers::ReflectGasTank(f, "gasTank", gasTank);
     f("fuelMeter", fuelMeter)("smoke", smoke)("smokeTrail", smokeTrail);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("canBreakdown", canBreakdown).Private("breakdownSlotIndex", breakdownSlotIndex)
+        .Private("destination", destination).Private("wheelsToReplaceCount", wheelsToReplaceCount)
+        .Private("wheelsReplacedCount", wheelsReplacedCount).Private("rb", rb).Private("agent", agent)
+        .Private("anim", anim);
 }
 
 void Vexa_TowableObject::OnCreate() {

@@ -6,7 +6,11 @@
 
 using namespace rs;
 
-void Vexa_WheelRotation::Reflect(Fields& f) { f("referenceObject", referenceObject); }
+void Vexa_WheelRotation::Reflect(Fields& f) {
+    f("referenceObject", referenceObject);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("previousPosition", previousPosition).Private("speed", speed).Private("rotator", rotator);
+}
 
 void Vexa_WheelRotation::OnCreate() { rotator = GetBehaviour<ObjectRotatorScript>(); }
 

@@ -14,6 +14,8 @@ Ref<Quorl_HapticManager> Quorl_HapticManager::Instance;
 void Quorl_HapticManager::Reflect(Fields& f) {
     f("manager", manager)("intensity", intensity)("sharpness", sharpness)("stampAHAP", stampAHAP)(
         "starsAHAP", starsAHAP)("moneyAHAP", moneyAHAP)("splashAHAP", splashAHAP);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("isContinuousPlaying", isContinuousPlaying);
 }
 
 void Quorl_HapticManager::OnCreate() {

@@ -9,7 +9,10 @@
 
 using namespace rs;
 
-void SlowDownTrigger::Reflect(Fields& f) { f("objtag", objtag); }
+void SlowDownTrigger::Reflect(Fields& f) {
+    f("objtag", objtag);
+    f.Private("tm", tm);  // run-time state, for the state dump and the inspector
+}
 
 void SlowDownTrigger::OnFirstFrame() { tm = FindFirst<TimeManagerScript>(); }
 

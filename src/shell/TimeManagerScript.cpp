@@ -13,7 +13,10 @@ namespace {
 constexpr float kNormalFixedStep = 0.02f;  // seconds
 }
 
-void TimeManagerScript::Reflect(Fields& f) { f("slowdownFactor", slowdownFactor)("slowdownLength", slowdownLength); }
+void TimeManagerScript::Reflect(Fields& f) {
+    f("slowdownFactor", slowdownFactor)("slowdownLength", slowdownLength);
+    f.Private("activeSlowMo", activeSlowMo);  // run-time state, for the state dump and the inspector
+}
 
 void TimeManagerScript::OnFirstFrame() { Time::SetPhysicsStep(kNormalFixedStep); }
 

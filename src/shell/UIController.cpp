@@ -69,6 +69,8 @@ void UIController::Reflect(Fields& f) {
         "expressionTextsNegative", expressionTextsNegative)("expressionPerfectTexts", expressionPerfectTexts)(
         "expressionColors", expressionColors)("expressionPerfectColors", expressionPerfectColors)(
         "onStartScreenDisabled", onStartScreenDisabled);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("hasGuideAppeared", hasGuideAppeared).Private("perfectCounter", perfectCounter);
 }
 
 void UIController::OnCreate() {

@@ -42,7 +42,7 @@ void Service_Wheel::OnTriggerEnter(Collider* other) {
         if (player && player->HasItem(ServiceTypes::Wheels)) ReplaceWheel();
     }
     if (g->HasTag("Staff") && IsArmed()) {
-        Log::Info("staff entered wheel");
+        Log::Debug("staff entered wheel");
         if (auto* staff = g->GetBehaviour<Staff_Controller>()) {
             if (staff->HasItem(ServiceTypes::Wheels))
                 ReplaceWheel();

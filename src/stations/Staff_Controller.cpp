@@ -244,7 +244,7 @@ Service_Collectible* Staff_Controller::HasItem(ServiceTypes type) {
     if (currentCarryCount == 0) return nullptr;
     Service_Collectible* found = nullptr;
     for (const Ref<Service_Collectible>& item : carryingWheels) {
-        Log::Info(Cat("Carrying index - ", carryingWheels.size() - 1));
+        Log::Debug(Cat("Carrying index - ", carryingWheels.size() - 1));
         if (item && item->itemType == type) found = item.Get();
     }
     if (!found) return nullptr;
@@ -289,7 +289,7 @@ Routine Staff_Controller::TakeWheelsService() {
     const Ref<Vexa_TowableObject> car = currentCustomer;
     if (!car || car->type != ServiceTypes::Wheels) co_return;
     const std::vector<Ref<SceneObject>> slots = car->wheels;
-    Log::Info(Cat("Total Wheels: ", slots.size()));
+    Log::Debug(Cat("Total Wheels: ", slots.size()));
     WaitSeconds retest(kSlotRetestSeconds);
     auto serving = [&] { return car && !car->isStaffTaskCompleted && currentCustomer.Get() == car.Get(); };
     for (const Ref<SceneObject>& slotObject : slots) {
@@ -297,16 +297,16 @@ Routine Staff_Controller::TakeWheelsService() {
         Ref<Service_Wheel> slot = slotObject ? slotObject->GetBehaviour<Service_Wheel>() : nullptr;
         while (slot && !slot->isReplaced && serving()) {
             if (carryingWheels.empty()) {
-                Log::Info("Go Get Wheels");
+                Log::Debug("Go Get Wheels");
                 GetWheels();
                 co_return;
             }
             co_await StartRoutine(GoToStation(slot->transform()->position()));
             co_await retest;
-            Log::Info("Wheel replaced");
+            Log::Debug("Wheel replaced");
         }
     }
-    Log::Info("Task is done");
+    Log::Debug("Task is done");
     if (!currentCustomer || currentCustomer.Get() == car.Get()) {
         if (Vexa_TowableObject* c = car.Get()) c->isStaffTaskCompleted = true;
         BecomeIdle();

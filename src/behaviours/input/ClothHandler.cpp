@@ -112,7 +112,7 @@ Routine ClothHandler::PinPass(PinMode mode, const char* operation) {
         if (mode == PinMode::Bottom) {
             const Vec3 v = ref->vertices()[i];
             if (!(v.y < 1)) continue;
-            Log::Info(math::ToString(v));
+            Log::Debug(math::ToString(v));
         } else if (mode == PinMode::Top && !(ref->vertices()[i].y > threshold * 0.98f)) {
             coeffs[i].maxDistance = 1;
             continue;

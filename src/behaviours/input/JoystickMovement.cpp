@@ -22,6 +22,8 @@ Vec3 Flat(Vec3 v) {
 
 void JoystickMovement::Reflect(Fields& f) {
     f("speed", speed)("turnRate", turnRate)("maxYVelocity", maxYVelocity)("isMoving", isMoving);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("isPressed", isPressed).Private("vel", vel).Private("joyStick", joyStick).Private("rb", rb);
 }
 
 std::string JoystickMovement::ValidateFields() const {

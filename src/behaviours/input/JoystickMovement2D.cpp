@@ -10,6 +10,8 @@ using namespace rs;
 
 void JoystickMovement2D::Reflect(Fields& f) {
     f("player", player)("speed", speed)("enableVisual", enableVisual)("circle", circle)("outerCircle", outerCircle);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("touchStart", touchStart).Private("pointA", pointA).Private("pointB", pointB);
 }
 
 Vec2 JoystickMovement2D::PointerWorld() const {

@@ -18,6 +18,8 @@ void CameraControllerRig::Reflect(Fields& f) {
     f("dampTime", dampTime)("screenEdgeBuffer", screenEdgeBuffer)("minZoomSize", minZoomSize)("targets", targets)(
         "playerStartCamOffsetX", playerStartCamOffsetX)("playerStartCamOffsetY", playerStartCamOffsetY)(
         "playerStartCamOffsetZ", playerStartCamOffsetZ)("moveX", moveX);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("m_Camera", m_Camera);
 }
 
 void CameraControllerRig::OnCreate() { m_Camera = GetBehaviourInDescendants<Camera>(true); }

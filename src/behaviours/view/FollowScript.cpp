@@ -15,6 +15,8 @@ RS_REGISTER_TYPE(FollowScript)
 void FollowScript::Reflect(Fields& f) {
     f("XAxis", XAxis)("YAxis", YAxis)("ZAxis", ZAxis)("FollowingObject", FollowingObject)("objTag", objTag)(
         "XOffset", XOffset)("YOffset", YOffset)("ZOffset", ZOffset)("dampening", dampening);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("velocity", velocity);
 }
 
 std::string FollowScript::ValidateFields() const {

@@ -9,7 +9,11 @@ using namespace rs;
 
 RS_REGISTER_TYPE(KeepSpriteInView)
 
-void KeepSpriteInView::Reflect(Fields& f) { f("player", player)("originalPosition", originalPosition); }
+void KeepSpriteInView::Reflect(Fields& f) {
+    f("player", player)("originalPosition", originalPosition);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("mainCamera", mainCamera);
+}
 
 void KeepSpriteInView::OnFirstFrame() {
     player = Engine::Current().FindFirstWithTag("Player");

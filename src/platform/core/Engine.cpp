@@ -1,6 +1,7 @@
 #include "Engine.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "Log.h"
 #include "Reflect.h"
@@ -606,6 +607,29 @@ void Engine::NotifyQuit() {
 
 // ---- the frame ------------------------------------------------------------------------------
 
+namespace {
+// Adds the time since the last lap to one stage of the frame's times; nothing when timing is off.
+class StageClock {
+public:
+    explicit StageClock(Engine::StageTimes* times) : times_(times) {
+        if (times_) {
+            *times_ = {};
+            mark_ = std::chrono::steady_clock::now();
+        }
+    }
+    void Lap(double Engine::StageTimes::*stage) {
+        if (!times_) return;
+        const auto now = std::chrono::steady_clock::now();
+        times_->*stage += std::chrono::duration<double, std::milli>(now - mark_).count();
+        mark_ = now;
+    }
+
+private:
+    Engine::StageTimes* times_;
+    std::chrono::steady_clock::time_point mark_;
+};
+}  // namespace
+
 void Engine::Step(float realStep) {
     g_current = this;
     RefreshStages();
@@ -616,6 +640,7 @@ void Engine::Step(float realStep) {
     t.step = std::min(realStep, t.maximumStep) * t.timeScale;
     t.time += t.step;
     t.unscaledTime += realStep;
+    StageClock clock(stageTimes_);
 
     // 1. physics steps
     fixedAccumulator_ += t.step;
@@ -632,6 +657,7 @@ void Engine::Step(float realStep) {
         for (EngineSystem* s : stages_) s->FixedStep(static_cast<float>(fdt));
         t.inFixedStep = false;
     }
+    clock.Lap(&StageTimes::physics);
 
     // 2. pointer hooks
     for (EngineSystem* s : stages_) s->PointerStage();
@@ -656,12 +682,16 @@ void Engine::Step(float realStep) {
                 SafeCall(*b, "OnFrame", [&] { b->OnFrame(); });
     }
 
+    clock.Lap(&StageTimes::hooks);
     // 4. navigation
     for (EngineSystem* s : stages_) s->NavigationStage(t.step);
+    clock.Lap(&StageTimes::navigation);
     // 5. routines
     routines_->ResumeTimed();
+    clock.Lap(&StageTimes::hooks);
     // 6. animation and particles
     for (EngineSystem* s : stages_) s->AnimationStage(t.step);
+    clock.Lap(&StageTimes::animation);
     // 7. after-every-frame hooks
     {
         const size_t n = afterFramePass_.items.size();
@@ -669,8 +699,10 @@ void Engine::Step(float realStep) {
             if (Behaviour* b = afterFramePass_.items[i]; b && b->started_ && b->enabledInTree())
                 SafeCall(*b, "OnAfterFrame", [&] { b->OnAfterFrame(); });
     }
+    clock.Lap(&StageTimes::hooks);
     // 8. render
     for (EngineSystem* s : stages_) s->RenderStage();
+    clock.Lap(&StageTimes::render);
     // 9. end of frame
     routines_->ResumeEndOfFrame();
     // 10. destruction, then a requested scene load
@@ -685,6 +717,7 @@ void Engine::Step(float realStep) {
     }
     CompactLive();
     input_.EndFrame();
+    clock.Lap(&StageTimes::hooks);
 }
 
 // ---- static helpers -------------------------------------------------------------------------

@@ -132,6 +132,12 @@ public:
 
     // ---- the frame ------------------------------------------------------------------------------
     void Step(float realStep);
+    // Milliseconds each frame spent per stage, for the inspector's graph. Off (null) by default;
+    // while off a frame only checks the pointer between stages.
+    struct StageTimes {
+        double physics = 0, hooks = 0, navigation = 0, animation = 0, render = 0;
+    };
+    void SetStageTimes(StageTimes* times) { stageTimes_ = times; }
 
     // ---- scene loading (the scene module installs the handler) ---------------------------------
     using SceneLoadHandler = std::function<void(Engine&, int buildIndex)>;
@@ -265,6 +271,7 @@ private:
     std::unordered_map<std::type_index, EngineSystem*> systemsByType_;
     std::vector<EngineSystem*> stages_;  // the systems this frame's stages run, in order
     bool stagesDirty_ = false;
+    StageTimes* stageTimes_ = nullptr;
     std::vector<std::function<void()>> quitCallbacks_;
     uint64_t hierarchyVersion_ = 0;
     Engine* previous_ = nullptr;

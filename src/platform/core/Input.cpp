@@ -38,6 +38,7 @@ const char* KeyName(Key key) {
 }
 
 void InputState::PointerPress(Vec2 p) {
+    if (tap_) tap_->OnPointer(InputTap::Pointer::Down, p);
     pointerPosition_ = p;
     if (!pointerHeld_) {
         pointerDown_ = true;
@@ -45,18 +46,24 @@ void InputState::PointerPress(Vec2 p) {
     }
     pointerHeld_ = true;
 }
-void InputState::PointerMove(Vec2 p) { pointerPosition_ = p; }
+void InputState::PointerMove(Vec2 p) {
+    if (tap_) tap_->OnPointer(InputTap::Pointer::Move, p);
+    pointerPosition_ = p;
+}
 void InputState::PointerRelease(Vec2 p) {
+    if (tap_) tap_->OnPointer(InputTap::Pointer::Up, p);
     pointerPosition_ = p;
     if (pointerHeld_) pointerUp_ = true;
     pointerHeld_ = false;
 }
 void InputState::KeyPress(Key k) {
+    if (tap_) tap_->OnKey(k, true);
     if (k == Key::None) return;
     if (!held_[Index(k)]) down_[Index(k)] = true;
     held_[Index(k)] = true;
 }
 void InputState::KeyRelease(Key k) {
+    if (tap_) tap_->OnKey(k, false);
     if (k == Key::None) return;
     if (held_[Index(k)]) up_[Index(k)] = true;
     held_[Index(k)] = false;

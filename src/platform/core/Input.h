@@ -31,6 +31,16 @@ enum class PadButton : int { South, East, West, North, Back, Menu, DPadUp, DPadD
 Key KeyFromName(std::string_view name);
 const char* KeyName(Key key);
 
+// Watches what a backend feeds into the input state, in order (the runner's recorder).
+class InputTap {
+public:
+    enum class Pointer { Down, Move, Up };
+    virtual ~InputTap() = default;
+    virtual void OnPointer(Pointer phase, Vec2 screen) = 0;
+    virtual void OnKey(Key key, bool down) = 0;
+    virtual void OnJoystick(const std::optional<Vec2>& axes) = 0;
+};
+
 class InputState {
 public:
     // Backend side.
@@ -41,7 +51,13 @@ public:
     void KeyRelease(Key key);
     // A scripted on-screen joystick position (−1..1 per axis) that the joystick widget reports
     // instead of touches; cleared with nullopt.
-    void SetJoystickOverride(std::optional<Vec2> axes) { joystickOverride_ = axes; }
+    void SetJoystickOverride(std::optional<Vec2> axes) {
+        if (tap_) tap_->OnJoystick(axes);
+        joystickOverride_ = axes;
+    }
+    // One watcher at most; null to stop. The state does not own it.
+    void SetTap(InputTap* tap) { tap_ = tap; }
+    InputTap* tap() const { return tap_; }
     // The pad's left stick, −1..1 per axis with +y up, its dead zone already applied; zero when
     // no pad is connected.
     void SetPadStick(Vec2 axes) { padStick_ = axes; }
@@ -85,6 +101,7 @@ private:
     std::optional<Vec2> joystickOverride_;
     Vec2 padStick_{0};
     std::array<bool, static_cast<size_t>(PadButton::Count)> padHeld_{}, padDown_{};
+    InputTap* tap_ = nullptr;
 };
 
 // Static facade over the engine's input state, in the names the game classes use.

@@ -56,23 +56,68 @@ public:
     }
 };
 
+// What kind of value a field holds, so that a tool (the inspector) can offer the right editor;
+// loading and saving never look at it.
+enum class FieldKind { Other, Bool, Integer, Number, Text, Vector, Color, Enum, ObjectRef, AssetRef };
+
 struct FieldOps {
     void (*load)(void* field, const Json& value, LoadContext& ctx);
     Json (*save)(const void* field);
     void (*copy)(void* dst, const void* src, const CloneContext& ctx);
+    FieldKind kind = FieldKind::Other;
+    const char* const* enumNames = nullptr;  // for FieldKind::Enum
+    size_t enumCount = 0;
 };
 
 template <class T, class Enable = void>
 struct FieldTraits;  // specialised per supported type
 
+template <class E>
+struct EnumNames;
+
+namespace detail {
+template <class T>
+struct IsRef : std::false_type {};
+template <class T>
+struct IsRef<Ref<T>> : std::true_type {
+    static constexpr bool asset = std::is_base_of_v<Asset, T>;
+};
+template <class T>
+constexpr FieldKind KindOf() {
+    if constexpr (std::is_same_v<T, bool>) return FieldKind::Bool;
+    else if constexpr (std::is_enum_v<T>) return FieldKind::Enum;
+    else if constexpr (std::is_integral_v<T>) return FieldKind::Integer;
+    else if constexpr (std::is_floating_point_v<T>) return FieldKind::Number;
+    else if constexpr (std::is_same_v<T, std::string>) return FieldKind::Text;
+    else if constexpr (std::is_same_v<T, Vec2> || std::is_same_v<T, Vec3> || std::is_same_v<T, Vec4> ||
+                       std::is_same_v<T, Quat>) return FieldKind::Vector;
+    else if constexpr (std::is_same_v<T, Color>) return FieldKind::Color;
+    else if constexpr (IsRef<T>::value) return IsRef<T>::asset ? FieldKind::AssetRef : FieldKind::ObjectRef;
+    else return FieldKind::Other;
+}
+}  // namespace detail
+
 template <class T>
 const FieldOps& OpsOf() {
-    static const FieldOps ops{
-        [](void* f, const Json& v, LoadContext& c) { FieldTraits<T>::Load(*static_cast<T*>(f), v, c); },
-        [](const void* f) -> Json { return FieldTraits<T>::Save(*static_cast<const T*>(f)); },
-        [](void* d, const void* s, const CloneContext& c) {
-            FieldTraits<T>::Copy(*static_cast<T*>(d), *static_cast<const T*>(s), c);
-        }};
+    static const FieldOps ops = [] {
+        FieldOps o{
+            [](void* f, const Json& v, LoadContext& c) { FieldTraits<T>::Load(*static_cast<T*>(f), v, c); },
+            [](const void* f) -> Json { return FieldTraits<T>::Save(*static_cast<const T*>(f)); },
+            [](void* d, const void* s, const CloneContext& c) {
+                FieldTraits<T>::Copy(*static_cast<T*>(d), *static_cast<const T*>(s), c);
+            }};
+        o.kind = detail::KindOf<T>();
+        if constexpr (std::is_enum_v<T>) {
+            // Flag sets and the like have traits of their own instead of a list of names.
+            if constexpr (EnumNames<T>::defined) {
+                o.enumNames = EnumNames<T>::names.data();
+                o.enumCount = EnumNames<T>::names.size();
+            } else {
+                o.kind = FieldKind::Other;
+            }
+        }
+        return o;
+    }();
     return ops;
 }
 
@@ -80,6 +125,7 @@ struct FieldEntry {
     const char* name;
     void* ptr;
     const FieldOps* ops;
+    bool isPrivate = false;  // run-time state: shown by the dump and the inspector only
 };
 
 class Fields {
@@ -89,6 +135,17 @@ public:
         entries_.push_back({name, &field, &OpsOf<T>()});
         return *this;
     }
+    // A class's own run-time state. Listed only when the reader asked for it (the state dump and
+    // the inspector), so scene files cannot set it, clones start it afresh as they always did, and
+    // loading and cloning pay nothing for it.
+    template <class T>
+    Fields& Private(const char* name, T& field) {
+        if (withPrivate_) entries_.push_back({name, &field, &OpsOf<T>(), true});
+        return *this;
+    }
+    // Whether Private fields are listed (off by default).
+    void IncludePrivate(bool on) { withPrivate_ = on; }
+    bool includesPrivate() const { return withPrivate_; }
     const std::vector<FieldEntry>& entries() const { return entries_; }
     // Empties the list, keeping its storage for the next Reflect.
     void Clear() { entries_.clear(); }
@@ -100,6 +157,7 @@ public:
 
 private:
     std::vector<FieldEntry> entries_;
+    bool withPrivate_ = false;
 };
 
 template <class T>
@@ -325,6 +383,25 @@ struct FieldTraits<std::vector<T>> {
         d.resize(s.size());
         for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Copy(d[i], s[i], ctx);
     }
+};
+
+// std::vector<bool> packs its bits, so it has no element references to hand to the bool traits.
+template <>
+struct FieldTraits<std::vector<bool>> {
+    static void Load(std::vector<bool>& f, const Json& v, LoadContext&) {
+        if (!v.is_array()) ThrowExpected("an array", v);
+        f.assign(v.size(), false);
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_boolean()) throw FieldError("[" + std::to_string(i) + "]: expected true or false");
+            f[i] = v[i].get<bool>();
+        }
+    }
+    static Json Save(const std::vector<bool>& f) {
+        Json a = Json::array();
+        for (bool e : f) a.push_back(e);
+        return a;
+    }
+    static void Copy(std::vector<bool>& d, const std::vector<bool>& s, const CloneContext&) { d = s; }
 };
 
 // Plain records: structs with a non-virtual Reflect, saved as JSON objects.

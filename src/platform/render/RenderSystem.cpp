@@ -267,6 +267,7 @@ void RenderSystem::RenderStage() {
         Log::Error(std::string("render: ") + e.what());
         return;
     }
+    if (presentHook_) presentHook_();
     for (const std::string& p : pendingShots_)
         if (!Capture(p, &err)) Log::Error("screenshot: " + err);
     pendingShots_.clear();

@@ -87,6 +87,10 @@ public:
     int AddWorldHook(WorldHook hook, int order = 0);
     int AddOverlayHook(OverlayHook hook, int order = 0);
     void RemoveHook(int id);
+    // Runs after the frame is drawn, before it is captured and shown, with the output's GL context
+    // current (the inspector draws itself there). One at most; empty to remove.
+    using PresentHook = std::function<void()>;
+    void SetPresentHook(PresentHook hook) { presentHook_ = std::move(hook); }
 
     // Fills `list` from the scene as the next frame would draw it (camera, light, settings,
     // renderers, world hooks). For tests and tools.
@@ -114,6 +118,7 @@ private:
     std::unique_ptr<detail::EglOffscreenSurface> offscreen_;
     std::unique_ptr<detail::SceneRenderer> renderer_;
     std::vector<Hook> hooks_;
+    PresentHook presentHook_;
     int nextHookId_ = 1;
     RenderList list_;
     Batch2D overlay_;

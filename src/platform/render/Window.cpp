@@ -65,6 +65,7 @@ void Window::PollEvents(Engine& engine) {
 }
 
 void Window::HandleEvent(const SDL_Event& e, Engine& engine) {
+    if (eventFilter_ && eventFilter_(e)) return;
     InputState& in = engine.input();
     switch (e.type) {
         case SDL_QUIT: engine.quitRequested = true; break;

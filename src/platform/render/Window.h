@@ -9,6 +9,7 @@
 //   - a resize updates the engine's screen size;
 //   - moves and resizes out of fullscreen are noted, so the runner can remember the placement.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,10 @@ public:
     detail::SdlWindowSurface& surface() { return *surface_; }
     detail::SdlGamepad& gamepad() { return *gamepad_; }
 
+    // Sees every event first (the inspector); returning true keeps it from the game.
+    using EventFilter = std::function<bool(const SDL_Event&)>;
+    void SetEventFilter(EventFilter filter) { eventFilter_ = std::move(filter); }
+
 private:
     Vec2 ToScreen(float windowX, float windowY) const;
     void SetPaused(Engine& engine, bool paused);
@@ -58,6 +63,7 @@ private:
     bool mouseDown_ = false;
     int64_t finger_ = -1;  // the touch that is the pointer, or −1
     uint64_t lastFrame_ = 0;
+    EventFilter eventFilter_;
 };
 
 }  // namespace rs

@@ -23,8 +23,14 @@ void DumpObject(const SceneObject& g, Json& out) {
         cj["type"] = c->TypeName();
         cj["enabled"] = c->enabled();
         Fields f;
+        f.IncludePrivate(true);
         c->Reflect(f);
         cj["fields"] = SaveRecordFields(f);
+        // Names of the fields a scene file cannot set: the class's own run-time state.
+        Json hidden = Json::array();
+        for (auto& e : f.entries())
+            if (e.isPrivate) hidden.push_back(e.name);
+        cj["private"] = std::move(hidden);
         comps.push_back(std::move(cj));
     }
     o["components"] = std::move(comps);

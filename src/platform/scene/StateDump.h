@@ -1,6 +1,7 @@
 #pragma once
 // The state dump of the runner's --dump-state: frame, time, scene and every live object (inactive
-// ones too) with its world pose and every reflected field of every behaviour.
+// ones too) with its world pose and every reflected field of every behaviour, its run-time state
+// included (each behaviour lists the names of those fields under "private").
 #include <filesystem>
 #include <string>
 

@@ -20,10 +20,12 @@ public:
     int count = 0;
     Event<> onPoke;
     Event<int> onValue;
+    int pokes = 0;  // run-time state: reflected as private
 
     void Reflect(Fields& f) override {
         f("label", label)("other", other)("peer", peer)("list", list)("count", count)("onPoke", onPoke)(
             "onValue", onValue);
+        f.Private("pokes", pokes);
     }
     std::string ValidateFields() const override {
         return count < 0 ? "field \"count\": must not be negative" : "";

@@ -162,5 +162,33 @@ TEST(StateDump, ListsEveryObjectWithPathPoseAndFields) {
     EXPECT_EQ(d["objects"][1]["activeInTree"], false);
 }
 
+// Run-time state shows in the dump, marked, but a scene file cannot set it and a clone does not
+// inherit it (it starts afresh, as the class's own constructor left it).
+TEST(StateDump, PrivateFieldsAreDumpedMarkedAndNeitherLoadedNorCloned) {
+    Engine engine;
+    SceneLoader::LoadText(engine, R"({ "objects": [
+      { "id": 1, "name": "Truck", "components": [ {"type": "Recorder", "fields": {"count": 3}} ] } ] })");
+    auto* rec = engine.FindById(1)->GetBehaviour<Recorder>();
+    rec->pokes = 4;
+    Json d = DumpState(engine);
+    const Json& c = d["objects"][0]["components"][0];
+    EXPECT_EQ(c["fields"]["pokes"], 4);
+    EXPECT_EQ(c["fields"]["count"], 3);
+    EXPECT_EQ(c["private"], Json::array({"pokes"}));
+
+    SceneObject* copy = engine.Clone(engine.FindById(1));
+    EXPECT_EQ(copy->GetBehaviour<Recorder>()->count, 3);
+    EXPECT_EQ(copy->GetBehaviour<Recorder>()->pokes, 0);
+
+    Engine other;
+    try {
+        SceneLoader::LoadText(other, R"({ "objects": [
+          { "id": 1, "name": "Truck", "components": [ {"type": "Recorder", "fields": {"pokes": 3}} ] } ] })");
+        FAIL() << "a private field was accepted from a file";
+    } catch (const SceneError& e) {
+        EXPECT_NE(std::string(e.what()).find("pokes"), std::string::npos) << e.what();
+    }
+}
+
 }  // namespace
 }  // namespace rs::testing
