@@ -59,7 +59,7 @@ public:
     PlayerTask CollectCash();
     PlayerTask Buy(Ref<GameObject> zone);
     PlayerTask GoTo(Vec3 target, float radius);
-    PlayerTask Wait(int frames);
+    PlayerTask Wait(float seconds);  // of game time
     PlayerTask Press(Vec2 screenAt);
 
     // What the player has seen so far.
@@ -83,10 +83,12 @@ public:
 
 private:
     Plan::FrameWait NextFrame() { return plan_.NextFrame(); }
-    PlayerTask WaitUntil(std::function<bool()> done, int limit);
-    PlayerTask DriveTo(Vec3 target, float radius, int limit);
+    PlayerTask WaitUntil(std::function<bool()> done, float seconds);
+    // Frames at the current frame step that make up `seconds` (at least one).
+    int Frames(float seconds) const;
+    PlayerTask DriveTo(Vec3 target, float radius, float seconds);
     PlayerTask DrivePath(std::vector<Vec3> points, float radius);
-    PlayerTask DriveStraightOn(Vec3 towards, std::function<bool()> until, int limit);
+    PlayerTask DriveStraightOn(Vec3 towards, std::function<bool()> until, float seconds);
     void Watch();
 
     Vec3 TruckAt() const;
