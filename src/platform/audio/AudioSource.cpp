@@ -20,7 +20,7 @@ AudioSource::~AudioSource() {
 
 void AudioSource::Reflect(Fields& f) {
     f("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("mute", mute)("playOnAwake", playOnAwake)(
-        "panStereo", panStereo);
+        "panStereo", panStereo)("playsWhilePaused", playsWhilePaused);
 }
 
 void AudioSource::OnEnable() {

@@ -589,6 +589,14 @@ void Engine::RequestSceneLoad(int buildIndex) { pendingSceneLoad_ = buildIndex; 
 
 // ---- application ------------------------------------------------------------------------------
 
+void Engine::SetPaused(PauseReason why, bool paused) {
+    const uint8_t bit = static_cast<uint8_t>(why);
+    const bool was = (pauseReasons_ & bit) != 0;
+    if (was == paused) return;
+    pauseReasons_ = static_cast<uint8_t>(paused ? pauseReasons_ | bit : pauseReasons_ & ~bit);
+    if (why == PauseReason::Focus) NotifyApplicationPause(paused);
+}
+
 void Engine::NotifyApplicationPause(bool paused) {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i)
@@ -613,7 +621,8 @@ void Engine::Step(float realDeltaTime) {
     ++t.frameCount;
     realDeltaTime = std::max(0.0f, realDeltaTime);
     t.unscaledDeltaTime = realDeltaTime;
-    t.deltaTime = std::min(realDeltaTime, t.maximumDeltaTime) * t.timeScale;
+    // Paused, no game time passes; real time does (the mixer and the UI keep to the clock).
+    t.deltaTime = paused() ? 0.0f : std::min(realDeltaTime, t.maximumDeltaTime) * t.timeScale;
     t.time += t.deltaTime;
     t.unscaledTime += realDeltaTime;
 
