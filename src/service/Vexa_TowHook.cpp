@@ -51,8 +51,15 @@ void Vexa_TowHook::OnTriggerEnter(Collider* other) {
 }
 
 void Vexa_TowHook::SetHookKinematic(bool kinematic) const {
-    if (Rigidbody* body = attachableHook ? attachableHook->GetComponent<Rigidbody>() : nullptr)
-        body->isKinematic = kinematic;
+    Rigidbody* body = attachableHook ? attachableHook->GetComponent<Rigidbody>() : nullptr;
+    if (!body) return;
+    body->isKinematic = kinematic;
+    if (kinematic) return;
+    // Placed frame by frame, the body would keep the speed of its last placing, which grows with
+    // the frame step: it hangs on again moving with the truck, not flung off.
+    const Rigidbody* truck = GetComponentInParent<Rigidbody>();
+    body->SetVelocity(truck ? truck->velocity() : Vec3(0));
+    body->SetAngularVelocity(Vec3(0));
 }
 
 Routine Vexa_TowHook::_AttachToObject(Ref<GameObject> go) {
