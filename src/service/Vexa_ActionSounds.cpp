@@ -8,13 +8,13 @@
 #include "economy/Unlockable.h"
 #include "economy/UnlockableUpgrades.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioChannel.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_TowableObject.h"
 #include "shell/Quorl_AudioManager.h"
@@ -38,13 +38,13 @@ std::string Vexa_ActionSounds::ValidateFields() const {
     return {};
 }
 
-void Vexa_ActionSounds::Start() {
-    audio_ = FindObjectOfType<Quorl_AudioManager>();
-    if (GameObject* t = Engine::Current().FindWithTag("Player")) truck_ = t->GetComponent<Rigidbody>();
-    if (AudioSource* e = engine.Get()) engineVolume_ = e->volume;
+void Vexa_ActionSounds::OnFirstFrame() {
+    audio_ = FindFirst<Quorl_AudioManager>();
+    if (SceneObject* t = Engine::Current().FindFirstWithTag("Player")) truck_ = t->GetBehaviour<RigidBody>();
+    if (AudioChannel* e = engine.Get()) engineVolume_ = e->volume;
     // The zones are the scene's own (shown or hidden): found once, not looked for every frame.
-    for (Unlockable* z : FindObjectsOfType<Unlockable>(true)) zones_.push_back(z);
-    for (UnlockableUpgrades* u : FindObjectsOfType<UnlockableUpgrades>(true)) upgrades_.push_back(u);
+    for (Unlockable* z : FindAll<Unlockable>(true)) zones_.push_back(z);
+    for (UnlockableUpgrades* u : FindAll<UnlockableUpgrades>(true)) upgrades_.push_back(u);
     Watch(true);
 }
 
@@ -52,7 +52,7 @@ void Vexa_ActionSounds::Cue(const Ref<AudioClip>& clip, float vol) {
     if (Quorl_AudioManager* a = audio_.Get()) a->PlayCue(clip.Get(), vol * cueVolume);
 }
 
-void Vexa_ActionSounds::Update() {
+void Vexa_ActionSounds::OnFrame() {
     // Before the save has loaded, what is there is not yet the garage's state.
     const Player_Stats* stats = Player_Stats::Instance.Get();
     Watch(!stats || !stats->isInitialized);
@@ -63,7 +63,7 @@ void Vexa_ActionSounds::Update() {
 
 // What changed since the last frame; with `baseline` it is only noted.
 void Vexa_ActionSounds::Watch(bool baseline) {
-    sincePayIn_ += Time::deltaTime();
+    sincePayIn_ += Time::step();
     // Tyres: the truck picked one up, or someone fitted one; the last wheel is the service done.
     if (const Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance.Get()) {
         if (!baseline && carrier->currentCarryCount > seen_.carried) Cue(tyrePickupClip);
@@ -71,13 +71,13 @@ void Vexa_ActionSounds::Watch(bool baseline) {
     }
     int fitted = 0;
     bool pumping = false;
-    for (Vexa_TowableObject* car : FindObjectsOfType<Vexa_TowableObject>()) {
+    for (Vexa_TowableObject* car : FindAll<Vexa_TowableObject>()) {
         fitted += car->wheelsReplacedCount;
         // A fuel car is served from the nozzle's arrival until it drives off (it leaves the station then).
         const bool served = car->isStaffTaskCompleted || (car->wheelsToReplaceCount > 0 &&
                                                           car->wheelsReplacedCount >= car->wheelsToReplaceCount);
         if (car->type == ServiceTypes::Fuel && car->isStaffTaskCompleted && car->transform()->parent()) pumping = true;
-        bool& was = done_[car->gameObject()->id()];
+        bool& was = done_[car->sceneObject()->id()];
         if (!baseline && served && !was) Cue(serviceDoneClip);
         was = served;
     }
@@ -90,7 +90,7 @@ void Vexa_ActionSounds::Watch(bool baseline) {
         Unlockable* z = ref.Get();
         if (!z) continue;
         const int left = z->isUnlocked ? -1 : z->unlockValue;
-        auto [it, fresh] = remaining_.try_emplace(z->gameObject()->id(), left);
+        auto [it, fresh] = remaining_.try_emplace(z->sceneObject()->id(), left);
         if (!fresh && left != it->second) {
             if (left < 0) bought = true;
             else if (left < it->second) paying = true;
@@ -102,7 +102,7 @@ void Vexa_ActionSounds::Watch(bool baseline) {
         if (!u) continue;
         // Level and money spent in one number: a purchase moves the level, a payment the money.
         const int state = u->currentLevel * 1000000 + u->amountSpentTowardsNextLevel;
-        auto [it, fresh] = remaining_.try_emplace(u->gameObject()->id(), state);
+        auto [it, fresh] = remaining_.try_emplace(u->sceneObject()->id(), state);
         if (!fresh && state != it->second) {
             if (state / 1000000 > it->second / 1000000) bought = true;
             else if (state > it->second) paying = true;
@@ -130,7 +130,7 @@ void Vexa_ActionSounds::Watch(bool baseline) {
 }
 
 void Vexa_ActionSounds::UpdateFuel(bool pumping, bool soundOn) {
-    AudioSource* f = fuel.Get();
+    AudioChannel* f = fuel.Get();
     if (!f || !f->clip) return;
     const bool want = pumping && soundOn;
     if (want && !f->isPlaying()) {
@@ -143,10 +143,10 @@ void Vexa_ActionSounds::UpdateFuel(bool pumping, bool soundOn) {
 
 // The note rises with the truck's speed and eases back when it stops; silent with sound off.
 void Vexa_ActionSounds::UpdateEngine(bool soundOn) {
-    AudioSource* e = engine.Get();
+    AudioChannel* e = engine.Get();
     if (!e || !e->clip) return;
-    const Rigidbody* body = truck_.Get();
-    if (!soundOn || !body || !body->gameObject()->activeInHierarchy()) {
+    const RigidBody* body = truck_.Get();
+    if (!soundOn || !body || !body->sceneObject()->activeInTree()) {
         if (e->isPlaying()) e->Stop();
         return;
     }
@@ -158,7 +158,7 @@ void Vexa_ActionSounds::UpdateEngine(bool soundOn) {
     v.y = 0;
     const float s = std::clamp(glm::length(v) / engineTopSpeed, 0.0f, 1.0f);
     // Smoothed over about a tenth of a second, so the note glides rather than jumps.
-    const float dt = Time::deltaTime();
+    const float dt = Time::step();
     const float k = dt > 0 ? 1 - std::exp(-dt / 0.1f) : 0;
     const float targetPitch = engineIdlePitch * (1 + 0.5f * s);
     const float base = engineVolume_ >= 0 ? engineVolume_ : 1;

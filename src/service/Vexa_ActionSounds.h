@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 
 namespace rs {
 class AudioClip;
-class AudioSource;
-class Rigidbody;
+class AudioChannel;
+class RigidBody;
 }  // namespace rs
 class Quorl_AudioManager;
 class Unlockable;
@@ -30,8 +30,8 @@ class Vexa_ActionSounds : public rs::Behaviour {
 public:
     rs::Ref<rs::AudioClip> tyrePickupClip, tyreFitClip, serviceDoneClip, payInClip, unlockClip, levelUpClip,
         revealClip;
-    rs::Ref<rs::AudioSource> fuel;    // loops its clip while a pump runs
-    rs::Ref<rs::AudioSource> engine;  // loops its clip; pitch and volume follow the truck's speed
+    rs::Ref<rs::AudioChannel> fuel;    // loops its clip while a pump runs
+    rs::Ref<rs::AudioChannel> engine;  // loops its clip; pitch and volume follow the truck's speed
     float cueVolume = 1;              // 0..1 on every cue
     float payInInterval = 0.09f;      // s between ticks while money drains into a zone [Limit: > 0]
     float engineTopSpeed = 11;        // m/s at which the engine note is at its highest
@@ -40,8 +40,8 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
 private:
     struct Seen {
@@ -54,7 +54,7 @@ private:
     void UpdateFuel(bool pumping, bool soundOn);
 
     rs::Ref<Quorl_AudioManager> audio_;
-    rs::Ref<rs::Rigidbody> truck_;
+    rs::Ref<rs::RigidBody> truck_;
     std::vector<rs::Ref<Unlockable>> zones_;
     std::vector<rs::Ref<UnlockableUpgrades>> upgrades_;
     Seen seen_;

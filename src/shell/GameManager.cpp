@@ -18,28 +18,28 @@ void GameManager::Reflect(Fields& f) {
         "canSFX", canSFX)("canVibrate", canVibrate)("canMusic", canMusic)("musicBtn", musicBtn);
 }
 
-void GameManager::Awake() {
-    ui = GetComponentInChildren<UIController>();
-    hapticManager = GetComponentInChildren<Quorl_HapticManager>();
-    audioManager = GetComponentInChildren<Quorl_AudioManager>();
-    gc = FindObjectOfType<GameController>();
+void GameManager::OnCreate() {
+    ui = GetBehaviourInDescendants<UIController>();
+    hapticManager = GetBehaviourInDescendants<Quorl_HapticManager>();
+    audioManager = GetBehaviourInDescendants<Quorl_AudioManager>();
+    gc = FindFirst<GameController>();
 }
 
 void GameManager::ToggleSFX() {
     canSFX = !canSFX;
     if (ui) ShowOffMarker(ui->sfxBtn, !canSFX);
-    PlayerPrefs::SetInt("canSFX", canSFX ? 1 : 0);
+    Preferences::SetInt("canSFX", canSFX ? 1 : 0);
 }
 
 void GameManager::ToggleVibrations() {
     canVibrate = !canVibrate;
     if (ui) ShowOffMarker(ui->vibrationBtn, !canVibrate);
-    PlayerPrefs::SetInt("canVibrate", canVibrate ? 1 : 0);
+    Preferences::SetInt("canVibrate", canVibrate ? 1 : 0);
 }
 
 void GameManager::ToggleMusic() {
     SetMusic(!canMusic);
-    PlayerPrefs::SetInt("canMusic", canMusic ? 1 : 0);
+    Preferences::SetInt("canMusic", canMusic ? 1 : 0);
 }
 
 void GameManager::SetMusic(bool on) {
@@ -47,7 +47,7 @@ void GameManager::SetMusic(bool on) {
     if (musicBtn) ShowOffMarker(musicBtn, !canMusic);
 }
 
-void GameManager::ShowOffMarker(GameObject* button, bool show) {
+void GameManager::ShowOffMarker(SceneObject* button, bool show) {
     if (!button) {
         Log::Error("Reference object not assigned.");
         return;
@@ -57,7 +57,7 @@ void GameManager::ShowOffMarker(GameObject* button, bool show) {
         Log::Error("settings button \"" + button->Path() + "\" has no off marker (child 1)");
         return;
     }
-    marker->gameObject()->SetActive(show);
+    marker->sceneObject()->SetActive(show);
 }
 
 RS_REGISTER_TYPE(GameManager)

@@ -2,11 +2,11 @@
 // On the root of the shell's hierarchy: owns the user settings (sound effects, vibration, music) and
 // toggles them, keeping each settings button's off marker (its child 1) in step.
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class Fields;
-class GameObject;
+class SceneObject;
 }  // namespace rs
 class GameController;
 class Quorl_AudioManager;
@@ -23,10 +23,10 @@ public:
     bool canSFX = true;      // sound effects on
     bool canVibrate = true;  // vibration on
     bool canMusic = true;    // background music on
-    rs::Ref<rs::GameObject> musicBtn;  // the settings' music toggle; child 1 is its off marker; optional
+    rs::Ref<rs::SceneObject> musicBtn;  // the settings' music toggle; child 1 is its off marker; optional
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
 
     void ToggleSFX();
     void ToggleVibrations();
@@ -35,5 +35,5 @@ public:
     void SetMusic(bool on);
 
     // Shows or hides a settings button's off marker (child 1); a button without one is reported.
-    static void ShowOffMarker(rs::GameObject* button, bool show);
+    static void ShowOffMarker(rs::SceneObject* button, bool show);
 };

@@ -8,11 +8,11 @@
 // watcher) plays short cues, layered on `cues` so none cuts another off; quiet background music
 // loops on `music` while the music setting is on.
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class AudioClip;
-class AudioSource;
+class AudioChannel;
 class Fields;
 }  // namespace rs
 class GameManager;
@@ -20,23 +20,23 @@ class GameManager;
 class Quorl_AudioManager : public rs::Behaviour {
 public:
     rs::Ref<GameManager> manager;  // found on creation: this object or its nearest ancestor
-    rs::Ref<rs::AudioSource> effects;   // one-shot effects
-    rs::Ref<rs::AudioSource> gameplay;  // gameplay sounds (volume, pitch, looping)
+    rs::Ref<rs::AudioChannel> effects;   // one-shot effects
+    rs::Ref<rs::AudioChannel> gameplay;  // gameplay sounds (volume, pitch, looping)
     rs::Ref<rs::AudioClip> rippleClip;    // PlayRipple
     rs::Ref<rs::AudioClip> canSprayClip;  // PlaySpray
     // Named clips for callers to hand to PlayEffect / PlayGameplay.
     rs::Ref<rs::AudioClip> splashClip, dipOutClip, steamClip, steamPuffClip, canShakeClip, stampClip,
         levelCompleteClip, starClip, starBurstClip, counterCashClip, counterPercentageClip, cheerClip, confettiClip,
         soldClip, customerClip;
-    rs::Ref<rs::AudioSource> cues;   // button clicks and action cues, layered; plays under a menu; optional
+    rs::Ref<rs::AudioChannel> cues;   // button clicks and action cues, layered; plays under a menu; optional
                                      // (falls back to `effects`)
-    rs::Ref<rs::AudioSource> music;  // background music; optional
+    rs::Ref<rs::AudioChannel> music;  // background music; optional
     rs::Ref<rs::AudioClip> buttonClip, musicClip;
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
-    void Start() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     // vol 0..1; pitch is the playback rate (1 = as recorded).
     void PlayEffect(rs::AudioClip* effect, float vol);
@@ -53,6 +53,6 @@ public:
 
 private:
     bool CanMusic() const;
-    rs::AudioSource* Channel(const rs::Ref<rs::AudioSource>& channel, const char* name) const;
+    rs::AudioChannel* Channel(const rs::Ref<rs::AudioChannel>& channel, const char* name) const;
     void PlayWhenSilent(const rs::Ref<rs::AudioClip>& clip, float vol);
 };

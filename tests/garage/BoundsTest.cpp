@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "GarageFixture.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 namespace garage_test {
 namespace {
@@ -13,7 +13,7 @@ class BoundsTest : public GarageTest {
 protected:
     void Place(Vec3 at) {
         Truck()->transform()->SetPosition(at);
-        Truck()->transform()->SetEulerAngles(Vec3(0));
+        Truck()->transform()->SetEuler(Vec3(0));
         Frames(2);
     }
     void Stick(Vec2 v) { engine.input().SetJoystickOverride(v == Vec2(0) ? std::nullopt : std::optional<Vec2>(v)); }
@@ -76,7 +76,7 @@ TEST_F(BoundsTest, LetGoAtFullSpeedTheTruckStopsWithinAShortWayAndStaysPut) {
         Place({4, 0, -4});
         Stick({1, 0});
         for (float t = 0; t < 1.5f; t += dt) engine.Step(dt);
-        auto* body = Truck()->GetComponent<Rigidbody>();
+        auto* body = Truck()->GetBehaviour<RigidBody>();
         ASSERT_GT(body->velocity().x, 10.0f) << "at full speed";
         Stick(Vec2(0));
         const Vec3 released = TruckAt();
@@ -99,7 +99,7 @@ TEST_F(BoundsTest, ALargeFrameStepThrowsNeitherTheHookNorTheCar) {
     player.Bind(engine);
     player.Start(player.HookCar(car));
     constexpr float kStep = 0.1f;
-    auto* hookBody = Hook()->attachableHook->GetComponent<Rigidbody>();
+    auto* hookBody = Hook()->attachableHook->GetBehaviour<RigidBody>();
     float fastestHook = 0, farthestCar = 0;
     for (int i = 0; i < 600 && player.Advance(engine); ++i) {
         engine.Step(kStep);
