@@ -140,7 +140,7 @@ TEST_F(DrivingTest, JoystickMovesAtFullSpeedRelativeToTheCameraAndTurnsSmoothly)
     LoadYard(false);
     // Stick right with the camera looking along +z: along +x at `speed`, turning towards yaw 90.
     input().SetJoystickOverride(Vec2(0.3f, 0));
-    Frames(1);  // the stick is taken up in this frame's Update
+    Frames(1);  // the stick is taken up in this frame's OnFrame
     const Vec3 start = truck->transform()->position();
     std::vector<float> yaws;
     for (int i = 0; i < 150; ++i) {
