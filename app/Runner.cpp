@@ -10,6 +10,7 @@
 
 #include <sys/resource.h>
 
+#include "AudioRecording.h"
 #include "InputScript.h"
 #include "autoplay/Autoplay.h"
 #include "platform/core/Engine.h"
@@ -78,6 +79,7 @@ const char* RunUsage() {
            "  --assets DIR          folder holding scenes/ and prefabs/\n"
            "  --input-script FILE   scripted input, JSON lines\n"
            "  --dump-state FILE     write the state of every object at exit\n"
+           "  --record-audio FILE   mix the sound into a WAV file (and list each sound started)\n"
            "  --screenshot FILE     write a frame as a PNG (headless too)\n"
            "  --at-frame N          the frame --screenshot writes (default 1)\n"
            "  --autoplay            the built-in player plays (headless: as fast as it can)\n"
@@ -164,6 +166,10 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.atFrame = static_cast<uint64_t>(n);
+        } else if (a == "--record-audio") {
+            auto v = value("a WAV file");
+            if (!v) return std::nullopt;
+            o.recordAudio = *v;
         } else if (a == "--dump-state") {
             auto v = value("a file");
             if (!v) return std::nullopt;
@@ -276,7 +282,11 @@ int Run(const RunOptions& given) {
     // the renderer draws less rather than the game stuttering.
     if (window) render->SetAutoQuality(true);
     // Sound only with a window; headless runs mix silently (and deterministically).
-    if (window) engine.GetSystem<AudioSystem>().OpenDevice();
+    std::optional<AudioRecording> recording;
+    if (!options.recordAudio.empty())
+        recording.emplace(engine, options.recordAudio);
+    else if (window)
+        engine.GetSystem<AudioSystem>().OpenDevice();
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -317,6 +327,13 @@ int Run(const RunOptions& given) {
     }
 
     int code = 0;
+    if (recording) {
+        std::string error;
+        if (!recording->Write(&error)) {
+            Log::Error(error);
+            code = 1;
+        }
+    }
     if (!options.dumpState.empty()) {
         std::string error;
         if (!WriteStateDump(engine, options.dumpState, &error)) {
