@@ -83,7 +83,7 @@ TEST_F(BoundsTest, LetGoAtFullSpeedTheTruckStopsWithinAShortWayAndStaysPut) {
         for (float t = 0; t < 1.0f; t += dt) engine.Step(dt);
         const Vec3 stopped = TruckAt();
         const float distance = glm::length(stopped - released);
-        RecordProperty("StoppingDistance", std::to_string(distance));
+        RecordProperty("StoppingDistanceAt" + std::to_string(static_cast<int>(std::lround(1 / dt))) + "fps", std::to_string(distance));
         EXPECT_LT(distance, 0.5f) << "stopping distance";
         for (float t = 0; t < 5.0f; t += dt) engine.Step(dt);
         EXPECT_LT(glm::length(TruckAt() - stopped), 0.02f) << "moved on without input";
