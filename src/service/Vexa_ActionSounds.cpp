@@ -109,8 +109,9 @@ void Vexa_ActionSounds::Watch(bool baseline) {
         }
         it->second = state;
     }
+    // A purchase brings the camera sweep and often a level with it: together they stay below full scale.
     if (!baseline) {
-        if (bought) Cue(unlockClip);
+        if (bought) Cue(unlockClip, 0.7f);
         else if (paying && sincePayIn_ >= payInInterval) {
             Cue(payInClip, 0.8f);
             sincePayIn_ = 0;
@@ -118,11 +119,11 @@ void Vexa_ActionSounds::Watch(bool baseline) {
     }
 
     if (const Player_Stats* stats = Player_Stats::Instance.Get()) {
-        if (!baseline && stats->level > seen_.level) Cue(levelUpClip);
+        if (!baseline && stats->level > seen_.level) Cue(levelUpClip, 0.7f);
         seen_.level = stats->level;
     }
     if (const SequenceManager* seq = SequenceManager::Instance.Get()) {
-        if (!baseline && seq->isRoutineRunning && !seen_.revealing) Cue(revealClip);
+        if (!baseline && seq->isRoutineRunning && !seen_.revealing) Cue(revealClip, 0.6f);
         seen_.revealing = seq->isRoutineRunning;
     }
     const Quorl_AudioManager* a = audio_.Get();

@@ -68,6 +68,25 @@ TEST_F(SoundTest, WithSoundOffOnlyTheMusicPlays) {
     for (const auto& [clip, n] : started) EXPECT_EQ(clip, "sfxMusic") << clip << " played with sound off";
 }
 
+// A saved game comes back as it was left: what the save restores is no purchase, level or payment.
+TEST_F(SoundTest, ARestoredSaveIsNotTakenForActions) {
+    Load([] {
+        Preferences::SetInt("CurrentSequenceStep", 5);
+        Preferences::SetInt("Income", 120);
+        Preferences::SetInt("Experience", 60);
+        Preferences::SetInt("Level", 2);
+        Preferences::SetInt("Unlockable_300_unlocked", 1);
+        Preferences::SetInt("Unlockable_300_remainingValue", 0);
+        Preferences::SetInt("Unlockable_400_unlocked", 1);
+        Preferences::SetInt("Unlockable_400_remainingValue", 0);
+    });
+    Listen();
+    Frames(120);
+    for (const char* clip : {"sfxUnlock", "sfxLevelUp", "sfxPayIn", "sfxTyrePickup", "sfxServiceDone"})
+        EXPECT_FALSE(started.count(clip)) << clip << " played for the restored save";
+    EXPECT_TRUE(Zone(300)->isUnlocked) << "the save was restored";
+}
+
 // The music has its own setting, saved like the others and shown on its settings button.
 TEST_F(SoundTest, TheMusicToggleStopsAndRestartsTheMusicAndIsSaved) {
     Load();
