@@ -8,7 +8,9 @@
 // operation or writes game state.
 //
 // Each skill is a routine over many frames, so tests can run one at a time; BeforeStep runs
-// whatever routine is current, and with none it starts the next decision.
+// whatever routine is current, and with none it starts the next decision. Its waits and limits
+// are seconds of game time, so it plays the same at any frame step. With ROADSIDE_TRACE_DECISIONS
+// set, each decision ends with a line on stderr: game time, what it was, where the truck stands.
 #include <cstdint>
 #include <functional>
 #include <ostream>
