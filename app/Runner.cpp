@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include "DesktopWindow.h"
+#include "AudioRecording.h"
 #include "InputScript.h"
 #include "RunTools.h"
 #include "autoplay/Autoplay.h"
@@ -99,6 +100,7 @@ const char* RunUsage() {
            "  --assets DIR          folder holding scenes/ and prefabs/\n"
            "  --input-script FILE   scripted input, JSON lines\n"
            "  --dump-state FILE     write the state of every object at exit\n"
+           "  --record-audio FILE   mix the sound into a WAV file (and list each sound started)\n"
            "  --screenshot FILE     write a frame as a PNG (headless too)\n"
            "  --at-frame N          the frame --screenshot writes (default 1)\n"
            "  --autoplay            the built-in player plays (headless: as fast as it can)\n"
@@ -201,6 +203,10 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.atFrame = static_cast<uint64_t>(n);
+        } else if (a == "--record-audio") {
+            auto v = value("a WAV file");
+            if (!v) return std::nullopt;
+            o.recordAudio = *v;
         } else if (a == "--dump-state") {
             auto v = value("a file");
             if (!v) return std::nullopt;
@@ -332,7 +338,11 @@ int Run(const RunOptions& given) {
     // the renderer draws less rather than the game stuttering.
     if (window) render->SetAutoQuality(true);
     // Sound only with a window; headless runs mix silently (and deterministically).
-    if (window) engine.GetSystem<AudioSystem>().OpenDevice();
+    std::optional<AudioRecording> recording;
+    if (!options.recordAudio.empty())
+        recording.emplace(engine, options.recordAudio);
+    else if (window)
+        engine.GetSystem<AudioSystem>().OpenDevice();
     // While progress does not reach the disk the player sees it, over everything else.
     if (window) render->AddOverlayHook([](Batch2D& b) { DrawSaveNotice(b); }, 1 << 20);
     tools.StartRecording(engine, options, window != nullptr, dataDir);
@@ -400,6 +410,13 @@ int Run(const RunOptions& given) {
                    std::to_string(Preferences::Store().savesTried()) + " saves failed; last: " +
                    Preferences::Store().lastError() + ")");
         code = 3;
+    }
+    if (recording) {
+        std::string error;
+        if (!recording->Write(&error)) {
+            Log::Error(error);
+            code = code ? code : 1;
+        }
     }
     if (!options.dumpState.empty()) {
         std::string error;

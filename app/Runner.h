@@ -20,6 +20,7 @@ struct RunOptions {
     std::string assetsDir;            // empty: the built-in assets folder
     std::string inputScript;
     std::string dumpState;
+    std::string recordAudio;          // mix into this WAV instead of a device (AudioRecording.h)
     std::string screenshot;           // write frame `atFrame` to this PNG
     uint64_t atFrame = 1;
     bool autoplay = false;            // the built-in player plays (see autoplay/Autoplay.h)

@@ -1,5 +1,8 @@
 #include "CollectionPoint.h"
 
+#include "economy/detail/Paced.h"
+#include "platform/core/Time.h"
+
 #include <cmath>
 
 #include "economy/SequenceManager.h"
@@ -121,9 +124,10 @@ void CollectionPoint::Collect() {
 }
 
 Routine CollectionPoint::CollectItems() {
+    economy_detail::Paced pace;
     for (;;) {
         if (spawnedItemCount <= 0) co_return;
-        Collect();
+        for (int piece = pace.Take(Time::step()); piece > 0 && spawnedItemCount > 0; --piece) Collect();
         co_await WaitEndOfFrame{};
     }
 }

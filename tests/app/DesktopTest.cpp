@@ -45,11 +45,11 @@ TEST(ControlSetting, ChosenWithTheKeysOnTheSettingsIsSavedAndComesBackNextRun) {
     testing::TempDir dir;
     const auto script = dir.path() / "keys.jsonl";
     {
-        // Escape opens the settings; the arrows go down past sound and vibration to the control
-        // button, Enter presses it, Escape closes the settings; quitting saves.
+        // Escape opens the settings; the arrows go down past sound, music and vibration to the
+        // control button, Enter presses it, Escape closes the settings; quitting saves.
         std::ofstream s(script);
         int frame = 3;
-        for (const char* key : {"Escape", "DownArrow", "DownArrow", "DownArrow", "Return", "Escape"}) {
+        for (const char* key : {"Escape", "DownArrow", "DownArrow", "DownArrow", "DownArrow", "Return", "Escape"}) {
             s << "{\"frame\": " << frame << ", \"key\": \"" << key << "\", \"action\": \"down\"}\n";
             s << "{\"frame\": " << frame + 1 << ", \"key\": \"" << key << "\", \"action\": \"up\"}\n";
             frame += 3;
@@ -57,9 +57,9 @@ TEST(ControlSetting, ChosenWithTheKeysOnTheSettingsIsSavedAndComesBackNextRun) {
     }
     const auto empty = dir.path() / "none.jsonl";
     std::ofstream(empty).flush();
-    constexpr int64_t kTruck = 20, kControlsLabel = 999065;  // the shell is instance 999
+    constexpr int64_t kTruck = 20, kControlsLabel = 999069;  // the shell is instance 999
 
-    const Json first = RunGarage(dir.path() / "data", script, 30, dir.path() / "first.json");
+    const Json first = RunGarage(dir.path() / "data", script, 36, dir.path() / "first.json");
     const Json* scheme = Component(first, kTruck, "Vexa_ControlScheme");
     ASSERT_NE(scheme, nullptr);
     EXPECT_EQ((*scheme)["fields"]["applied"], "Pointer");

@@ -87,8 +87,9 @@ TEST_F(DesktopControls, TheFocusMovesAmongThePanelsButtonsAndEnterOrAPressesIt) 
         Key key;
         const char* focused;
     } steps[] = {
-        {Key::DownArrow, "SfxButton"},     {Key::DownArrow, "VibrationButton"}, {Key::S, "ControlsButton"},
-        {Key::DownArrow, "DoneButton"},    {Key::DownArrow, "DoneButton"},      {Key::UpArrow, "ControlsButton"},
+        {Key::DownArrow, "SfxButton"},      {Key::DownArrow, "MusicButton"}, {Key::S, "VibrationButton"},
+        {Key::DownArrow, "ControlsButton"}, {Key::DownArrow, "DoneButton"},  {Key::DownArrow, "DoneButton"},
+        {Key::UpArrow, "ControlsButton"},
         {Key::Tab, "DoneButton"},          {Key::Tab, "SfxButton"},
     };
     for (const Step& s : steps) {
@@ -99,6 +100,8 @@ TEST_F(DesktopControls, TheFocusMovesAmongThePanelsButtonsAndEnterOrAPressesIt) 
     ASSERT_TRUE(settings->canSFX);
     Tap(Key::Return);
     EXPECT_FALSE(settings->canSFX) << "Enter pressed the sound toggle";
+    TapPad(PadButton::DPadDown);
+    EXPECT_EQ(Focused(), "MusicButton");
     TapPad(PadButton::DPadDown);
     EXPECT_EQ(Focused(), "VibrationButton");
     TapPad(PadButton::South);

@@ -54,7 +54,15 @@ Vec2 Window::ToScreen(float x, float y) const {
 void Window::SetPaused(Engine& engine, bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    engine.NotifyPause(paused);
+    // A finger or button held as the window went away is let go, so nothing drives on by itself
+    // when the game comes back.
+    if (paused && (mouseDown_ || finger_ >= 0)) {
+        InputState& in = engine.input();
+        in.PointerRelease(in.pointerPosition());
+        mouseDown_ = false;
+        finger_ = -1;
+    }
+    engine.SetPaused(Engine::PauseReason::Focus, paused);
 }
 
 void Window::PollEvents(Engine& engine) {
