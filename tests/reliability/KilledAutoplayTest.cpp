@@ -233,6 +233,9 @@ TEST(KilledAutoplay, NoKillLosesMoneyOrProgressBeyondTheLastWholeAction) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         killedRunning += WIFSIGNALED(status) ? 1 : 0;
+        // A run plays until killed: one that ended by itself must have said why.
+        ASSERT_TRUE(WIFSIGNALED(status)) << "run " << k << " ended by itself with status " << status << ": "
+                                         << Slurp(dir.path() / "err.txt");
         std::string error;
         const ReadStatus read = watcher.Check("after kill " + std::to_string(k), error);
         // Killed before its first save, the first run leaves no file; once there, it stays.
