@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test bench build configure bootstrap asan fuzz soak stress clean
+.PHONY: run test bench build configure bootstrap asan fuzz soak stress clean package
 
 bootstrap:
 	@bash tools/bootstrap.sh
@@ -54,6 +54,10 @@ STRESS_KILLS ?= 300
 stress: build
 	@ROADSIDE_STRESS_KILLS=$(STRESS_KILLS) ROADSIDE_STRESS_PAIRS=30 \
 	  $(BUILD)/tests/reliability/reliability_tests --gtest_filter='KilledAutoplay.*:TwoCopies.*'
+
+# The Debian package (build/<preset>/roadside-garage_<version>_<arch>.deb), made by CPack.
+package: build
+	@cmake --build $(BUILD) --target package
 
 bench: build
 	@bash bench/run.sh $(BUILD)

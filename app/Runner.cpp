@@ -10,6 +10,7 @@
 
 #include <sys/resource.h>
 
+#include "DesktopWindow.h"
 #include "InputScript.h"
 #include "autoplay/Autoplay.h"
 #include "platform/core/Engine.h"
@@ -25,6 +26,12 @@
 
 #ifndef ROADSIDE_SOURCE_DIR
 #define ROADSIDE_SOURCE_DIR "."
+#endif
+#ifndef ROADSIDE_VERSION
+#define ROADSIDE_VERSION "0"
+#endif
+#ifndef ROADSIDE_ASSETS_SUBDIR
+#define ROADSIDE_ASSETS_SUBDIR "share/roadside-garage/assets"
 #endif
 
 namespace rs {
@@ -47,11 +54,6 @@ bool ParseNumber(const std::string& s, double& out) {
     }
 }
 
-std::filesystem::path AssetsDir(const RunOptions& o) {
-    if (!o.assetsDir.empty()) return o.assetsDir;
-    if (const char* env = std::getenv("ROADSIDE_ASSETS"); env && *env) return env;
-    return std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets";
-}
 
 void DrawSaveNotice(Batch2D& b) {
     const std::string notice = Preferences::Notice();
@@ -73,6 +75,20 @@ bool HasDisplay() {
 }
 }  // namespace
 
+std::filesystem::path FindAssetsDir(const RunOptions& o) {
+    if (!o.assetsDir.empty()) return o.assetsDir;
+    if (const char* env = std::getenv("ROADSIDE_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / ROADSIDE_ASSETS_SUBDIR;
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets";
+}
+
+const char* RunVersion() { return "roadside " ROADSIDE_VERSION; }
+
 const char* RunUsage() {
     return "usage: roadside [options]\n"
            "  --headless            no window and no audio device\n"
@@ -88,6 +104,7 @@ const char* RunUsage() {
            "  --at-frame N          the frame --screenshot writes (default 1)\n"
            "  --autoplay            the built-in player plays (headless: as fast as it can)\n"
            "  --speed X             game speed of windowed runs, e.g. 4 (default 1)\n"
+           "  --version             print the version\n"
            "  --help                this text\n";
 }
 
@@ -117,6 +134,8 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
             o.speed = static_cast<float>(n);
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--frames") {
             auto v = value("a number of frames");
             if (!v) return std::nullopt;
@@ -234,7 +253,7 @@ int Run(const RunOptions& given) {
     engine.AddQuitCallback([] { Preferences::Save(); });
 
     try {
-        BuildList::Install(engine, AssetsDir(options));
+        BuildList::Install(engine, FindAssetsDir(options));
         int index = 0;
         auto& cat = engine.GetSystem<SceneCatalog>();
         if (!options.scene.empty()) {
@@ -266,7 +285,7 @@ int Run(const RunOptions& given) {
     if (!headless || !options.screenshot.empty()) render = &engine.GetSystem<RenderSystem>();
     if (!headless) {
         std::string error;
-        if (!render->OpenWindow({}, &error)) {
+        if (!render->OpenWindow(WindowSettingsFromPrefs(), &error)) {
             // No display: show the game working anyway, the garage played by the autoplay.
             if (!frames) frames = kNoDisplayFrames;
             std::cout << "Cannot open a window (" << error << "): the autoplay plays the garage headless for "
@@ -314,8 +333,12 @@ int Run(const RunOptions& given) {
             dt *= options.speed;
         }
         engine.Step(dt);
-        if (window) window->PaceFrame(Game::targetFrameRate());
+        if (window) {
+            window->SetTitle(WindowTitleFor(BuildList::activeSceneName()));
+            window->PaceFrame(Game::targetFrameRate());
+        }
     }
+    if (window) RememberWindowPlacement(*window);
     engine.NotifyQuit();
     if (autoplay) {
         autoplay->Report(engine);

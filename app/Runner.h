@@ -2,6 +2,7 @@
 // The `roadside` runner: command line, start-up (data folder, preferences, analytics, build list,
 // first scene), the frame loop (headless or windowed), scripted input and the state dump.
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,11 +24,18 @@ struct RunOptions {
     bool autoplay = false;            // the built-in player plays (see autoplay/Autoplay.h)
     float speed = 1;                  // game seconds per real second of windowed runs (0, 100]
     bool help = false;
+    bool version = false;
 };
 
 // Parses argv; on a usage error returns nullopt with `error` set.
 std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, std::string& error);
 const char* RunUsage();
+// "roadside <version>".
+const char* RunVersion();
+// Where the scenes and prefabs are: --assets, else $ROADSIDE_ASSETS, else the installed folder
+// beside the executable (<prefix>/bin/roadside → <prefix>/share/roadside-garage/assets), else
+// the source tree's (a run from the build folder).
+std::filesystem::path FindAssetsDir(const RunOptions& options);
 
 // Runs the game; returns the process exit code.
 int Run(const RunOptions& options);

@@ -131,6 +131,17 @@ void Jello_Controller::OnFrame() {
     isSwiping = false;
 }
 
+bool Jello_Controller::SwipeFromKeys(Vec2 direction) {
+    const Jello_Grid* grid = Jello_Grid::Instance.Get();
+    if (!grid || grid->cubesAreMoving || grid->IsBusy() || direction == Vec2(0)) return false;
+    if (const Huvo_GameController* level = Huvo_GameController::Instance.Get(); level && !level->isGameplay) return false;
+    const int before = rollsPending_;
+    swipeStart = Vec2(0, 0);
+    swipeEnd = direction;
+    ProcessSwipe();
+    return rollsPending_ > before;
+}
+
 void Jello_Controller::ProcessSwipe() {
     Jello_Grid* grid = Jello_Grid::Instance.Get();
     if (!grid) return;

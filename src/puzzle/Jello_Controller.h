@@ -56,6 +56,11 @@ public:
     void OnPress() override;
     void OnFrame() override;
 
+    // A swipe from the keys or a pad (Jello_KeyControls): rolls this cube one cell along
+    // `direction` (screen axes, +y up) as a swipe on it would, when the board is quiet. Returns
+    // whether the cube rolls.
+    bool SwipeFromKeys(rs::Vec2 direction);
+
     void RollDownByOneRow(int length);
     void CheckForAboveSlot();
 

@@ -36,7 +36,9 @@ void JoystickMovement::OnFirstFrame() {
 }
 
 void JoystickMovement::OnFrame() {
-    const bool scripted = Input::State().joystickOverride().has_value();
+    // A scripted position, the driving keys or a pad's stick hold the stick as a finger would.
+    const Joystick* stick = joyStick.Get();
+    const bool scripted = Input::State().joystickOverride().has_value() || (stick && stick->deviceHeld());
     if (Input::PointerPressed() || (scripted && !scripted_)) {
         isPressed = true;
     } else if (Input::PointerReleased() || (!scripted && scripted_ && !Input::PointerHeld())) {

@@ -5,8 +5,8 @@
 // the pointer stops the body at once. `isMoving` tells the unlock and upgrade zones whether the
 // truck stands still (they take payment only then).
 //
-// A scripted stick position (input scripts, tests) stands for a finger on the stick: it counts as
-// the pointer held for as long as it is set.
+// A scripted stick position (input scripts, tests), the driving keys and a pad's stick stand for a
+// finger on the stick: each counts as the pointer held for as long as it is held.
 #include <string>
 
 #include "platform/core/Behaviour.h"

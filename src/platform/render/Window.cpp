@@ -39,6 +39,7 @@ Window::Window(const WindowSettings& settings) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     surface_ = std::make_unique<detail::SdlWindowSurface>(settings);
+    gamepad_ = std::make_unique<detail::SdlGamepad>();
 }
 
 Window::~Window() = default;
@@ -79,8 +80,10 @@ void Window::HandleEvent(const SDL_Event& e, Engine& engine) {
                 case SDL_WINDOWEVENT_RESIZED: {
                     const detail::RenderTarget t = surface_->Target();
                     engine.SetScreenSize(t.width, t.height);
+                    surface_->NotePlacement();
                     break;
                 }
+                case SDL_WINDOWEVENT_MOVED: surface_->NotePlacement(); break;
                 default: break;
             }
             break;
@@ -120,9 +123,10 @@ void Window::HandleEvent(const SDL_Event& e, Engine& engine) {
         }
         case SDL_KEYDOWN: {
             const SDL_Keycode k = e.key.keysym.sym;
-            if (!e.key.repeat &&
-                (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
-                ToggleFullscreen();
+            const bool altEnter = k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+            if (!e.key.repeat && (k == SDLK_F11 || altEnter)) ToggleFullscreen();
+            // Alt+Enter is the window's; Enter alone presses the focused button.
+            if (altEnter) break;
             const Key key = KeyFromSdl(k);
             if (key != Key::None && !e.key.repeat) in.KeyPress(key);
             break;
@@ -132,7 +136,7 @@ void Window::HandleEvent(const SDL_Event& e, Engine& engine) {
             if (key != Key::None) in.KeyRelease(key);
             break;
         }
-        default: break;
+        default: gamepad_->HandleEvent(e, in); break;
     }
 }
 
