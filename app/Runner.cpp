@@ -61,9 +61,11 @@ void DrawSaveNotice(Batch2D& b) {
     const std::string notice = Preferences::Notice();
     if (notice.empty()) return;
     const Vec2 screen = b.screenSize();
-    const float size = std::max(14.0f, screen.y / 40.0f);
-    const float height = size * 1.8f;
-    b.DrawRect({0, screen.y - height, screen.x, height}, Color(0.55f, 0.08f, 0.05f, 0.9f));
+    float size = std::max(14.0f, screen.y / 40.0f);
+    const Vec2 text = Batch2D::MeasureText(notice, size);
+    if (text.x > screen.x * 0.94f) size *= screen.x * 0.94f / text.x;  // a narrow window: smaller, never cut
+    const float height = Batch2D::MeasureText(notice, size).y + size;
+    b.DrawRect({0, screen.y - height, screen.x, height}, Color(0.55f, 0.08f, 0.05f, 0.92f));
     b.DrawText(notice, {screen.x * 0.5f, screen.y - height * 0.5f}, size, Color::White(), TextAlign::Center,
                TextAnchor::Middle);
 }
@@ -344,7 +346,7 @@ int Run(const RunOptions& given) {
     else if (window)
         engine.GetSystem<AudioSystem>().OpenDevice();
     // While progress does not reach the disk the player sees it, over everything else.
-    if (window) render->AddOverlayHook([](Batch2D& b) { DrawSaveNotice(b); }, 1 << 20);
+    if (render) render->AddOverlayHook([](Batch2D& b) { DrawSaveNotice(b); }, 1 << 20);
     tools.StartRecording(engine, options, window != nullptr, dataDir);
     if (window) tools.AttachInspector(engine, *render);
 

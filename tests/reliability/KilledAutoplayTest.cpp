@@ -135,10 +135,13 @@ public:
         stop_ = true;
         if (thread_.joinable()) thread_.join();
     }
-    // Checks a file read by the test itself (after a kill) against the latest the watcher saw.
-    void Check(const std::string& text, const std::string& when) {
+    // Reads the file now (after a kill) and checks it against the latest the watcher saw.
+    ReadStatus Check(const std::string& when, std::string& error) {
         std::lock_guard<std::mutex> lock(m_);
-        Take(text, when);
+        std::string text;
+        const ReadStatus read = ReadRegularFile(file_, 16u << 20, text, error);
+        if (read == ReadStatus::Ok) Take(text, when);
+        return read;
     }
     long reads() const { return reads_; }
     std::vector<std::string> problems() {
@@ -153,9 +156,10 @@ public:
 private:
     void Loop() {
         while (!stop_) {
+            // Read and judged under one lock, so reads are judged in the order they were made.
+            std::lock_guard<std::mutex> lock(m_);
             std::string text, error;
             if (ReadRegularFile(file_, 16u << 20, text, error) != ReadStatus::Ok) continue;
-            std::lock_guard<std::mutex> lock(m_);
             Take(text, "while playing");
             ++reads_;
         }
@@ -218,6 +222,7 @@ TEST(KilledAutoplay, NoKillLosesMoneyOrProgressBeyondTheLastWholeAction) {
     std::uniform_int_distribution<int> killAfterMs(20, 1200);
     Watcher watcher(data / "prefs.json", prices);
     int killedRunning = 0;
+    bool seenFile = false;
     for (int k = 0; k < kills; ++k) {
         pid_t pid = Start({"--headless", "--autoplay", "--scene", "garage", "--seed", std::to_string(k + 1), "--data-dir",
                            data.string()},
@@ -228,10 +233,15 @@ TEST(KilledAutoplay, NoKillLosesMoneyOrProgressBeyondTheLastWholeAction) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         killedRunning += WIFSIGNALED(status) ? 1 : 0;
-        std::string text, error;
-        ASSERT_EQ(ReadRegularFile(data / "prefs.json", 16u << 20, text, error), ReadStatus::Ok)
-            << "after kill " << k << ": " << error;
-        watcher.Check(text, "after kill " + std::to_string(k));
+        // A run plays until killed: one that ended by itself must have said why.
+        ASSERT_TRUE(WIFSIGNALED(status)) << "run " << k << " ended by itself with status " << status << ": "
+                                         << Slurp(dir.path() / "err.txt");
+        std::string error;
+        const ReadStatus read = watcher.Check("after kill " + std::to_string(k), error);
+        // Killed before its first save, the first run leaves no file; once there, it stays.
+        if (read == ReadStatus::Missing && !seenFile) continue;
+        ASSERT_EQ(read, ReadStatus::Ok) << "after kill " << k << ": " << error;
+        seenFile = true;
         ASSERT_THAT(watcher.problems(), ::testing::IsEmpty()) << "seed " << seed << "; " << Slurp(dir.path() / "err.txt");
     }
     watcher.Stop();

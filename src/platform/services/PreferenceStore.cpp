@@ -203,6 +203,11 @@ PreferenceStore& Global() {
     return store;
 }
 
+std::string& ScreenReason() {
+    static std::string reason;
+    return reason;
+}
+
 FolderLock& HeldLock() {
     static FolderLock lock;
     return lock;
@@ -218,8 +223,10 @@ void Preferences::Open(const std::filesystem::path& dataDir) {
 bool Preferences::OpenLocked(const std::filesystem::path& dataDir, std::string& why) {
     HeldLock() = FolderLock();
     FolderLock lock;
-    const bool locked = lock.TryLock(dataDir, &why);
+    bool elsewhere = false;
+    const bool locked = lock.TryLock(dataDir, &why, &elsewhere);
     Global() = PreferenceStore(dataDir / "prefs.json");
+    ScreenReason() = elsewhere ? "another copy of the game is using this save" : "the save folder cannot be locked";
     if (locked) {
         HeldLock() = std::move(lock);
         // Only the holder of the lock writes here, so any temporary is a leftover of a killed run.
@@ -235,8 +242,13 @@ bool Preferences::OpenLocked(const std::filesystem::path& dataDir, std::string& 
 
 std::string Preferences::Notice() {
     const PreferenceStore& s = Store();
-    if (!s.savingDisabled().empty()) return "Progress is not saved: " + s.savingDisabled();
-    if (s.lastSaveFailed()) return "Progress is not being saved: " + s.lastError();
+    if (!s.savingDisabled().empty()) return "Progress is not saved:\n" + ScreenReason();
+    if (s.lastSaveFailed()) {
+        // The reason without the paths (the log has them all).
+        const std::string& e = s.lastError();
+        const size_t at = e.rfind(": ");
+        return "Progress is not being saved:\n" + (at == std::string::npos ? e : e.substr(at + 2));
+    }
     return {};
 }
 void Preferences::UseInMemory() {

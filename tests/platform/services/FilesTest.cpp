@@ -171,7 +171,7 @@ TEST(DataFolderLock, OnlyOneHolderAtATimeAndTheOtherCopyDoesNotSave) {
     EXPECT_THAT(why, HasSubstr("runs without saving"));
     EXPECT_TRUE(log.Contains("runs without saving"));
     EXPECT_EQ(Preferences::GetInt("Income"), 40);
-    EXPECT_THAT(Preferences::Notice(), HasSubstr("Progress is not saved"));
+    EXPECT_EQ(Preferences::Notice(), "Progress is not saved:\nanother copy of the game is using this save");
     Preferences::SetInt("Income", 999);
     Preferences::Save();
     EXPECT_EQ(Read(dir.path() / "prefs.json"), "{\"Income\": 40}");
