@@ -84,10 +84,11 @@ protected:
             Frames(1);
         }
     }
-    void Key(SDL_Keycode k, bool down) {
+    void Key(SDL_Keycode k, bool down, Uint16 mod = KMOD_NONE) {
         SDL_Event e{};
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
         e.key.windowID = window->surface().windowId();
         SDL_PushEvent(&e);
     }
@@ -204,6 +205,21 @@ TEST_F(DeviceDriving, KeysDoNotDriveUnderAPanel) {
     Pump(2);
     EXPECT_FALSE(Stick()->deviceHeld());
     EXPECT_LT(glm::distance(TruckAt(), start), 0.05f);
+}
+
+TEST_F(DeviceDriving, AltEnterIsTheWindowsAndEnterAlonePressesTheFocusedButton) {
+    Load();
+    Pump(3);
+    ASSERT_TRUE(UIController::Instance->startPanel->active());
+    Key(SDLK_RETURN, true, KMOD_LALT);
+    Key(SDLK_RETURN, false, KMOD_LALT);
+    Pump(2);
+    EXPECT_TRUE(window->fullscreen());
+    EXPECT_TRUE(UIController::Instance->startPanel->active()) << "Alt+Enter pressed PLAY too";
+    Key(SDLK_RETURN, true);
+    Key(SDLK_RETURN, false);
+    Pump(2);
+    EXPECT_FALSE(UIController::Instance->startPanel->active()) << "Enter presses the start panel's first button";
 }
 
 }  // namespace
