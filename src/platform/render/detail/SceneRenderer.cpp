@@ -682,39 +682,61 @@ void SceneRenderer::ShadowPass(bool redrawStatic) {
     shadow_->Use();
     shadow_->Set("uLightViewProj", lightViewProj_);
 
-    // Where this frame's moving casters draw, in texels (their bounding spheres, seen from the light).
-    TexelRect moved{shadowSize_, shadowSize_, 0, 0};
-    const float n = static_cast<float>(shadowSize_);
+    // The cells where this frame's moving casters draw (their bounding spheres, seen from the light).
+    std::array<uint16_t, kShadowCells> moved{};
+    const float cells = static_cast<float>(kShadowCells);
     for (const Prepared& p : scratch.items) {
         if (p.caster != Prepared::Caster::Moving) continue;
         const Vec4 c = lightViewProj_ * Vec4(p.center, 1);
-        const float rx = p.radius / placement_.texel.x + 2, ry = p.radius / placement_.texel.y + 2;
-        const float x = (c.x * 0.5f + 0.5f) * n, y = (c.y * 0.5f + 0.5f) * n;
-        moved.x0 = std::min(moved.x0, static_cast<int>(std::max(0.0f, std::floor(x - rx))));
-        moved.y0 = std::min(moved.y0, static_cast<int>(std::max(0.0f, std::floor(y - ry))));
-        moved.x1 = std::max(moved.x1, static_cast<int>(std::min(n, std::ceil(x + rx))));
-        moved.y1 = std::max(moved.y1, static_cast<int>(std::min(n, std::ceil(y + ry))));
+        // Two texels more each way for the slope of the depth offset and rounding.
+        const float rx = (p.radius / placement_.texel.x + 2) / static_cast<float>(shadowSize_) * 2;
+        const float ry = (p.radius / placement_.texel.y + 2) / static_cast<float>(shadowSize_) * 2;
+        auto cell = [&](float ndc) {
+            return std::clamp(static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * cells)), 0, kShadowCells - 1);
+        };
+        if (c.x + rx < -1 || c.x - rx > 1 || c.y + ry < -1 || c.y - ry > 1) continue;
+        const int x0 = cell(c.x - rx), x1 = cell(c.x + rx), y0 = cell(c.y - ry), y1 = cell(c.y + ry);
+        const auto bits = static_cast<uint16_t>(((1u << (x1 + 1)) - 1) & ~((1u << x0) - 1));
+        for (int y = y0; y <= y1; ++y) moved[static_cast<size_t>(y)] |= bits;
     }
 
-    TexelRect restore = movedLastFrame_;
+    std::array<uint16_t, kShadowCells> restore{};
     if (redrawStatic) {
         gl::BindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
         gl::Clear(GL_DEPTH_BUFFER_BIT);
         for (const Group& g : staticGroups_) DrawGroup(g, false);
-        restore = {0, 0, shadowSize_, shadowSize_};
-    } else if (moved.x0 < moved.x1) {
-        restore.x0 = std::min(restore.x0, moved.x0);
-        restore.y0 = std::min(restore.y0, moved.y0);
-        restore.x1 = std::max(restore.x1, moved.x1);
-        restore.y1 = std::max(restore.y1, moved.y1);
-        if (movedLastFrame_.x0 >= movedLastFrame_.x1) restore = moved;
+        restore.fill(static_cast<uint16_t>((1u << kShadowCells) - 1));
+    } else {
+        for (size_t y = 0; y < restore.size(); ++y) restore[y] = moved[y] | movedLastFrame_[y];
     }
-    // The map starts as the static one wherever moving casters drew last frame or draw now.
-    if (restore.x0 < restore.x1 && restore.y0 < restore.y1) {
-        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
-        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-        gl::BlitFramebuffer(restore.x0, restore.y0, restore.x1, restore.y1, restore.x0, restore.y0, restore.x1,
-                            restore.y1, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    // The map starts as the static one wherever moving casters drew last frame or draw now: a
+    // copy for each run of such cells along a row.
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    const int cell = shadowSize_ / kShadowCells;
+    for (int y = 0; y < kShadowCells; ++y) {
+        const uint32_t row = restore[static_cast<size_t>(y)];
+        for (int x = 0; x < kShadowCells;) {
+            if (!(row >> x & 1u)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < kShadowCells && (row >> end & 1u)) ++end;
+            // Runs that continue on the rows below with the same span go in one copy.
+            int yEnd = y + 1;
+            const uint32_t span = ((1u << end) - 1) & ~((1u << x) - 1);
+            auto spanOf = [&](uint32_t r) {
+                return (r & span) == span && !(x > 0 && (r >> (x - 1) & 1u)) && !(end < kShadowCells && (r >> end & 1u));
+            };
+            while (yEnd < kShadowCells && spanOf(restore[static_cast<size_t>(yEnd)])) {
+                restore[static_cast<size_t>(yEnd)] &= static_cast<uint16_t>(~span);
+                ++yEnd;
+            }
+            gl::BlitFramebuffer(x * cell, y * cell, end * cell, yEnd * cell, x * cell, y * cell, end * cell, yEnd * cell,
+                                GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            x = end;
+        }
     }
     movedLastFrame_ = moved;
     gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);

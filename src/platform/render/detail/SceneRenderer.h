@@ -123,10 +123,10 @@ private:
     std::vector<uint64_t> staticKeys_;   // the casters in the static map, sorted
     bool staticValid_ = false;
     int staticDrawnFrame_ = -1000000;
-    struct TexelRect {
-        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // [x0, x1) × [y0, y1); empty when x0 >= x1
-    };
-    TexelRect movedLastFrame_;  // where last frame's moving casters drew
+    // Where moving casters drew, in cells of kShadowCells × kShadowCells over the map: last
+    // frame's and this frame's are restored from the static map, the rest is left as it is.
+    static constexpr int kShadowCells = 16;
+    std::array<uint16_t, kShadowCells> movedLastFrame_{};  // a bit per cell, by row
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;
