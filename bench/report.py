@@ -239,8 +239,13 @@ if runs:
 
 # Memory.
 memory = None
+def failed(lines):
+    return any("exited with non-zero status" in l or "terminated by signal" in l for l in lines)
+
+
+# A run that failed proves nothing about memory: its figure stays out (run.sh notes the failure).
 time_lines = read_lines(os.path.join(parts, "memory.time"))
-rss = [int(l.split(":")[1]) for l in time_lines if "Maximum resident set size" in l]
+rss = [int(l.split(":")[1]) for l in time_lines if "Maximum resident set size" in l and not failed(time_lines)]
 if rss:
     wall = [l.split("):")[-1].strip() for l in time_lines if "Elapsed (wall clock)" in l]
     memory = {"max_rss_mb": rss[0] / 1024.0, "wall": wall[0] if wall else None, "frames": 36000,
@@ -248,7 +253,7 @@ if rss:
 
 memory_window = None
 time_lines = read_lines(os.path.join(parts, "memory_window.time"))
-rss = [int(l.split(":")[1]) for l in time_lines if "Maximum resident set size" in l]
+rss = [int(l.split(":")[1]) for l in time_lines if "Maximum resident set size" in l and not failed(time_lines)]
 if rss:
     memory_window = {"max_rss_mb": rss[0] / 1024.0, "frames": 1200}
 
