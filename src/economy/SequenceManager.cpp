@@ -27,7 +27,7 @@ void SequenceManager::Reflect(Fields& f) {
         "isRoutineRunning", isRoutineRunning);
 }
 
-void SequenceManager::Awake() { Instance = this; }
+void SequenceManager::OnCreate() { Instance = this; }
 
 void SequenceManager::OnEnable() {
     if (Player_Stats* stats = Player_Stats::Instance.Get())
@@ -37,15 +37,15 @@ void SequenceManager::OnEnable() {
 void SequenceManager::ReportStart(int step) { Analytics::LevelStart(step, 1, Income(), "Level", "Level"); }
 
 void SequenceManager::Initialize() {
-    currentStepIndex = PlayerPrefs::GetInt(currentStepKey, 0);
+    currentStepIndex = Preferences::GetInt(currentStepKey, 0);
     ReportStart(currentStepIndex);
     UpdateVisibility();
 }
 
 void SequenceManager::UpdateVisibility() {
     for (const SequenceStep& step : sequenceSteps)
-        for (const Ref<GameObject>& o : step.objects)
-            if (GameObject* g = o.Get()) g->SetActive(currentStepIndex >= step.index);
+        for (const Ref<SceneObject>& o : step.objects)
+            if (SceneObject* g = o.Get()) g->SetActive(currentStepIndex >= step.index);
 }
 
 void SequenceManager::CompleteSequenceStep(int i) {
@@ -58,29 +58,29 @@ void SequenceManager::MoveToNextStep() {
     if (currentStepIndex >= static_cast<int>(sequenceSteps.size()) - 1) return;
     ++currentStepIndex;
     UpdateVisibility();
-    PlayerPrefs::SetInt(currentStepKey, currentStepIndex);
-    PlayerPrefs::Save();
+    Preferences::SetInt(currentStepKey, currentStepIndex);
+    Preferences::Save();
     QueueHighlight();
     ReportStart(currentStepIndex);
 }
 
-void SequenceManager::AddObjectToStep(GameObject* obj, int stepIndex) {
+void SequenceManager::AddObjectToStep(SceneObject* obj, int stepIndex) {
     auto it = std::find_if(sequenceSteps.begin(), sequenceSteps.end(),
                            [&](const SequenceStep& s) { return s.index == stepIndex; });
     if (it == sequenceSteps.end()) {
         sequenceSteps.push_back({stepIndex, {}});
         it = sequenceSteps.end() - 1;
     }
-    if (std::none_of(it->objects.begin(), it->objects.end(), [&](const Ref<GameObject>& o) { return o.Get() == obj; }))
+    if (std::none_of(it->objects.begin(), it->objects.end(), [&](const Ref<SceneObject>& o) { return o.Get() == obj; }))
         it->objects.push_back(obj);
 }
 
-void SequenceManager::RemoveObjectFromStep(GameObject* obj, int stepIndex) {
+void SequenceManager::RemoveObjectFromStep(SceneObject* obj, int stepIndex) {
     auto it = std::find_if(sequenceSteps.begin(), sequenceSteps.end(),
                            [&](const SequenceStep& s) { return s.index == stepIndex; });
     if (it == sequenceSteps.end()) return;
     it->objects.erase(std::remove_if(it->objects.begin(), it->objects.end(),
-                                     [&](const Ref<GameObject>& o) { return o.Get() == obj; }),
+                                     [&](const Ref<SceneObject>& o) { return o.Get() == obj; }),
                       it->objects.end());
 }
 
@@ -98,8 +98,8 @@ void SequenceManager::StartNextRoutine() {
 }
 
 Routine SequenceManager::_CameraHighlight() {
-    Camera* cam = Camera::main();
-    CameraControllerRig* rig = cam ? cam->GetComponentInParent<CameraControllerRig>() : nullptr;
+    Camera* cam = Camera::Main();
+    CameraControllerRig* rig = cam ? cam->GetBehaviourInAncestors<CameraControllerRig>() : nullptr;
     if (!rig) {
         Log::Error("Reference object not assigned.");
         isRoutineRunning = false;
@@ -112,13 +112,13 @@ Routine SequenceManager::_CameraHighlight() {
     // The step's own list, read each step, so objects added to it meanwhile are framed too.
     const size_t position = static_cast<size_t>(std::max(currentStepIndex, 0));
     Ref<SequenceManager> self = this;
-    rig->SetTargetSource([self, position]() -> const std::vector<Ref<GameObject>>* {
+    rig->SetTargetSource([self, position]() -> const std::vector<Ref<SceneObject>>* {
         SequenceManager* m = self.Get();
         return m && position < m->sequenceSteps.size() ? &m->sequenceSteps[position].objects : nullptr;
     });
-    co_await WaitForSeconds(2.0f);
+    co_await WaitSeconds(2.0f);
     if (rigRef) rigRef->SetTargetSource(savedTargets);
-    co_await WaitForSeconds(1.5f);
+    co_await WaitSeconds(1.5f);
     if (rigRef) rigRef->dampTime = savedDamp;
     isRoutineRunning = false;
     StartNextRoutine();

@@ -13,7 +13,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/services/PreferenceStore.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Text.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_TowHook.h"
@@ -36,12 +36,12 @@ constexpr float kBayDepth = 5.5f;     // m from a raised car's middle to the bay
 Vec3 Flat(Vec3 v) { return Vec3(v.x, 0, v.z); }
 float FlatDistance(Vec3 a, Vec3 b) { return glm::length(Flat(a) - Flat(b)); }
 
-GameObject* TruckObject() {
+SceneObject* TruckObject() {
     auto* c = Vexa_PlayerServiceController::Instance.Get();
-    return c ? c->gameObject() : nullptr;
+    return c ? c->sceneObject() : nullptr;
 }
 
-std::string NoteKey(const GameObject* g) { return "GuideNote" + std::to_string(g->id()); }
+std::string NoteKey(const SceneObject* g) { return "GuideNote" + std::to_string(g->id()); }
 }  // namespace
 
 void FirstJobGuide::Reflect(Fields& f) {
@@ -52,11 +52,11 @@ void FirstJobGuide::Reflect(Fields& f) {
         "shownText", shownText)("targetWorld", targetWorld)("hasTarget", hasTarget);
 }
 
-void FirstJobGuide::Start() { Restore(); }
+void FirstJobGuide::OnFirstFrame() { Restore(); }
 
 // The saved step, moved on to what the saved garage shows has been done already.
 void FirstJobGuide::Restore() {
-    step = static_cast<Step>(std::clamp(PlayerPrefs::GetInt(progressKey, 0), 0, static_cast<int>(Step::Done)));
+    step = static_cast<Step>(std::clamp(Preferences::GetInt(progressKey, 0), 0, static_cast<int>(Step::Done)));
     const int seq = SequenceManager::Instance ? SequenceManager::Instance->currentStepIndex : 0;
     if (seq >= 2 && step < Step::Cash) step = Step::Cash;
     if (seq >= 3 && step < Step::Zone) step = Step::Zone;
@@ -67,8 +67,8 @@ void FirstJobGuide::Restore() {
 }
 
 void FirstJobGuide::Save(Step s) {
-    PlayerPrefs::SetInt(progressKey, static_cast<int>(s));
-    PlayerPrefs::Save();
+    Preferences::SetInt(progressKey, static_cast<int>(s));
+    Preferences::Save();
 }
 
 void FirstJobGuide::Advance(Step next) {
@@ -83,19 +83,19 @@ void FirstJobGuide::Skip() {
     doneFor_ = kDoneSeconds;
     // Skipping also means no lines later on for what is on show now.
     for (const Note& n : notes)
-        if (n.object && n.object->activeInHierarchy()) PlayerPrefs::SetInt(NoteKey(n.object.Get()), 1);
-    PlayerPrefs::Save();
+        if (n.object && n.object->activeInTree()) Preferences::SetInt(NoteKey(n.object.Get()), 1);
+    Preferences::Save();
 }
 
 bool FirstJobGuide::Blocked() const {
     UIController* ui = UIController::Instance.Get();
     if (!ui) return false;
-    auto up = [](const Ref<GameObject>& g) { return g && g->activeInHierarchy(); };
+    auto up = [](const Ref<SceneObject>& g) { return g && g->activeInTree(); };
     return up(ui->startPanel) || up(ui->settingsPanel) || up(ui->welcomeBackPanel);
 }
 
-void FirstJobGuide::Update() {
-    bob_ += Time::unscaledDeltaTime();
+void FirstJobGuide::OnFrame() {
+    bob_ += Time::unscaledStep();
     shownText.clear();
     hasTarget = false;
     if (!Blocked()) {
@@ -125,7 +125,7 @@ Vexa_TowableObject* FirstJobGuide::JobCar() {
     if (Vexa_TowableObject* c = car_.Get(); c && !c->isStaffTaskCompleted) return c;
     car_ = nullptr;
     Vexa_TowableObject* best = nullptr;
-    for (Vexa_TowableObject* c : FindObjectsOfType<Vexa_TowableObject>()) {
+    for (Vexa_TowableObject* c : FindAll<Vexa_TowableObject>()) {
         if (c->type != ServiceTypes::Wheels || c->isStaffTaskCompleted) continue;
         // A hooked or docked car beats one still on the road.
         if (!best || (c->isHooked && !best->isHooked) || (c->isDocked && !best->isDocked)) best = c;
@@ -134,13 +134,13 @@ Vexa_TowableObject* FirstJobGuide::JobCar() {
     return best;
 }
 
-GameObject* FirstJobGuide::NearestTip(Vec3 from) const {
-    GameObject* best = nullptr;
+SceneObject* FirstJobGuide::NearestTip(Vec3 from) const {
+    SceneObject* best = nullptr;
     float bestD = 1e30f;
-    const CollectionPoint* counter = FindObjectOfType<CollectionPoint>();
-    const GameObject* stack = counter ? counter->spawnPoint.Get() : nullptr;
-    for (Collectible* c : FindObjectsOfType<Collectible>()) {
-        GameObject* g = c->gameObject();
+    const CollectionPoint* counter = FindFirst<CollectionPoint>();
+    const SceneObject* stack = counter ? counter->spawnPoint.Get() : nullptr;
+    for (Collectible* c : FindAll<Collectible>()) {
+        SceneObject* g = c->sceneObject();
         if (!c->enabled() || (stack && g->transform()->parent() == stack->transform())) continue;
         const float d = FlatDistance(g->transform()->position(), from);
         if (d < bestD) bestD = d, best = g;
@@ -162,7 +162,7 @@ bool FirstJobGuide::HookingWaypointReached(Vec3 truck, Vec3 carAt) {
 }
 
 void FirstJobGuide::Guide() {
-    GameObject* truckObj = TruckObject();
+    SceneObject* truckObj = TruckObject();
     auto* carrier = Vexa_PlayerServiceController::Instance.Get();
     if (!truckObj || !carrier) return;
     const Vec3 truck = truckObj->transform()->position();
@@ -217,10 +217,10 @@ void FirstJobGuide::Guide() {
             }
             // The nearest empty slot, aimed at beside the car where the truck has to pass.
             const Vec3 c = car->transform()->position();
-            GameObject* slot = nullptr;
+            SceneObject* slot = nullptr;
             float bestD = 1e30f;
-            for (const Ref<GameObject>& w : car->wheels) {
-                const Service_Wheel* sw = w ? w->GetComponent<Service_Wheel>() : nullptr;
+            for (const Ref<SceneObject>& w : car->wheels) {
+                const Service_Wheel* sw = w ? w->GetBehaviour<Service_Wheel>() : nullptr;
                 if (!sw || !sw->IsArmed()) continue;
                 const float d = FlatDistance(w->transform()->position(), truck);
                 if (d < bestD) bestD = d, slot = w.Get();
@@ -241,7 +241,7 @@ void FirstJobGuide::Guide() {
             return;
         }
         case Step::Tips: {
-            if (GameObject* tip = NearestTip(truck)) {
+            if (SceneObject* tip = NearestTip(truck)) {
                 tipsSeen_ = true;
                 Show("Pick up the tips", true, tip->transform()->position());
                 return;
@@ -255,7 +255,7 @@ void FirstJobGuide::Guide() {
         case Step::Cash: {
             if (seq >= 3) return Advance(Step::Zone);
             const Vec3 at = cashMat ? cashMat->transform()->position() : truck;
-            const auto* counter = FindObjectOfType<CollectionPoint>();
+            const auto* counter = FindFirst<CollectionPoint>();
             Show(counter && counter->spawnedItemCount > 0 ? "Collect your cash at the counter"
                                                            : "Drive to the cash mat: the customer pays there",
                  true, at);
@@ -275,7 +275,7 @@ void FirstJobGuide::Guide() {
 }
 
 void FirstJobGuide::Later() {
-    const float dt = Time::unscaledDeltaTime();
+    const float dt = Time::unscaledStep();
     if (doneFor_ < kDoneSeconds) {
         doneFor_ += dt;
         Show("Well done! Serve more cars to grow your garage", false, Vec3(0));
@@ -284,7 +284,7 @@ void FirstJobGuide::Later() {
     if (!noteText_.empty()) {
         noteFor_ += dt;
         if (noteFor_ < noteSeconds) {
-            GameObject* t = noteTarget_.Get();
+            SceneObject* t = noteTarget_.Get();
             Show(noteText_, t != nullptr && !noteOnUi_, t ? t->transform()->position() : Vec3(0));
             if (noteOnUi_) hasTarget = true;
             return;
@@ -294,20 +294,20 @@ void FirstJobGuide::Later() {
         noteOnUi_ = false;
     }
     for (const Note& n : notes) {
-        if (!n.object || !n.object->activeInHierarchy() || PlayerPrefs::GetInt(NoteKey(n.object.Get()), 0)) continue;
-        PlayerPrefs::SetInt(NoteKey(n.object.Get()), 1);
-        PlayerPrefs::Save();
+        if (!n.object || !n.object->activeInTree() || Preferences::GetInt(NoteKey(n.object.Get()), 0)) continue;
+        Preferences::SetInt(NoteKey(n.object.Get()), 1);
+        Preferences::Save();
         noteText_ = n.text;
         noteTarget_ = n.object;
         noteFor_ = 0;
         return;
     }
     UIController* ui = UIController::Instance.Get();
-    if (ui && ui->progressBarFill && ui->progressBarFill->fillAmount > 0 && !PlayerPrefs::GetInt("GuideLevelBar", 0)) {
-        PlayerPrefs::SetInt("GuideLevelBar", 1);
-        PlayerPrefs::Save();
+    if (ui && ui->progressBarFill && ui->progressBarFill->fillAmount > 0 && !Preferences::GetInt("GuideLevelBar", 0)) {
+        Preferences::SetInt("GuideLevelBar", 1);
+        Preferences::Save();
         noteText_ = levelBarText;
-        noteTarget_ = ui->progressBarFill->gameObject();
+        noteTarget_ = ui->progressBarFill->sceneObject();
         noteOnUi_ = true;
         noteFor_ = 0;
     }
@@ -326,12 +326,12 @@ void FirstJobGuide::Place() {
         Vec3 sp(0);
         bool known = false;
         if (noteOnUi_ && noteTarget_) {
-            if (auto* rt = noteTarget_->GetComponent<RectTransform>()) {
+            if (auto* rt = noteTarget_->GetBehaviour<UiRect>()) {
                 const Rect r = rt->GetScreenRect();
                 sp = Vec3(r.x + r.width * 0.5f, r.y, 1);
                 known = true;
             }
-        } else if (Camera* cam = Camera::main()) {
+        } else if (Camera* cam = Camera::Main()) {
             sp = cam->WorldToScreenPoint(targetWorld);
             known = true;
         }
@@ -361,28 +361,28 @@ void FirstJobGuide::Place() {
         }
     }
     if (pointer) {
-        pointer->gameObject()->SetActive(onScreen);
+        pointer->sceneObject()->SetActive(onScreen);
         pointer->text = noteOnUi_ ? "▲" : "▼";
         if (onScreen)
-            if (auto* rt = pointer->GetComponent<RectTransform>()) {
+            if (auto* rt = pointer->GetBehaviour<UiRect>()) {
                 // The arrow's tip (its bottom edge) bobs just above the target.
                 const float lift = (6 + 10 * (0.5f + 0.5f * std::sin(bob_ * 7.0f))) * scale;
                 rt->SetScreenPosition(at + Vec2(0, lift));
             }
     }
     if (edgePointer) {
-        edgePointer->gameObject()->SetActive(offScreen);
+        edgePointer->sceneObject()->SetActive(offScreen);
         if (offScreen) {
             edgePointer->text = glyph;
-            if (auto* rt = edgePointer->GetComponent<RectTransform>()) rt->SetScreenPosition(edgeAt);
+            if (auto* rt = edgePointer->GetBehaviour<UiRect>()) rt->SetScreenPosition(edgeAt);
         }
     }
     if (hookMarker) {
         const bool hooking = step == Step::Hook && !shownText.empty() && car_ && !car_->canBreakdown;
         hookMarker->SetActive(hooking);
         if (hooking)
-            if (auto* hook = FindObjectOfType<Vexa_TowHook>())
-                if (GameObject* body = hook->attachableHook.Get())
+            if (auto* hook = FindFirst<Vexa_TowHook>())
+                if (SceneObject* body = hook->attachableHook.Get())
                     hookMarker->transform()->SetPosition(Flat(body->transform()->position()) + Vec3(0, 0.08f, 0));
     }
 }

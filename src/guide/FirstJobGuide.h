@@ -14,7 +14,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 
 namespace rs {
@@ -31,21 +31,21 @@ public:
 
     // A later unlock: its line shows once, the first time `object` is on show after the guide.
     struct Note {
-        rs::Ref<rs::GameObject> object;
+        rs::Ref<rs::SceneObject> object;
         std::string text;
         void Reflect(rs::Fields& f) { f("object", object)("text", text); }
     };
 
     // Scene data.
-    rs::Ref<rs::GameObject> card;          // the instruction panel
+    rs::Ref<rs::SceneObject> card;          // the instruction panel
     rs::Ref<rs::Text> instructionText;     // its one line
-    rs::Ref<rs::GameObject> skipButton;    // shown while the first job is guided
+    rs::Ref<rs::SceneObject> skipButton;    // shown while the first job is guided
     rs::Ref<rs::Text> pointer;             // the bouncing arrow on the target (tip at its bottom)
     rs::Ref<rs::Text> edgePointer;         // the arrow on the screen's edge towards a target out of view
-    rs::Ref<rs::GameObject> hookMarker;    // world marker kept on the truck's hook while hooking
-    rs::Ref<rs::GameObject> bay;           // where the first car is towed
-    rs::Ref<rs::GameObject> tyreStation;   // the tyre stack beside it
-    rs::Ref<rs::GameObject> cashMat;       // the counter's mat
+    rs::Ref<rs::SceneObject> hookMarker;    // world marker kept on the truck's hook while hooking
+    rs::Ref<rs::SceneObject> bay;           // where the first car is towed
+    rs::Ref<rs::SceneObject> tyreStation;   // the tyre stack beside it
+    rs::Ref<rs::SceneObject> cashMat;       // the counter's mat
     rs::Ref<Unlockable> firstZone;         // the first zone to buy
     std::vector<Note> notes;               // later unlocks
     std::string levelBarText = "Buy zones to fill your level bar: new levels open new zones";
@@ -60,8 +60,8 @@ public:
     bool hasTarget = false;
 
     void Reflect(rs::Fields& f) override;
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     // Ends the guide for good (the SKIP button).
     void Skip();
@@ -76,7 +76,7 @@ private:
     void Show(const std::string& text, bool withTarget, rs::Vec3 target);
     void Place();           // pointer or edge pointer, and the hook marker
     Vexa_TowableObject* JobCar();
-    rs::GameObject* NearestTip(rs::Vec3 from) const;
+    rs::SceneObject* NearestTip(rs::Vec3 from) const;
     bool HookingWaypointReached(rs::Vec3 truck, rs::Vec3 car);
 
     rs::Ref<Vexa_TowableObject> car_;  // the car of the first job
@@ -85,7 +85,7 @@ private:
     float doneFor_ = 0;                // s the closing line has been up
     float noteFor_ = 0;                // s the current later line has been up
     std::string noteText_;
-    rs::Ref<rs::GameObject> noteTarget_;
+    rs::Ref<rs::SceneObject> noteTarget_;
     bool noteOnUi_ = false;            // the level bar: a point on the screen, not in the world
     float bob_ = 0;
 };

@@ -22,14 +22,14 @@ void GarageHud::Reflect(Fields& f) {
         "truckRadius", truckRadius)("fadedAlpha", fadedAlpha);
 }
 
-void GarageHud::Start() {
+void GarageHud::OnFirstFrame() {
     if (Joystick* j = joystick.Get()) {
         baseColor_ = j->color;
         knobColor_ = j->knobColor;
     }
 }
 
-void GarageHud::Update() {
+void GarageHud::OnFrame() {
     auto* carrier = Vexa_PlayerServiceController::Instance.Get();
     const int tyres = carrier ? carrier->currentCarryCount : 0;
     if (tyrePanel) tyrePanel->SetActive(tyres > 0);
@@ -38,11 +38,11 @@ void GarageHud::Update() {
                          std::to_string(Vexa_PlayerServiceController::maxCarryCapacity);
 
     std::string paying;
-    for (Unlockable* u : FindObjectsOfType<Unlockable>())
+    for (Unlockable* u : FindAll<Unlockable>())
         if (u->spending().IsRunning() && !u->isUnlocked)
             paying = std::string(EnumNames<Unlockable::UnlockCategory>::names[static_cast<size_t>(u->category)]) +
                      "  $" + UIController::FormatAmount(u->unlockValue) + " to go";
-    for (UnlockableUpgrades* u : FindObjectsOfType<UnlockableUpgrades>()) {
+    for (UnlockableUpgrades* u : FindAll<UnlockableUpgrades>()) {
         const int next = u->currentLevel + 1;
         if (!u->spending().IsRunning() || next >= static_cast<int>(u->unlockValues.size())) continue;
         paying = "LIFT LEVEL " + std::to_string(next + 1) + "  $" +
@@ -58,7 +58,7 @@ void GarageHud::Update() {
 void GarageHud::UpdateJoystick() {
     Joystick* j = joystick.Get();
     auto* carrier = Vexa_PlayerServiceController::Instance.Get();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     if (!j || !carrier || !cam) return;
     bool over = false;
     if (j->isHeld()) {

@@ -4,7 +4,7 @@
 // on-screen stick from hiding the truck: drawn over it, the stick fades to a faint ring.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 
 namespace rs {
@@ -14,17 +14,17 @@ class Text;
 
 class GarageHud : public rs::Behaviour {
 public:
-    rs::Ref<rs::GameObject> tyrePanel;  // shown while tyres are carried
+    rs::Ref<rs::SceneObject> tyrePanel;  // shown while tyres are carried
     rs::Ref<rs::Text> tyreText;         // "TYRES 2/4"
-    rs::Ref<rs::GameObject> payPanel;   // shown while a zone takes payment
+    rs::Ref<rs::SceneObject> payPanel;   // shown while a zone takes payment
     rs::Ref<rs::Text> payText;          // "WHEELS  $120 to go"
     rs::Ref<rs::Joystick> joystick;     // faded while drawn over the truck
     float truckRadius = 80;             // canvas units around the truck's centre the stick keeps clear of
     float fadedAlpha = 0.12f;           // 0..1, the stick's opacity over the truck
 
     void Reflect(rs::Fields& f) override;
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
 private:
     void UpdateJoystick();

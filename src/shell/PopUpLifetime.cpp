@@ -5,4 +5,4 @@
 
 RS_REGISTER_TYPE(PopUpLifetime)
 
-void PopUpLifetime::OnEnable() { rs::Destroy(gameObject(), seconds > 0 ? seconds : 0.0f); }
+void PopUpLifetime::OnEnable() { rs::Destroy(sceneObject(), seconds > 0 ? seconds : 0.0f); }

@@ -8,7 +8,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavigationMesh.h"
 #include "platform/physics/MeshCollider.h"
 #include "service/Service_Type.h"
 #include "service/Vexa_TowableObject.h"
@@ -37,29 +37,29 @@ std::string Staff_Controller::ValidateFields() const {
     return {};
 }
 
-void Staff_Controller::Awake() {
+void Staff_Controller::OnCreate() {
     carryingWheels.clear();
-    GameObject* area = Engine::Current().FindWithTag("PlayArea");
+    SceneObject* area = Engine::Current().FindFirstWithTag("PlayArea");
     Collider* bounds = nullptr;
     if (area) {
-        bounds = area->GetComponent<MeshCollider>();
-        if (!bounds) bounds = area->GetComponent<Collider>();
+        bounds = area->GetBehaviour<MeshCollider>();
+        if (!bounds) bounds = area->GetBehaviour<Collider>();
     }
     roamingArea = bounds;
     if (!bounds)
-        Log::Error(Cat("Staff_Controller on \"", gameObject()->Path(),
+        Log::Error(Cat("Staff_Controller on \"", sceneObject()->Path(),
                        "\": no object tagged \"PlayArea\" with a collider; the worker will not wander"));
 }
 
-void Staff_Controller::Start() {
-    agent = GetComponent<NavMeshAgent>();
-    stationTire = Engine::Current().FindObjectOfType<Station_Tire>();
-    if (!agent) Log::Error(Cat("Staff_Controller on \"", gameObject()->Path(), "\": no NavMeshAgent to walk with"));
+void Staff_Controller::OnFirstFrame() {
+    agent = GetBehaviour<NavigationAgent>();
+    stationTire = Engine::Current().FindFirst<Station_Tire>();
+    if (!agent) Log::Error(Cat("Staff_Controller on \"", sceneObject()->Path(), "\": no NavigationAgent to walk with"));
 }
 
 // ---- task loop --------------------------------------------------------------------------------
 
-void Staff_Controller::Update() {
+void Staff_Controller::OnFrame() {
     if (isTaskComplete) ScanForTasks();
     // Whoever finished the car (player or worker), the worker is free on that frame. A car that is
     // gone altogether frees it too.
@@ -77,17 +77,17 @@ namespace {
 // Docked and not yet served. Only the first car behaviour on an object counts, as a lookup of the
 // object's car would find it.
 bool IsOpen(const Vexa_TowableObject& car) {
-    return car.isDocked && !car.isStaffTaskCompleted && car.gameObject()->GetComponent<Vexa_TowableObject>() == &car;
+    return car.isDocked && !car.isStaffTaskCompleted && car.sceneObject()->GetBehaviour<Vexa_TowableObject>() == &car;
 }
 
-int Depth(const GameObject* g) {
+int Depth(const SceneObject* g) {
     int d = 0;
     for (; g->parentObject(); g = g->parentObject()) ++d;
     return d;
 }
 
 // Place of a root in the order the engine visits roots: the scene's, then those kept across loads.
-size_t RootRank(const GameObject* root) {
+size_t RootRank(const SceneObject* root) {
     Engine& engine = Engine::Current();
     const auto& roots = engine.scene().roots();
     for (size_t i = 0; i < roots.size(); ++i)
@@ -100,10 +100,10 @@ size_t RootRank(const GameObject* root) {
 
 // Whether `a` comes before `b` (another object) when the scene is walked depth first: each root
 // in turn, an object before its children, children in order.
-bool ComesFirstInScene(const GameObject* a, const GameObject* b) {
+bool ComesFirstInScene(const SceneObject* a, const SceneObject* b) {
     int da = Depth(a), db = Depth(b);
-    const GameObject* x = a;
-    const GameObject* y = b;
+    const SceneObject* x = a;
+    const SceneObject* y = b;
     for (; da > db; --da) x = x->parentObject();
     for (; db > da; --db) y = y->parentObject();
     if (x == y) return x == a;  // one holds the other; the holder comes first
@@ -111,7 +111,7 @@ bool ComesFirstInScene(const GameObject* a, const GameObject* b) {
         x = x->parentObject();
         y = y->parentObject();
     }
-    if (const GameObject* parent = x->parentObject()) {
+    if (const SceneObject* parent = x->parentObject()) {
         for (const auto& child : parent->children()) {
             if (child.get() == x) return true;
             if (child.get() == y) return false;
@@ -129,8 +129,8 @@ void Staff_Controller::ScanForTasks() {
     Vexa_TowableObject* task = nullptr;
     for (const Ref<Vexa_TowableObject>& ref : cars_.cars()) {
         Vexa_TowableObject* car = ref.Get();
-        if (!car || !car->gameObject()->activeInHierarchy() || !IsOpen(*car)) continue;
-        if (!task || ComesFirstInScene(car->gameObject(), task->gameObject())) task = car;
+        if (!car || !car->sceneObject()->activeInTree() || !IsOpen(*car)) continue;
+        if (!task || ComesFirstInScene(car->sceneObject(), task->sceneObject())) task = car;
     }
     if (task) PerformTask(task);
     if (isTaskComplete && !roamingRoutine) roamingRoutine = StartRoutine(_Roam());
@@ -225,7 +225,7 @@ void Staff_Controller::GetItemToCarry(Service_Collectible* item) {
         if (currentHoldingPump) return;
         t->SetParent(pumpHoldPoint ? pumpHoldPoint->transform() : transform());
         t->SetLocalPosition(Vec3(0));
-        t->SetLocalEulerAngles(Vec3(0));
+        t->SetLocalEuler(Vec3(0));
         currentHoldingPump = item;
     } else if (item->itemType == ServiceTypes::Wheels) {
         carryingWheels.emplace_back(item);
@@ -249,7 +249,7 @@ Service_Collectible* Staff_Controller::HasItem(ServiceTypes type) {
     }
     if (!found) return nullptr;
     std::erase_if(carryingWheels, [found](const Ref<Service_Collectible>& w) { return w.Get() == found; });
-    Destroy(found->gameObject());
+    Destroy(found->sceneObject());
     UpdateCarryStack(false);
     return found;
 }
@@ -257,7 +257,7 @@ Service_Collectible* Staff_Controller::HasItem(ServiceTypes type) {
 // ---- walks --------------------------------------------------------------------------------------
 
 Routine Staff_Controller::GoToStation(Vec3 position) {
-    NavMeshAgent* a = agent.Get();
+    NavigationAgent* a = agent.Get();
     if (!a) co_return;
     a->SetDestination(position);
     for (;;) {
@@ -274,10 +274,10 @@ Routine Staff_Controller::GoToStation(Vec3 position) {
 
 Routine Staff_Controller::HandleWheelsService(Ref<Vexa_TowableObject>) {
     // A tyre station that was not in the scene yet on the first frame (still hidden) is looked for again.
-    if (!stationTire) stationTire = Engine::Current().FindObjectOfType<Station_Tire>();
+    if (!stationTire) stationTire = Engine::Current().FindFirst<Station_Tire>();
     Station_Tire* station = stationTire.Get();
     if (!station) {
-        Log::Error(Cat("Staff_Controller on \"", gameObject()->Path(), "\": no Station_Tire to fetch tyres from"));
+        Log::Error(Cat("Staff_Controller on \"", sceneObject()->Path(), "\": no Station_Tire to fetch tyres from"));
         co_return;
     }
     co_await StartRoutine(GoToStation(station->transform()->position()));
@@ -288,13 +288,13 @@ Routine Staff_Controller::TakeWheelsService() {
     // stops walking and leaves that car alone.
     const Ref<Vexa_TowableObject> car = currentCustomer;
     if (!car || car->type != ServiceTypes::Wheels) co_return;
-    const std::vector<Ref<GameObject>> slots = car->wheels;
+    const std::vector<Ref<SceneObject>> slots = car->wheels;
     Log::Info(Cat("Total Wheels: ", slots.size()));
-    WaitForSeconds retest(kSlotRetestSeconds);
+    WaitSeconds retest(kSlotRetestSeconds);
     auto serving = [&] { return car && !car->isStaffTaskCompleted && currentCustomer.Get() == car.Get(); };
-    for (const Ref<GameObject>& slotObject : slots) {
+    for (const Ref<SceneObject>& slotObject : slots) {
         if (!serving()) break;
-        Ref<Service_Wheel> slot = slotObject ? slotObject->GetComponent<Service_Wheel>() : nullptr;
+        Ref<Service_Wheel> slot = slotObject ? slotObject->GetBehaviour<Service_Wheel>() : nullptr;
         while (slot && !slot->isReplaced && serving()) {
             if (carryingWheels.empty()) {
                 Log::Info("Go Get Wheels");
@@ -315,19 +315,19 @@ Routine Staff_Controller::TakeWheelsService() {
 
 Routine Staff_Controller::HandleFuelService() {
     const Vexa_TowableObject* car = currentCustomer.Get();
-    GameObject* station = car ? car->dockedStation.Get() : nullptr;
-    stationPump = station ? station->GetComponentInChildren<Service_Pump>() : nullptr;
+    SceneObject* station = car ? car->dockedStation.Get() : nullptr;
+    stationPump = station ? station->GetBehaviourInDescendants<Service_Pump>() : nullptr;
     Service_Pump* pump = stationPump.Get();
     if (!pump) co_return;
     // Only a station that is busy with the car has a nozzle to fetch.
-    const Service_Type* marker = pump->GetComponentInParent<Service_Type>();
+    const Service_Type* marker = pump->GetBehaviourInAncestors<Service_Type>();
     if (!marker || !marker->inUse) co_return;
     co_await StartRoutine(GoToStation(pump->transform()->position()));
 }
 
 Routine Staff_Controller::DeliverFuelService() {
     const Vexa_TowableObject* car = currentCustomer.Get();
-    const Service_GasTank* tank = car ? car->GetComponentInChildren<Service_GasTank>() : nullptr;
+    const Service_GasTank* tank = car ? car->GetBehaviourInDescendants<Service_GasTank>() : nullptr;
     if (!tank && car) tank = car->gasTank.Get();
     if (tank) co_await StartRoutine(GoToStation(tank->transform()->position()));
     if (Vexa_TowableObject* c = currentCustomer.Get()) {
@@ -338,13 +338,13 @@ Routine Staff_Controller::DeliverFuelService() {
 
 Routine Staff_Controller::_Roam() {
     const Collider* area = roamingArea.Get();
-    NavMeshAgent* a = agent.Get();
+    NavigationAgent* a = agent.Get();
     if (area && a) {
         const Bounds b = area->bounds();
         const Vec3 pick{Random::Range(b.min().x, b.max().x), transform()->position().y,
                         Random::Range(b.min().z, b.max().z)};
-        NavMeshHit hit;
-        a->SetDestination(NavMesh::SamplePosition(pick, roamSampleRadius, hit, NavMesh::AllAreas) ? hit.position
+        NavigationHit hit;
+        a->SetDestination(NavigationMesh::NearestPoint(pick, roamSampleRadius, hit, NavigationMesh::AllAreas) ? hit.position
                                                                                                   : Vec3(0));
     }
     float t = 0;
@@ -354,7 +354,7 @@ Routine Staff_Controller::_Roam() {
             co_return;
         }
         if (!isTaskComplete) co_return;
-        t += Time::deltaTime();
+        t += Time::step();
         co_await WaitFrame{};
     }
 }

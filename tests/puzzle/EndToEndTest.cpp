@@ -10,8 +10,8 @@
 
 #include "PuzzleFixture.h"
 #include "Runner.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/scene/BuildList.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Text.h"
 #include "puzzle/Jello_ColorMarks.h"
 #include "puzzle/Jello_Hint.h"
@@ -27,17 +27,17 @@ const std::filesystem::path kAssets = std::filesystem::path(SourceDir()) / "asse
 class RealPuzzle : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::UseInMemory();
-        SceneManager::Install(engine, kAssets);
-        SceneManager::LoadSceneNow(engine, 2);
+        Preferences::UseInMemory();
+        BuildList::Install(engine, kAssets);
+        BuildList::LoadSceneNow(engine, 2);
         RunFrames(engine, 2);
     }
-    void TearDown() override { PlayerPrefs::UseInMemory(); }
+    void TearDown() override { Preferences::UseInMemory(); }
 
     Jello_Grid& Grid() { return *Jello_Grid::Instance.Get(); }
     Huvo_GameController& Level() { return *Huvo_GameController::Instance.Get(); }
     Vec2 Screen(const Vec3& p) {
-        const Vec3 s = Camera::main()->WorldToScreenPoint(p);
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(p);
         return {s.x, s.y};
     }
     void Tap(Vec2 at) {
@@ -48,7 +48,7 @@ protected:
     }
     // One move: returns false when no cube can move.
     bool PlayOneMove() {
-        GameObject* cube = engine.FindObjectOfType<Jello_Hint>()->FindHintCube();
+        SceneObject* cube = engine.FindFirst<Jello_Hint>()->FindHintCube();
         if (!cube) return false;
         const auto rec = Grid().FindCubeInGrid(cube);
         const Vec2 dir(static_cast<float>(Grid().emptySlotColumn - rec->column),
@@ -73,59 +73,59 @@ TEST_F(RealPuzzle, Level1IsPlayedThroughSwipesAndNextBuildsLevel2) {
     EXPECT_EQ(Grid().rows, 2);
     EXPECT_EQ(Grid().columns, 3);
     EXPECT_EQ(Level().targetScore, 50);
-    GameObject* panel = engine.FindById(50);  // the level-complete panel, hidden until the level is won
+    SceneObject* panel = engine.FindById(50);  // the level-complete panel, hidden until the level is won
     ASSERT_NE(panel, nullptr);
     int moves = 0;
-    while (!panel->activeSelf() && moves < 40) {
+    while (!panel->active() && moves < 40) {
         ASSERT_TRUE(PlayOneMove()) << "no cube can move after " << moves << " moves";
         ++moves;
     }
-    ASSERT_TRUE(panel->activeSelf()) << "level 1 not won in " << moves << " moves";
+    ASSERT_TRUE(panel->active()) << "level 1 not won in " << moves << " moves";
     EXPECT_GE(Level().currentScore, 60);
     EXPECT_FALSE(Level().isGameplay);
     RunFrames(engine, 60);  // the stars light up
 
-    GameObject* next = engine.Find("Shell/UI/LevelComplete/Card/NextButton");  // shown with the panel
+    SceneObject* next = engine.Find("Shell/UI/LevelComplete/Card/NextButton");  // shown with the panel
     ASSERT_NE(next, nullptr);
-    const Rect r = next->GetComponent<RectTransform>()->GetScreenRect();
+    const Rect r = next->GetBehaviour<UiRect>()->GetScreenRect();
     Tap({r.x + r.width / 2, r.y + r.height / 2});
     RunFrames(engine, 2);
-    EXPECT_EQ(PlayerPrefs::GetInt("progressedLevels"), 2);
+    EXPECT_EQ(Preferences::GetInt("progressedLevels"), 2);
     ASSERT_NE(Huvo_GameController::Instance.Get(), nullptr);
     EXPECT_EQ(Level().targetScore, 120);
     EXPECT_EQ(Level().currentScore, 0);
     EXPECT_TRUE(Level().isGameplay);
-    EXPECT_FALSE(engine.FindById(50)->activeSelf());
-    EXPECT_EQ(engine.Find("Shell/UI/HUD/LevelBar/CurrentLevel/Number")->GetComponent<Text>()->text, "2");
-    EXPECT_EQ(engine.Find("Shell/UI/HUD/LevelBar/NextLevel/Number")->GetComponent<Text>()->text, "3");
-    EXPECT_EQ(static_cast<int>(engine.FindObjectsOfType<Jello_Controller>().size()), 5);
+    EXPECT_FALSE(engine.FindById(50)->active());
+    EXPECT_EQ(engine.Find("Shell/UI/HUD/LevelBar/CurrentLevel/Number")->GetBehaviour<Text>()->text, "2");
+    EXPECT_EQ(engine.Find("Shell/UI/HUD/LevelBar/NextLevel/Number")->GetBehaviour<Text>()->text, "3");
+    EXPECT_EQ(static_cast<int>(engine.FindAll<Jello_Controller>().size()), 5);
 }
 
 TEST_F(RealPuzzle, TheColourBlindSettingMarksEveryCubeAndIsSaved) {
-    auto* marks = engine.FindObjectOfType<Jello_ColorMarks>();
+    auto* marks = engine.FindFirst<Jello_ColorMarks>();
     ASSERT_NE(marks, nullptr);
     marks->ToggleColorBlind();
     RunFrames(engine, 1);
-    EXPECT_EQ(PlayerPrefs::GetInt(Jello_ColorMarks::kPrefKey), 1);
-    for (Jello_Controller* cube : engine.FindObjectsOfType<Jello_Controller>()) {
+    EXPECT_EQ(Preferences::GetInt(Jello_ColorMarks::kPrefKey), 1);
+    for (Jello_Controller* cube : engine.FindAll<Jello_Controller>()) {
         Transform* holder = cube->transform()->Find(Jello_ColorMarks::kMarksName);
         ASSERT_NE(holder, nullptr);
-        EXPECT_TRUE(holder->gameObject()->activeInHierarchy());
+        EXPECT_TRUE(holder->sceneObject()->activeInTree());
         // Six faces; Purple's cross has two bars on each.
         EXPECT_EQ(holder->childCount(), cube->cubeColor == JelloColor::Purple ? 12u : 6u);
     }
     marks->ToggleColorBlind();
     RunFrames(engine, 1);
-    for (Jello_Controller* cube : engine.FindObjectsOfType<Jello_Controller>())
-        EXPECT_FALSE(cube->transform()->Find(Jello_ColorMarks::kMarksName)->gameObject()->activeSelf());
+    for (Jello_Controller* cube : engine.FindAll<Jello_Controller>())
+        EXPECT_FALSE(cube->transform()->Find(Jello_ColorMarks::kMarksName)->sceneObject()->active());
 }
 
 TEST_F(RealPuzzle, AfterFiveQuietSecondsAMovableCubeWobbles) {
-    auto* hint = engine.FindObjectOfType<Jello_Hint>();
+    auto* hint = engine.FindFirst<Jello_Hint>();
     RunFrames(engine, 4 * 60);
     EXPECT_EQ(hint->hintedCube.Get(), nullptr);
     RunFrames(engine, 80);
-    GameObject* cube = hint->hintedCube.Get();
+    SceneObject* cube = hint->hintedCube.Get();
     ASSERT_NE(cube, nullptr);
     const auto rec = Grid().FindCubeInGrid(cube);
     EXPECT_EQ(std::abs(rec->row - Grid().emptySlotRow) + std::abs(rec->column - Grid().emptySlotColumn), 1);
@@ -147,7 +147,7 @@ nlohmann::json RunAndDump(const std::filesystem::path& dir, const std::string& s
         std::ofstream(o.inputScript) << script;
     }
     EXPECT_EQ(Run(o), 0);
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     return nlohmann::json::parse(std::ifstream(o.dumpState));
 }
 
@@ -161,7 +161,7 @@ const nlohmann::json* Fields(const nlohmann::json& dump, const std::string& type
     return nullptr;
 }
 
-const nlohmann::json* Object(const nlohmann::json& dump, int64_t id) {
+const nlohmann::json* Referable(const nlohmann::json& dump, int64_t id) {
     for (const auto& o : dump["objects"])
         if (o["id"] == id) return &o;
     return nullptr;
@@ -173,21 +173,21 @@ TEST(PuzzleRunner, HeadlessRunIsCleanAndAScriptedSwipeMovesACube) {
     Vec2 from, to;
     Vec3 target;
     {
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
         Engine engine;
-        SceneManager::Install(engine, kAssets);
-        SceneManager::LoadSceneNow(engine, 2);
+        BuildList::Install(engine, kAssets);
+        BuildList::LoadSceneNow(engine, 2);
         RunFrames(engine, 2);
         Jello_Grid& grid = *Jello_Grid::Instance.Get();
-        GameObject* cube = engine.FindObjectOfType<Jello_Hint>()->FindHintCube();
+        SceneObject* cube = engine.FindFirst<Jello_Hint>()->FindHintCube();
         ASSERT_NE(cube, nullptr);
         cubeId = cube->id();
         const auto rec = grid.FindCubeInGrid(cube);
-        const Vec3 s = Camera::main()->WorldToScreenPoint(cube->transform()->position() + Vec3(0, 0.9f, 0));
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(cube->transform()->position() + Vec3(0, 0.9f, 0));
         from = {s.x, s.y};
         to = from + 80.0f * Vec2(grid.emptySlotColumn - rec->column, grid.emptySlotRow - rec->row);
         target = grid.CellPosition(grid.emptySlotRow, grid.emptySlotColumn, 1);
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
     }
     TempDir dir;
     LogCapture log;
@@ -198,8 +198,8 @@ TEST(PuzzleRunner, HeadlessRunIsCleanAndAScriptedSwipeMovesACube) {
     EXPECT_EQ((*grid)["rows"], 2);
     EXPECT_EQ((*grid)["columns"], 3);
     EXPECT_EQ((*grid)["gridSlotsInfo"].size(), 6u);
-    ASSERT_NE(Object(still, cubeId), nullptr);
-    const auto& before = (*Object(still, cubeId))["position"];
+    ASSERT_NE(Referable(still, cubeId), nullptr);
+    const auto& before = (*Referable(still, cubeId))["position"];
 
     TempDir dir2;
     auto line = [](int frame, const char* kind, Vec2 p) {
@@ -209,7 +209,7 @@ TEST(PuzzleRunner, HeadlessRunIsCleanAndAScriptedSwipeMovesACube) {
     const nlohmann::json moved =
         RunAndDump(dir2.path(), line(30, "down", from) + line(32, "move", to) + line(33, "up", to), 120);
     const nlohmann::json* level = Fields(moved, "Huvo_GameController");
-    const nlohmann::json* cube = Object(moved, cubeId);
+    const nlohmann::json* cube = Referable(moved, cubeId);
     // The cube stands in the empty slot now, unless its roll made a line and it was removed.
     if (cube) {
         const auto& p = (*cube)["position"];
