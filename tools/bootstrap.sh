@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri fonts-dejavu-core
   xvfb xauth valgrind
+  xdotool x11-apps python3
 )
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang-16 libclang-rt-16-dev)

@@ -31,6 +31,7 @@ constexpr float kReach = 3.0f;        // m: a leg of a route counts as driven wi
 constexpr float kLaneOffset = 2.7f;   // m beside a waiting car, where the hook sweeps over it
 constexpr float kDoneSeconds = 4.0f;  // the closing line
 constexpr float kBayLane = 2.45f;     // m from a raised car's middle to the lane beside it
+constexpr float kCashWait = 7.5f;     // m north of the cash mat: clear of the counter's volume
 constexpr float kBayDepth = 5.5f;     // m from a raised car's middle to the bay's mouth
 
 Vec3 Flat(Vec3 v) { return Vec3(v.x, 0, v.z); }
@@ -122,7 +123,8 @@ void FirstJobGuide::Show(const std::string& text, bool withTarget, Vec3 target) 
 // The first car of kind Wheels that is waiting, hooked or being served in the bay; the same car
 // from the moment it is found until it has been served.
 Vexa_TowableObject* FirstJobGuide::JobCar() {
-    if (Vexa_TowableObject* c = car_.Get(); c && !c->isStaffTaskCompleted) return c;
+    // Once hooked it stays the job's car until the guide has seen it served.
+    if (Vexa_TowableObject* c = car_.Get(); c && (!c->isStaffTaskCompleted || step > Step::Hook)) return c;
     car_ = nullptr;
     Vexa_TowableObject* best = nullptr;
     for (Vexa_TowableObject* c : FindAll<Vexa_TowableObject>()) {
@@ -209,6 +211,7 @@ void FirstJobGuide::Guide() {
             return;
         }
         case Step::Wheels: {
+            if (car->isStaffTaskCompleted) return Advance(Step::Tips);
             const int left = (car->wheelsToReplaceCount > 0 ? car->wheelsToReplaceCount : 4) - car->wheelsReplacedCount;
             if (left > 0 && carrier->currentCarryCount == 0) {
                 const Vec3 at = tyreStation ? tyreStation->transform()->position() : truck;
@@ -219,10 +222,13 @@ void FirstJobGuide::Guide() {
             const Vec3 c = car->transform()->position();
             SceneObject* slot = nullptr;
             float bestD = 1e30f;
+            // Slots on the truck's own side of the car first: the car and the lift stand between.
+            const float truckSide = truck.x < c.x ? -1.0f : 1.0f;
             for (const Ref<SceneObject>& w : car->wheels) {
                 const Service_Wheel* sw = w ? w->GetBehaviour<Service_Wheel>() : nullptr;
                 if (!sw || !sw->IsArmed()) continue;
-                const float d = FlatDistance(w->transform()->position(), truck);
+                const Vec3 wp = w->transform()->position();
+                const float d = FlatDistance(wp, truck) + ((wp.x < c.x ? -1.0f : 1.0f) != truckSide ? 100.0f : 0.0f);
                 if (d < bestD) bestD = d, slot = w.Get();
             }
             if (!slot) {
@@ -234,8 +240,14 @@ void FirstJobGuide::Guide() {
             const Vec3 s = slot->transform()->position();
             const float side = s.x < c.x ? -1.0f : 1.0f;
             const Vec3 lane(c.x + side * kBayLane, 0, s.z);
-            const bool inLane = std::abs(truck.x - lane.x) < 1.6f && truck.z > c.z - kBayDepth;
-            const Vec3 target = inLane ? lane : Vec3(lane.x, 0, c.z - kBayDepth - 1.5f);
+            // In the slot's lane (or at its mouth): along it. Elsewhere in the bay: out of the
+            // mouth of the lane the truck is in. Outside: to the mouth of the slot's lane.
+            const bool inLane = std::abs(truck.x - lane.x) < 1.6f && truck.z > c.z - kBayDepth - 4.0f;
+            const bool inBay = std::abs(truck.x - c.x) < 4.2f && truck.z > c.z - kBayDepth;
+            Vec3 target = lane;
+            if (!inLane)
+                target = inBay ? Vec3(c.x + truckSide * kBayLane, 0, c.z - kBayDepth - 3.5f)
+                               : Vec3(lane.x, 0, c.z - kBayDepth - 2.5f);
             Show(left == 1 ? "Fit the last missing wheel" : "Fit the missing wheel (" + std::to_string(left) + " left)",
                  true, target);
             return;
@@ -254,11 +266,20 @@ void FirstJobGuide::Guide() {
         }
         case Step::Cash: {
             if (seq >= 3) return Advance(Step::Zone);
+            // The counter hands its stack over as the truck rolls onto the mat, so the truck
+            // waits off the mat until there is cash, and rolls off and on again if it stood there.
             const Vec3 at = cashMat ? cashMat->transform()->position() : truck;
+            const Vec3 wait = at + Vec3(0, 0, kCashWait);
             const auto* counter = FindFirst<CollectionPoint>();
-            Show(counter && counter->spawnedItemCount > 0 ? "Collect your cash at the counter"
-                                                           : "Drive to the cash mat: the customer pays there",
-                 true, at);
+            const bool cash = counter && counter->spawnedItemCount > 0;
+            standingOnMat_ = cash && FlatDistance(truck, at) < 4.5f ? standingOnMat_ + Time::step() : 0;
+            if (standingOnMat_ > 1.5f) waypoint_ = 1;
+            if (waypoint_ == 1 && FlatDistance(truck, wait) < kReach) waypoint_ = 0;
+            if (!cash)
+                Show("Wait here: your customer pays at the counter", true, wait);
+            else
+                Show(waypoint_ == 1 ? "Roll off the mat and back on" : "Collect your cash at the counter", true,
+                     waypoint_ == 1 ? wait : at);
             return;
         }
         case Step::Zone: {

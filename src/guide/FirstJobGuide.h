@@ -82,6 +82,7 @@ private:
     rs::Ref<Vexa_TowableObject> car_;  // the car of the first job
     int waypoint_ = 0;                 // leg of a two-leg route (hook: approach then past the car)
     bool tipsSeen_ = false;
+    float standingOnMat_ = 0;          // s the truck has stood on the mat with cash waiting
     float doneFor_ = 0;                // s the closing line has been up
     float noteFor_ = 0;                // s the current later line has been up
     std::string noteText_;

@@ -8,13 +8,15 @@ button, then looks for the guide's pink pointer and drives towards it with the o
 waits there until the pointer moves on. It reads the save only to time the first money and the
 first purchase. Each new instruction card is captured as a PNG.
 
-usage: newcomer.py RUNNER DATA_DIR OUT_DIR [--limit SECONDS]
+usage: newcomer.py RUNNER DATA_DIR OUT_DIR [--limit SECONDS] [--fresh]
+(--fresh empties DATA_DIR and OUT_DIR first.)
 Run it under `xvfb-run -a -s "-screen 0 540x960x24"`.
 """
 import json
 import math
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -113,9 +115,15 @@ class Finger:
     def press(self, x, y):
         sh("xdotool", "mousemove", str(x), str(y), "mousedown", "1")
         self.down = True
+        # A drag in the same instant as the press can reach the game before the press does.
+        time.sleep(0.05)
+        self.wiggle = 0
 
     def move(self, x, y):
-        sh("xdotool", "mousemove", str(int(x)), str(int(y)))
+        # A finger is never quite still: a pixel either way keeps the drag alive, as a move to
+        # the very same spot sends the game nothing.
+        self.wiggle = 1 - getattr(self, "wiggle", 0)
+        sh("xdotool", "mousemove", str(int(x) + self.wiggle), str(int(y)))
 
     def lift(self):
         if self.down:
@@ -137,9 +145,13 @@ def read_prefs(data_dir):
 def main():
     runner, data_dir, out_dir = sys.argv[1:4]
     limit = float(sys.argv[sys.argv.index("--limit") + 1]) if "--limit" in sys.argv else 300.0
+    if "--fresh" in sys.argv:
+        shutil.rmtree(data_dir, ignore_errors=True)
+        shutil.rmtree(out_dir, ignore_errors=True)
     os.makedirs(out_dir, exist_ok=True)
     os.makedirs(data_dir, exist_ok=True)
     log = open(os.path.join(out_dir, "game.log"), "w")
+    trace = open(os.path.join(out_dir, "player.log"), "w")  # what the player saw and did
     game = subprocess.Popen([runner, "--data-dir", data_dir, "--scene", "garage"], stdout=log, stderr=subprocess.STDOUT)
     finger = Finger()
     shots = []  # (file name, capture), written once the run is over
@@ -163,7 +175,7 @@ def main():
             time.sleep(0.3)
         played = time.time()
         last_sig, stop_radius, arrived_at, arrived_target = None, 26, None, None
-        last_look = 0.0
+        last_look = last_every = 0.0
         while True:
             now = time.time() - played
             if game.poll() is not None:
@@ -182,6 +194,9 @@ def main():
                 raise SystemExit(f"newcomer: no first purchase within {limit:.0f} s of PLAY "
                                  f"(first money at {result['firstMoney']})")
             img = capture()
+            if os.environ.get("NEWCOMER_EVERY") and time.time() - last_every > float(os.environ["NEWCOMER_EVERY"]):
+                last_every = time.time()
+                shots.append((f"t{now:05.1f}.png", img))
             if time.time() - last_look > 0.5:
                 last_look = time.time()
                 sig = card_signature(img)
@@ -202,6 +217,7 @@ def main():
             tx, ty = (cx, cy) if at_edge else (cx, max(p[1] for p in pink) + 4)
             dx, dy = tx - TRUCK[0], ty - TRUCK[1]
             dist = math.hypot(dx, dy)
+            trace.write(f"{now:6.1f} pink {len(pink):4d} at ({tx:4.0f},{ty:4.0f}) edge {int(at_edge)} dist {dist:4.0f} stop {stop_radius}\n")
             if not at_edge and dist < stop_radius:
                 # There: let go and wait for the pointer to move on. Still there after a while,
                 # the truck is not quite on the spot, so aim closer.
@@ -234,6 +250,7 @@ def main():
         except subprocess.TimeoutExpired:
             game.kill()
         log.close()
+        trace.close()
         for name, img in shots:
             save_png(img, os.path.join(out_dir, name))
     prefs = read_prefs(data_dir)
