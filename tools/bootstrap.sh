@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libbullet-dev librecast-dev nlohmann-json3-dev libstb-dev libglm-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri fonts-dejavu-core
-  xvfb xauth valgrind xdotool
+  xvfb xauth valgrind xdotool x11-apps python3
   desktop-file-utils appstream dpkg-dev
   libimgui-dev python3-matplotlib
 )

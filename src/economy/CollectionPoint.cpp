@@ -173,9 +173,11 @@ void CollectionPoint::SaveLastPlayTime() {
 
 void CollectionPoint::LoadLastPlayTime() {
     creditedOnStart_ = 0;
+    away_ = -1;
     auto last = DateTime::Parse(Preferences::GetString(lastPlayTimeKey, ""));
     if (last && timeIntervalForSpawn > 0) {
         const int64_t away = DateTime::UtcNow().ToUnixSeconds() - last->ToUnixSeconds();
+        away_ = away;
         // A stored time in the future (a clock set back) credits nothing.
         const int64_t items = away > 0 ? static_cast<int64_t>(static_cast<double>(away) / timeIntervalForSpawn) : 0;
         const int64_t room = kMaxItems - spawnedItemCount;
@@ -183,7 +185,10 @@ void CollectionPoint::LoadLastPlayTime() {
         for (int64_t i = 0; i < std::min(items, room) && AddStackItem(false); ++i) ++creditedOnStart_;
     }
     SaveLastPlayTime();
-    if (creditedOnStart_ > 0)
+    if (creditedOnStart_ > 0) {
+        // Before the step that reveals the stack it would be credited out of sight.
+        if (SceneObject* point = spawnPoint.Get(); point && !point->active()) point->SetActive(true);
         if (UIController* ui = UIController::Instance.Get())
-            ui->ShowWelcomeBack(creditedOnStart_ * Vexa_PlayerServiceController::incomeRate);
+            ui->ShowWelcomeBack(creditedOnStart_ * Vexa_PlayerServiceController::incomeRate, away_);
+    }
 }

@@ -3,6 +3,7 @@
 // for the exit; the truck standing in the counter takes the stack item by item, one per frame.
 // The counter also records when the game was last paused or closed, and on start credits the
 // player's absence with stack items (one per whole interval, capped by the stack's size).
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,4 +61,5 @@ private:
     std::vector<rs::Vec3> offsetStack;
     int creditedOnStart_ = 0;
     int64_t stampedAt_ = -1;  // unix seconds last put in the store
+    int64_t away_ = -1;  // s since the last recorded play time, at start (-1: none recorded)
 };

@@ -63,7 +63,8 @@ void UIController::Reflect(Fields& f) {
         "endStarsHolder", endStarsHolder)("confettiBurst", confettiBurst)("gameOverPanel", gameOverPanel)(
         "fadePanel", fadePanel)("totalMoneyPanel", totalMoneyPanel)("totalMoneyTxt", totalMoneyTxt)(
         "levelText", levelText)("playerLevelText", playerLevelText)("progressBarFill", progressBarFill)(
-        "guideBtn", guideBtn)("gdprBtn", gdprBtn)("expressionStaticHolder", expressionStaticHolder)(
+        "guideBtn", guideBtn)("gdprBtn", gdprBtn)("welcomeBackPanel", welcomeBackPanel)("welcomeBackText", welcomeBackText)("welcomeBackAmount", welcomeBackAmount)(
+        "expressionStaticHolder", expressionStaticHolder)(
         "expressionTxtPositive", expressionTxtPositive)("expressionStaticTxt", expressionStaticTxt)(
         "cashExpression", cashExpression)("expressionTextsPositive", expressionTextsPositive)(
         "expressionTextsNegative", expressionTextsNegative)("expressionPerfectTexts", expressionPerfectTexts)(
@@ -290,12 +291,32 @@ void UIController::SpawnStaticExpressionPositive(bool isPerfect) {
     perfectCounter = 0;
 }
 
-void UIController::ShowWelcomeBack(int amount) {
+void UIController::ShowWelcomeBack(int amount, int64_t secondsAway) {
+    welcomeBackAmount = amount;
+    std::string body = secondsAway >= 0 ? "You were away " + FormatTimeAway(secondsAway) + ".\n" : std::string();
+    body += "Your garage earned $" + FormatAmount(amount) + "!\nThe cash waits for you at the counter.";
+    if (welcomeBackPanel && welcomeBackText) {
+        welcomeBackText->text = body;
+        welcomeBackPanel->SetActive(true);
+        return;
+    }
+    // Without the panel (a scene of its own), a pop-up says it.
     Text* t = SpawnUnderHolder(expressionStaticTxt);
     if (!t) return;
     t->text = "Welcome back! +$" + FormatAmount(amount);
     PlayState(t->sceneObject(), "ExpStatic_AppearPerfect");
     Destroy(t->sceneObject(), 3.0f);
+}
+
+void UIController::CloseWelcomeBack() {
+    if (welcomeBackPanel) welcomeBackPanel->SetActive(false);
+}
+
+std::string UIController::FormatTimeAway(int64_t seconds) {
+    const int64_t minutes = std::max<int64_t>(seconds, 0) / 60;
+    if (minutes < 60) return std::to_string(std::max<int64_t>(minutes, 1)) + " min";
+    const int64_t h = minutes / 60, m = minutes % 60;
+    return std::to_string(h) + " h" + (m ? " " + std::to_string(m) + " min" : std::string());
 }
 
 Routine UIController::SpawnPositiveCash(int amount, Vec3 startPos, Vec3 endPos, float mult) {
@@ -366,3 +387,4 @@ RS_REGISTER_METHOD(UIController, OnSFXButton)
 RS_REGISTER_METHOD(UIController, OnVibrateButton)
 RS_REGISTER_METHOD(UIController, CheckGDPR)
 RS_REGISTER_METHOD(UIController, ShowGDPR)
+RS_REGISTER_METHOD(UIController, CloseWelcomeBack)

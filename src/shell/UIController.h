@@ -3,6 +3,7 @@
 // fade), shows the level number and the money counter, animates the counter when money changes,
 // formats amounts, plays the level-complete stars, shows the guide button once per scene and spawns
 // pop-up texts (praise expressions, floating cash). Forwards the settings buttons to GameManager.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,9 @@ public:
     rs::Ref<rs::Image> progressBarFill;  // written by the game modes, fill 0..1
     rs::Ref<rs::SceneObject> guideBtn;    // with an Animator that has "Quorl_Guide_Close"
     rs::Ref<rs::SceneObject> gdprBtn;     // privacy button; this game collects nothing to ask about
+    rs::Ref<rs::SceneObject> welcomeBackPanel;  // shown by ShowWelcomeBack, closed by its button
+    rs::Ref<rs::Text> welcomeBackText;         // what was earned while away
+    int welcomeBackAmount = 0;                 // the last amount shown there (0: none this run)
     rs::Ref<rs::SceneObject> expressionStaticHolder;  // parent of every pop-up; its child count limits them
     rs::Ref<rs::Text> expressionTxtPositive;  // templates: plain expression,
     rs::Ref<rs::Text> expressionStaticTxt;    // static expression (Animator with "ExpStatic_AppearPerfect"),
@@ -84,8 +88,12 @@ public:
     void SpawnExpressionPositive();
     void SpawnExpressionNegative();
     void SpawnStaticExpressionPositive(bool isPerfect);
-    // A short greeting after time away: "Welcome back! +$<amount>", gone after a few seconds.
-    void ShowWelcomeBack(int amount);
+    // The welcome-back panel after time away: what the garage earned meanwhile and that it waits
+    // on the counter's cash mat. `secondsAway` < 0 leaves the time out.
+    void ShowWelcomeBack(int amount, int64_t secondsAway = -1);
+    void CloseWelcomeBack();
+    // "13 h 5 min", "42 min", "1 min": time away as the panel words it.
+    static std::string FormatTimeAway(int64_t seconds);
     // Timed routines the caller starts; positions are in the UI's world space. `mult` > 0 is the
     // speed: the pop-up lasts 1 / mult seconds of scaled time.
     rs::Routine SpawnPositiveCash(int amount, rs::Vec3 startPos, rs::Vec3 endPos, float mult);

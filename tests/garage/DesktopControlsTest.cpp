@@ -74,8 +74,11 @@ TEST_F(DesktopControls, TheFocusMovesAmongThePanelsButtonsAndEnterOrAPressesIt) 
     Frames(2);
     Ui()->DeactivateStartPanel();
     Frames(1);
-    // Over the garage the arrows drive; Tab reaches the HUD's settings button.
+    // Over the garage the arrows drive; Tab reaches the first job guide's skip button, then the
+    // HUD's settings button.
     EXPECT_EQ(Focused(), "");
+    Tap(Key::Tab);
+    EXPECT_EQ(Focused(), "Skip");
     Tap(Key::Tab);
     EXPECT_EQ(Focused(), "SettingsButton");
     EXPECT_TRUE(UiSystem::Current()->focusShown());

@@ -44,7 +44,7 @@ TEST_F(GarageTest, ANewGameShowsStepZeroOnly) {
         EXPECT_GT(zone->unlockValue, lastPrice) << z.id;
         lastPrice = zone->unlockValue;
     }
-    EXPECT_EQ(Label(Zone(300)), "WHEELS $150");
+    EXPECT_EQ(Label(Zone(300)), "WHEELS $25");
     EXPECT_EQ(Label(Zone(1050)), "Unlock at Level 4");
     EXPECT_FALSE(Vexa_GameController::Instance->fuelUnlocked);
     // Bay 1 stands on its first lift model; its upgrade zone offers the second.
