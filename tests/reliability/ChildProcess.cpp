@@ -53,12 +53,6 @@ ChildResult Wait(pid_t pid, std::chrono::seconds timeout) {
     return r;
 }
 
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 }  // namespace
 
@@ -111,8 +105,8 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
         ::_exit(127);
     }
     ChildResult r = Wait(pid, timeout);
-    r.out = Slurp(out);
-    r.err = Slurp(err);
+    r.out = ReadWhole(out);
+    r.err = ReadWhole(err);
     return r;
 }
 
@@ -120,6 +114,24 @@ bool HasSanitizerReport(const std::string& output) {
     for (const char* mark : {"AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer", "runtime error:"})
         if (output.find(mark) != std::string::npos) return true;
     return false;
+}
+
+std::string ReadWhole(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void WriteWhole(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+ChildResult RunHeadless(const std::filesystem::path& dir, std::vector<std::string> args) {
+    std::vector<std::string> all{"--headless", "--frames", "10", "--data-dir", (dir / "data").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return RunProgram(ROADSIDE_RUNNER, all, dir);
 }
 
 }  // namespace rs::testing

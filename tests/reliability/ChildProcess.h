@@ -31,6 +31,13 @@ ChildResult RunProgram(const std::string& program, const std::vector<std::string
                        const std::filesystem::path& scratch, std::optional<rlim_t> fileSizeLimit = std::nullopt,
                        std::chrono::seconds timeout = std::chrono::seconds(120));
 
+// Whole files, as the tests read and write them (writing makes the folders first).
+std::string ReadWhole(const std::filesystem::path& p);
+void WriteWhole(const std::filesystem::path& p, const std::string& text);
+
+// The real runner, headless for 10 frames with its data in `dir`/data, given more arguments.
+ChildResult RunHeadless(const std::filesystem::path& dir, std::vector<std::string> args);
+
 // True when output carries a sanitizer's report.
 bool HasSanitizerReport(const std::string& output);
 

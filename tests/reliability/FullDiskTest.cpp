@@ -17,13 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 void WriteOldFile(const fs::path& dir, const std::string& notes) {
     PreferenceStore old(dir / "prefs.json");
     old.SetInt("Income", 250);
@@ -48,7 +41,7 @@ TEST_P(FullDisk, SaveFailsKeepsTheOldFileLogsAndPlayGoesOn) {
     TempDir dir;
     const fs::path file = dir.path() / "prefs.json";
     WriteOldFile(dir.path(), "short");
-    const std::string oldBytes = Slurp(file);
+    const std::string oldBytes = ReadWhole(file);
     ASSERT_LT(oldBytes.size(), 1024u);
 
     ChildResult r = RunInChild(
@@ -65,7 +58,7 @@ TEST_P(FullDisk, SaveFailsKeepsTheOldFileLogsAndPlayGoesOn) {
             const std::string error = log.errors().back();
             if (error.find("preferences not saved") == std::string::npos || error.find("File too large") == std::string::npos)
                 return Fail(12, "the error does not say what happened: " + error);
-            if (Slurp(file) != oldBytes) return Fail(13, "the old file changed");
+            if (ReadWhole(file) != oldBytes) return Fail(13, "the old file changed");
             for (auto& e : fs::directory_iterator(dir.path()))
                 if (e.path().filename().string().find(".tmp") != std::string::npos)
                     return Fail(14, "the temporary file was left behind");
@@ -97,7 +90,7 @@ TEST(FullDisk, RunnerLogsTheFailedSaveAtQuitAndSaysSoInItsExitStatus) {
     const fs::path data = dir.path() / "data";
     fs::create_directories(data);
     WriteOldFile(data, std::string(3000, 'p'));
-    const std::string oldBytes = Slurp(data / "prefs.json");
+    const std::string oldBytes = ReadWhole(data / "prefs.json");
 
     ChildResult r = RunProgram(ROADSIDE_RUNNER, {"--headless", "--frames", "20", "--data-dir", data.string()}, dir.path(),
                                rlim_t{1024});
@@ -107,7 +100,7 @@ TEST(FullDisk, RunnerLogsTheFailedSaveAtQuitAndSaysSoInItsExitStatus) {
     EXPECT_THAT(r.err, HasSubstr("File too large"));
     EXPECT_THAT(r.err, HasSubstr("the progress of this run was not saved"));
     EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
-    EXPECT_EQ(Slurp(data / "prefs.json"), oldBytes);
+    EXPECT_EQ(ReadWhole(data / "prefs.json"), oldBytes);
     for (auto& e : fs::directory_iterator(data)) EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
 }
 

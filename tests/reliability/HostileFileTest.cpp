@@ -20,23 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-void Write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-ChildResult Runner(const TempDir& dir, std::vector<std::string> args) {
-    std::vector<std::string> all{"--headless", "--frames", "10", "--data-dir", (dir.path() / "data").string()};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunProgram(ROADSIDE_RUNNER, all, dir.path());
-}
-
 void ExpectCleanRefusal(const ChildResult& r, int code, const std::vector<std::string>& mentions) {
     ASSERT_TRUE(r.exited) << r.Describe();
     EXPECT_EQ(r.code, code) << r.Describe();
@@ -58,11 +41,11 @@ TEST_P(BadSceneFiles, StopTheRunnerNamingFileAndProblem) {
     const SceneCase& c = GetParam();
     TempDir dir;
     const fs::path assets = dir.path() / "assets";
-    Write(assets / "scenes" / "build.json", c.buildList);
-    if (c.boot) Write(assets / "scenes" / "boot.json", *c.boot);
-    Write(assets / "prefabs" / "sign.json", R"({ "root": { "id": 1, "name": "Sign" } })");
-    Write(assets / "prefabs" / "cracked.json", R"({ "root": { "id": 1, "name": "Sign", } })");
-    ChildResult r = Runner(dir, {"--assets", assets.string()});
+    WriteWhole(assets / "scenes" / "build.json", c.buildList);
+    if (c.boot) WriteWhole(assets / "scenes" / "boot.json", *c.boot);
+    WriteWhole(assets / "prefabs" / "sign.json", R"({ "root": { "id": 1, "name": "Sign" } })");
+    WriteWhole(assets / "prefabs" / "cracked.json", R"({ "root": { "id": 1, "name": "Sign", } })");
+    ChildResult r = RunHeadless(dir.path(), {"--assets", assets.string()});
     std::vector<std::string> mentions{(assets / c.brokenFile).string()};
     for (const char* m : c.mentions) mentions.emplace_back(m);
     ExpectCleanRefusal(r, 1, mentions);
@@ -114,12 +97,12 @@ TEST(BadInputScripts, StopTheRunnerNamingFileLineAndProblem) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const fs::path script = dir.path() / "moves.jsonl";
-        Write(script, std::string("{\"frame\": 1, \"key\": \"H\", \"action\": \"down\"}\n") + c.secondLine + "\n");
-        ExpectCleanRefusal(Runner(dir, {"--input-script", script.string()}), 1, {script.string() + ":2: ", c.problem});
+        WriteWhole(script, std::string("{\"frame\": 1, \"key\": \"H\", \"action\": \"down\"}\n") + c.secondLine + "\n");
+        ExpectCleanRefusal(RunHeadless(dir.path(), {"--input-script", script.string()}), 1, {script.string() + ":2: ", c.problem});
     }
     TempDir dir;
     const fs::path missing = dir.path() / "none.jsonl";
-    ExpectCleanRefusal(Runner(dir, {"--input-script", missing.string()}), 1, {missing.string(), "cannot be read"});
+    ExpectCleanRefusal(RunHeadless(dir.path(), {"--input-script", missing.string()}), 1, {missing.string(), "cannot be read"});
 }
 
 TEST(BadPreferenceFile, IsMovedAsideAndTheGameStartsFresh) {
@@ -129,12 +112,12 @@ TEST(BadPreferenceFile, IsMovedAsideAndTheGameStartsFresh) {
         const char* name;
         std::function<void(const fs::path&)> make;
     } cases[] = {
-        {"NotJson", [](const fs::path& f) { Write(f, "{\"Income\": 25"); }},
-        {"NotAnObject", [](const fs::path& f) { Write(f, "[1, 2]"); }},
-        {"Binary", [](const fs::path& f) { Write(f, std::string("\0\xff\xfe", 3)); }},
+        {"NotJson", [](const fs::path& f) { WriteWhole(f, "{\"Income\": 25"); }},
+        {"NotAnObject", [](const fs::path& f) { WriteWhole(f, "[1, 2]"); }},
+        {"Binary", [](const fs::path& f) { WriteWhole(f, std::string("\0\xff\xfe", 3)); }},
         {"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
         {"Folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
-        {"Over16MB", [](const fs::path& f) { Write(f, "{\"Notes\": \"" + std::string(17u << 20, 'n') + "\"}"); }},
+        {"Over16MB", [](const fs::path& f) { WriteWhole(f, "{\"Notes\": \"" + std::string(17u << 20, 'n') + "\"}"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,8 +126,8 @@ TEST(BadPreferenceFile, IsMovedAsideAndTheGameStartsFresh) {
         fs::create_directories(data);
         c.make(data / "prefs.json");
         const auto before = fs::symlink_status(data / "prefs.json").type();
-        const std::string bytes = before == fs::file_type::regular ? Slurp(data / "prefs.json") : "";
-        ChildResult r = Runner(dir, {"--dump-state", (dir.path() / "state.json").string()});
+        const std::string bytes = before == fs::file_type::regular ? ReadWhole(data / "prefs.json") : "";
+        ChildResult r = RunHeadless(dir.path(), {"--dump-state", (dir.path() / "state.json").string()});
         ASSERT_TRUE(r.exited) << r.Describe();
         EXPECT_EQ(r.code, 0) << r.Describe();
         EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
@@ -156,11 +139,11 @@ TEST(BadPreferenceFile, IsMovedAsideAndTheGameStartsFresh) {
         ASSERT_EQ(aside.size(), 1u);
         EXPECT_EQ(fs::symlink_status(aside[0]).type(), before) << "the player's file is kept as it was";
         if (before == fs::file_type::regular) {
-            EXPECT_EQ(Slurp(aside[0]), bytes);
+            EXPECT_EQ(ReadWhole(aside[0]), bytes);
         }
-        EXPECT_THAT(Slurp(dir.path() / "state.json"), HasSubstr("\"frame\": 10")) << "the game played every frame";
+        EXPECT_THAT(ReadWhole(dir.path() / "state.json"), HasSubstr("\"frame\": 10")) << "the game played every frame";
         // The fresh store was saved at quit and reads back.
-        EXPECT_THAT(Slurp(data / "prefs.json"), ::testing::StartsWith("{"));
+        EXPECT_THAT(ReadWhole(data / "prefs.json"), ::testing::StartsWith("{"));
     }
 }
 
@@ -170,13 +153,13 @@ TEST(BadPreferenceFile, AValueOfTheWrongKindKeepsEveryOtherValue) {
         SCOPED_TRACE(value);
         TempDir dir;
         const fs::path data = dir.path() / "data";
-        Write(data / "prefs.json", std::string("{\"Income\": ") + value + ", \"Experience\": 130, \"canSFX\": 0}");
-        ChildResult r = Runner(dir, {});
+        WriteWhole(data / "prefs.json", std::string("{\"Income\": ") + value + ", \"Experience\": 130, \"canSFX\": 0}");
+        ChildResult r = RunHeadless(dir.path(), {});
         ASSERT_TRUE(r.exited) << r.Describe();
         EXPECT_EQ(r.code, 0) << r.Describe();
         EXPECT_THAT(r.err, HasSubstr("\"Income\""));
         EXPECT_THAT(r.err, HasSubstr("reads as its default"));
-        const std::string saved = Slurp(data / "prefs.json");
+        const std::string saved = ReadWhole(data / "prefs.json");
         EXPECT_THAT(saved, HasSubstr("\"Experience\": 130"));
         EXPECT_THAT(saved, HasSubstr("\"canSFX\": 0"));
         int kept = 0;
@@ -187,7 +170,7 @@ TEST(BadPreferenceFile, AValueOfTheWrongKindKeepsEveryOtherValue) {
 
 TEST(BadCommandLine, SceneNotInTheBuildListIsAUsageError) {
     TempDir dir;
-    ExpectCleanRefusal(Runner(dir, {"--scene", "attic"}), 2, {"attic", "build list"});
+    ExpectCleanRefusal(RunHeadless(dir.path(), {"--scene", "attic"}), 2, {"attic", "build list"});
 }
 
 }  // namespace

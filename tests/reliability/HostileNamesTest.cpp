@@ -19,23 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-void Write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-ChildResult Runner(const TempDir& dir, std::vector<std::string> args) {
-    std::vector<std::string> all{"--headless", "--frames", "10", "--data-dir", (dir.path() / "data").string()};
-    all.insert(all.end(), args.begin(), args.end());
-    return RunProgram(ROADSIDE_RUNNER, all, dir.path());
-}
-
 std::string Instance(const std::string& prefab) {
     return R"({ "objects": [ { "id": 4, "name": "Sign", "prefab": ")" + prefab + R"(" } ] })";
 }
@@ -50,23 +33,23 @@ TEST(HostileNames, AreReportedLikeAnyBadSceneNamingFileObjectAndField) {
         std::vector<std::string> mentions;  // "@" stands for the assets folder
     };
     const Case cases[] = {
-        {"PrefabNameTooLong", [&](const fs::path& a) { Write(a / "scenes/boot.json", Instance(longName)); }, {}, 1,
+        {"PrefabNameTooLong", [&](const fs::path& a) { WriteWhole(a / "scenes/boot.json", Instance(longName)); }, {}, 1,
          {"@/scenes/boot.json", "objects[0]", "prefab \"" + longName + "\"", "File name too long"}},
         {"PrefabLinkLoop",
          [](const fs::path& a) {
-             Write(a / "scenes/boot.json", Instance("loop.json"));
+             WriteWhole(a / "scenes/boot.json", Instance("loop.json"));
              fs::create_symlink("loop.json", a / "prefabs/loop.json");
          },
          {}, 1, {"@/scenes/boot.json", "objects[0]", "prefab \"loop.json\"", "symbolic links"}},
         {"PrefabIsAFifo",
          [](const fs::path& a) {
-             Write(a / "scenes/boot.json", Instance("pipe.json"));
+             WriteWhole(a / "scenes/boot.json", Instance("pipe.json"));
              ::mkfifo((a / "prefabs/pipe.json").c_str(), 0644);
          },
          {}, 1, {"@/scenes/boot.json", "objects[0]", "prefab \"pipe.json\"", "not a regular file"}},
         {"PrefabIsAFolder",
          [](const fs::path& a) {
-             Write(a / "scenes/boot.json", Instance("box.json"));
+             WriteWhole(a / "scenes/boot.json", Instance("box.json"));
              fs::create_directories(a / "prefabs/box.json");
          },
          {}, 1, {"objects[0]", "prefab \"box.json\"", "is a folder"}},
@@ -77,11 +60,11 @@ TEST(HostileNames, AreReportedLikeAnyBadSceneNamingFileObjectAndField) {
          },
          {}, 1,
          {"@/scenes/boot.json", "is a folder"}},
-        {"BuildListLeavesTheAssets", [](const fs::path& a) { Write(a / "scenes/build.json", R"({"scenes": ["boot", "../../x"]})"); },
+        {"BuildListLeavesTheAssets", [](const fs::path& a) { WriteWhole(a / "scenes/build.json", R"({"scenes": ["boot", "../../x"]})"); },
          {}, 1, {"@/scenes/build.json", "scenes[1]", "\"../../x\" is not a scene name"}},
-        {"BuildListAbsolute", [](const fs::path& a) { Write(a / "scenes/build.json", R"({"scenes": ["/etc/passwd"]})"); },
+        {"BuildListAbsolute", [](const fs::path& a) { WriteWhole(a / "scenes/build.json", R"({"scenes": ["/etc/passwd"]})"); },
          {}, 1, {"@/scenes/build.json", "scenes[0]", "is not a scene name"}},
-        {"BuildListSubfolder", [](const fs::path& a) { Write(a / "scenes/build.json", R"({"scenes": ["boot", "a/b"]})"); },
+        {"BuildListSubfolder", [](const fs::path& a) { WriteWhole(a / "scenes/build.json", R"({"scenes": ["boot", "a/b"]})"); },
          {}, 1, {"scenes[1]", "\"a/b\" is not a scene name"}},
         {"SceneOptionTooLong", [](const fs::path&) {}, {"--scene", std::string(300, 's')}, 2,
          {"--scene: no scene \"" + std::string(300, 's') + "\""}},
@@ -91,14 +74,14 @@ TEST(HostileNames, AreReportedLikeAnyBadSceneNamingFileObjectAndField) {
         SCOPED_TRACE(c.name);
         TempDir dir;
         const fs::path assets = dir.path() / "assets";
-        Write(assets / "scenes/build.json", R"({ "scenes": ["boot"] })");
-        Write(assets / "scenes/boot.json", R"({ "objects": [ { "name": "Garage" } ] })");
-        Write(assets / "x.json", R"({ "objects": [] })");  // what "../../x" would reach from scenes/
+        WriteWhole(assets / "scenes/build.json", R"({ "scenes": ["boot"] })");
+        WriteWhole(assets / "scenes/boot.json", R"({ "objects": [ { "name": "Garage" } ] })");
+        WriteWhole(assets / "x.json", R"({ "objects": [] })");  // what "../../x" would reach from scenes/
         fs::create_directories(assets / "prefabs");
         c.make(assets);
         std::vector<std::string> args{"--assets", assets.string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        ChildResult r = Runner(dir, args);
+        ChildResult r = RunHeadless(dir.path(), args);
         ASSERT_TRUE(r.exited) << r.Describe();
         EXPECT_EQ(r.code, c.code) << r.Describe();
         EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
@@ -115,7 +98,7 @@ TEST(HostileNames, AnInputScriptThatIsNoFileIsRefused) {
     ::mkfifo((dir.path() / "pipe").c_str(), 0644);
     for (const char* name : {"moves", "pipe"}) {
         SCOPED_TRACE(name);
-        ChildResult r = Runner(dir, {"--input-script", (dir.path() / name).string()});
+        ChildResult r = RunHeadless(dir.path(), {"--input-script", (dir.path() / name).string()});
         ASSERT_TRUE(r.exited) << r.Describe();
         EXPECT_EQ(r.code, 1) << r.Describe();
         EXPECT_THAT(r.err, HasSubstr((dir.path() / name).string() + ": is"));
@@ -128,7 +111,7 @@ TEST(HostileNames, TheRunnerWritesNothingThroughALinkInTheDataFolder) {
     const fs::path data = dir.path() / "data";
     fs::create_directories(data);
     const fs::path outside = dir.path() / "someone-elses.txt";
-    Write(outside, "not yours");
+    WriteWhole(outside, "not yours");
     fs::create_symlink(outside, data / "analytics.jsonl");
     for (int i : {1, 2, 99999}) fs::create_symlink(outside, data / ("prefs.json.tmp-" + std::to_string(i)));
     fs::create_symlink(outside, data / "prefs.json.tmp");
@@ -137,9 +120,9 @@ TEST(HostileNames, TheRunnerWritesNothingThroughALinkInTheDataFolder) {
                                dir.path());
     ASSERT_TRUE(r.exited) << r.Describe();
     EXPECT_EQ(r.code, 0) << r.Describe();
-    EXPECT_EQ(Slurp(outside), "not yours");
+    EXPECT_EQ(ReadWhole(outside), "not yours");
     EXPECT_THAT(r.err, HasSubstr("analytics.jsonl: is a symbolic link, not written through"));
-    EXPECT_THAT(Slurp(data / "prefs.json"), HasSubstr("\"Income\""));
+    EXPECT_THAT(ReadWhole(data / "prefs.json"), HasSubstr("\"Income\""));
     for (auto& e : fs::directory_iterator(data))
         EXPECT_EQ(e.path().filename().string().find("prefs.json.tmp"), std::string::npos) << "left: " << e.path();
 }
@@ -147,13 +130,13 @@ TEST(HostileNames, TheRunnerWritesNothingThroughALinkInTheDataFolder) {
 // A saved level number at the int's limit used to overflow at every start of the puzzle.
 TEST(HostileNames, APuzzleLevelAtTheIntsLimitStartsAndSaturates) {
     TempDir dir;
-    Write(dir.path() / "data/prefs.json", R"({"currentLevel": 2, "progressedLevels": 2147483647, "Income": 2147483647})");
-    ChildResult r = Runner(dir, {"--scene", "puzzle", "--dump-state", (dir.path() / "state.json").string()});
+    WriteWhole(dir.path() / "data/prefs.json", R"({"currentLevel": 2, "progressedLevels": 2147483647, "Income": 2147483647})");
+    ChildResult r = RunHeadless(dir.path(), {"--scene", "puzzle", "--dump-state", (dir.path() / "state.json").string()});
     ASSERT_TRUE(r.exited) << r.Describe();
     EXPECT_EQ(r.code, 0) << r.Describe();
     EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
-    EXPECT_THAT(Slurp(dir.path() / "state.json"), HasSubstr("\"text\": \"2147483648\"")) << "the next level's label";
-    EXPECT_THAT(Slurp(dir.path() / "data/prefs.json"), HasSubstr("\"progressedLevels\": 2147483647"));
+    EXPECT_THAT(ReadWhole(dir.path() / "state.json"), HasSubstr("\"text\": \"2147483648\"")) << "the next level's label";
+    EXPECT_THAT(ReadWhole(dir.path() / "data/prefs.json"), HasSubstr("\"progressedLevels\": 2147483647"));
 }
 
 }  // namespace

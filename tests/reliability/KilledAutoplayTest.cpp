@@ -202,13 +202,6 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& out) {
     return pid;
 }
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
 TEST(KilledAutoplay, NoKillLosesMoneyOrProgressBeyondTheLastWholeAction) {
     const int kills = FromEnv("ROADSIDE_STRESS_KILLS", 12);
     const Prices prices = GaragePrices();
@@ -235,14 +228,14 @@ TEST(KilledAutoplay, NoKillLosesMoneyOrProgressBeyondTheLastWholeAction) {
         killedRunning += WIFSIGNALED(status) ? 1 : 0;
         // A run plays until killed: one that ended by itself must have said why.
         ASSERT_TRUE(WIFSIGNALED(status)) << "run " << k << " ended by itself with status " << status << ": "
-                                         << Slurp(dir.path() / "err.txt");
+                                         << ReadWhole(dir.path() / "err.txt");
         std::string error;
         const ReadStatus read = watcher.Check("after kill " + std::to_string(k), error);
         // Killed before its first save, the first run leaves no file; once there, it stays.
         if (read == ReadStatus::Missing && !seenFile) continue;
         ASSERT_EQ(read, ReadStatus::Ok) << "after kill " << k << ": " << error;
         seenFile = true;
-        ASSERT_THAT(watcher.problems(), ::testing::IsEmpty()) << "seed " << seed << "; " << Slurp(dir.path() / "err.txt");
+        ASSERT_THAT(watcher.problems(), ::testing::IsEmpty()) << "seed " << seed << "; " << ReadWhole(dir.path() / "err.txt");
     }
     watcher.Stop();
     const Snapshot last = watcher.last();
@@ -269,7 +262,7 @@ TEST(TwoCopies, OnOneFolderOneSavesAndTheOtherSaysWhyNot) {
     ASSERT_TRUE(alone.exited && alone.code == 0) << alone.Describe();
     Snapshot reference;
     std::string problem;
-    ASSERT_TRUE(Read(Slurp(solo.path() / "prefs.json"), prices, reference, problem)) << problem;
+    ASSERT_TRUE(Read(ReadWhole(solo.path() / "prefs.json"), prices, reference, problem)) << problem;
     ASSERT_GT(reference.money, 0);
 
     int refused = 0;
@@ -288,9 +281,9 @@ TEST(TwoCopies, OnOneFolderOneSavesAndTheOtherSaysWhyNot) {
         ::waitpid(b, &sb, 0);
         watcher.Stop();
         ASSERT_TRUE(WIFEXITED(sa) && WEXITSTATUS(sa) == 0 && WIFEXITED(sb) && WEXITSTATUS(sb) == 0)
-            << Slurp(dir.path() / "a.txt") << Slurp(dir.path() / "b.txt");
+            << ReadWhole(dir.path() / "a.txt") << ReadWhole(dir.path() / "b.txt");
         EXPECT_THAT(watcher.problems(), ::testing::IsEmpty());
-        const std::string ea = Slurp(dir.path() / "a.txt"), eb = Slurp(dir.path() / "b.txt");
+        const std::string ea = ReadWhole(dir.path() / "a.txt"), eb = ReadWhole(dir.path() / "b.txt");
         const std::string why = "another copy of the game is using the data folder " + data.string() +
                                 ": this copy runs without saving";
         const bool aRefused = ea.find(why) != std::string::npos, bRefused = eb.find(why) != std::string::npos;
@@ -299,7 +292,7 @@ TEST(TwoCopies, OnOneFolderOneSavesAndTheOtherSaysWhyNot) {
         EXPECT_TRUE(aRefused != bRefused || (!aRefused && !bRefused)) << ea << eb;
         refused += aRefused || bRefused;
         Snapshot s;
-        ASSERT_TRUE(Read(Slurp(data / "prefs.json"), prices, s, problem)) << problem;
+        ASSERT_TRUE(Read(ReadWhole(data / "prefs.json"), prices, s, problem)) << problem;
         EXPECT_EQ(s.money, reference.money) << "the holder's progress is all there";
         EXPECT_EQ(s.experience, reference.experience);
         EXPECT_EQ(s.step, reference.step);

@@ -6,19 +6,13 @@
 #include <sstream>
 
 #include "platform/services/PreferenceStore.h"
+#include "ChildProcess.h"
 #include "support/TestSupport.h"
 
 namespace rs::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 // The name of a file moved aside carries a stamp of whole seconds; a second unreadable file in
 // the same second used to be renamed over the first, losing it.
@@ -33,7 +27,7 @@ TEST(SavedDataFaults, UnreadableFilesMovedAsideInOneSecondAreAllKept) {
         EXPECT_FALSE(s.Load());
     }
     std::vector<std::string> kept;
-    for (auto& e : fs::directory_iterator(dir.path())) kept.push_back(Slurp(e.path()));
+    for (auto& e : fs::directory_iterator(dir.path())) kept.push_back(ReadWhole(e.path()));
     EXPECT_THAT(kept, ::testing::UnorderedElementsAreArray(versions));
 }
 
