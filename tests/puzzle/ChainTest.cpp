@@ -54,14 +54,8 @@ TEST(PuzzleChains, ThroughTheRunnerAChainLeavesOneCubePerCell) {
     const int row = 3, column = 1;
     Vec2 from, to;
     {
-        Preferences::UseInMemory();
-        Preferences::SetInt("currentLevel", 1);
-        Preferences::SetInt("progressedLevels", level);
         Engine engine;
-        engine.random().Seed(seed);
-        BuildList::Install(engine, std::filesystem::path(SourceDir()) / "assets");
-        BuildList::LoadSceneNow(engine, 2);
-        RunFrames(engine, 2);
+        LoadPuzzleLevel(engine, level, seed);
         Jello_Grid& grid = *Jello_Grid::Instance.Get();
         ASSERT_EQ(std::abs(grid.emptySlotRow - row) + std::abs(grid.emptySlotColumn - column), 1) << "the board changed";
         SceneObject* cube = grid.FindCubeInGrid(row, column)->cube.Get();

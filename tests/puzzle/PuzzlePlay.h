@@ -96,6 +96,18 @@ struct PuzzleGame {
     std::string fault;      // the first mismatch (with the move it followed), or ""
 };
 
+// Loads the real puzzle scene at `level` (as the saved progress), its board drawn from `seed`, and
+// plays its first two frames; the preference store is a fresh one in memory.
+inline void LoadPuzzleLevel(Engine& engine, int level, uint32_t seed) {
+    Preferences::UseInMemory();
+    Preferences::SetInt("currentLevel", 1);  // the shell reads the saved levels only with it
+    Preferences::SetInt("progressedLevels", level);
+    engine.random().Seed(seed);
+    BuildList::Install(engine, std::filesystem::path(SourceDir()) / "assets");
+    BuildList::LoadSceneNow(engine, 2);
+    RunFrames(engine, 2);
+}
+
 // Plays `moves` moves of level `level` from seed `seed`: each move swipes a cube next to the empty
 // slot (chosen by the seed) into it and waits for the board to settle. The target is raised out of
 // reach so that a won level does not end the game early.
@@ -105,14 +117,8 @@ inline PuzzleGame PlayPuzzleGame(int level, uint32_t seed, int moves,
     PuzzleGame game;
     game.level = level;
     game.seed = seed;
-    Preferences::UseInMemory();
-    Preferences::SetInt("currentLevel", 1);  // the shell reads the saved levels only with it
-    Preferences::SetInt("progressedLevels", level);
     Engine engine;
-    engine.random().Seed(seed);
-    BuildList::Install(engine, std::filesystem::path(SourceDir()) / "assets");
-    BuildList::LoadSceneNow(engine, 2);
-    RunFrames(engine, 2);
+    LoadPuzzleLevel(engine, level, seed);
     Jello_Grid* grid = Jello_Grid::Instance.Get();
     Huvo_GameController* controller = Huvo_GameController::Instance.Get();
     if (!grid || !controller) {
