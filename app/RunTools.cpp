@@ -135,6 +135,8 @@ void RunTools::AttachInspector(Engine& engine, RenderSystem& render) {
     inspector_ = std::make_unique<Inspector>(engine, render);
 }
 
+void RunTools::DetachInspector() { inspector_.reset(); }
+
 bool RunTools::HoldFrame() { return inspector_ && inspector_->HoldFrame(); }
 
 float RunTools::timeScale() const { return inspector_ ? inspector_->timeScale() : 1.0f; }

@@ -35,6 +35,8 @@ public:
 
     // A windowed run gets the inspector (F3).
     void AttachInspector(Engine& engine, RenderSystem& render);
+    // The inspector draws through the engine's renderer, so it must go before the engine does.
+    void DetachInspector();
     Inspector* inspector() const { return inspector_.get(); }
     // Before each frame: true while the inspector holds the world paused (the frame was drawn;
     // the runner skips the step).

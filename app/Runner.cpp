@@ -283,6 +283,11 @@ int Run(const RunOptions& given) {
     EngineConfig config;
     config.seed = options.seed;
     Engine engine(config);
+    // Destroyed before the engine on every way out of the run, taking the inspector with it.
+    struct InspectorRelease {
+        RunTools& tools;
+        ~InspectorRelease() { tools.DetachInspector(); }
+    } inspectorRelease{tools};
     engine.AddQuitCallback([] { Preferences::Save(); });
 
     try {
