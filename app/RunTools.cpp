@@ -1,5 +1,6 @@
 #include "RunTools.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/inspector/Inspector.h"
 #include "platform/services/Clock.h"
+#include "platform/scene/StateDump.h"
 #include "platform/services/PreferenceStore.h"
 
 namespace rs {
@@ -90,6 +92,17 @@ void RunTools::PrepareStore() {
 }
 
 void RunTools::StartRecording(Engine& engine, const RunOptions& o, bool windowed, const std::filesystem::path& dataDir) {
+    if (!o.samples.empty()) {
+        samples_ = std::fopen(o.samples.c_str(), "w");
+        if (!samples_) Log::Error("cannot write the samples file " + o.samples);
+        size_t start = 0;
+        while (start <= o.sampleTypes.size()) {
+            const size_t comma = std::min(o.sampleTypes.find(',', start), o.sampleTypes.size());
+            if (comma > start) sampleTypes_.push_back(o.sampleTypes.substr(start, comma - start));
+            start = comma + 1;
+        }
+        sampleEvery_ = o.sampleEvery;
+    }
     if (replay_) return;
     std::filesystem::path file = o.record;
     automatic_ = file.empty();
@@ -143,6 +156,22 @@ float RunTools::BeginReplayFrame(Engine& engine, uint64_t frame) { return replay
 
 bool RunTools::EndFrame(Engine& engine, uint64_t frame, float dt, bool paused) {
     if (recorder_) recorder_->EndFrame(engine, frame, dt, paused);
+    if (samples_ && sampleEvery_ > 0 && frame % sampleEvery_ == 0) {
+        // The dump's own view of the chosen behaviours: what the balance report charts.
+        Json d = DumpState(engine);
+        Json line = {{"frame", d["frame"]}, {"time", d["time"]}, {"objects", Json::array()}};
+        for (Json& o : d["objects"]) {
+            Json kept = Json::array();
+            for (Json& c : o["components"])
+                if (std::find(sampleTypes_.begin(), sampleTypes_.end(), c["type"].get<std::string>()) != sampleTypes_.end())
+                    kept.push_back({{"type", c["type"]}, {"fields", std::move(c["fields"])}});
+            if (!kept.empty())
+                line["objects"].push_back({{"id", o["id"]}, {"path", o["path"]}, {"activeInTree", o["activeInTree"]},
+                                           {"components", std::move(kept)}});
+        }
+        const std::string text = line.dump() + "\n";
+        std::fwrite(text.data(), 1, text.size(), samples_);
+    }
     if (replay_ && verify_ && !replayFailed_) {
         if (auto diff = replay_->Check(engine, frame)) {
             replayFailed_ = true;
@@ -154,6 +183,8 @@ bool RunTools::EndFrame(Engine& engine, uint64_t frame, float dt, bool paused) {
 }
 
 void RunTools::Finish(bool failed) {
+    if (samples_) std::fclose(samples_);
+    samples_ = nullptr;
     if (recorder_) {
         const std::filesystem::path file = recorder_->file();
         recorder_->Close();

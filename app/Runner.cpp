@@ -87,6 +87,7 @@ const char* RunUsage() {
            "  --replay FILE         play a recording back, headless\n"
            "  --verify              with --replay: name the first frame whose world differs\n"
            "  --verbose             show every log line on the console (default: warnings and errors)\n"
+           "  --samples FILE TYPES  every 120 frames, the state of behaviours of TYPES (A,B,...) as JSON lines\n"
            "  --help                this text\n";
 }
 
@@ -118,6 +119,12 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
             auto v = value("a file");
             if (!v) return std::nullopt;
             (a == "--record" ? o.record : o.replay) = *v;
+        } else if (a == "--samples") {
+            auto file = value("a file and a list of behaviour types");
+            auto types = file ? value("a list of behaviour types") : std::nullopt;
+            if (!types) return std::nullopt;
+            o.samples = *file;
+            o.sampleTypes = *types;
         } else if (a == "--verify") {
             o.verify = true;
         } else if (a == "--verbose") {
