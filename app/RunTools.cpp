@@ -162,9 +162,25 @@ bool RunTools::EndFrame(Engine& engine, uint64_t frame, float dt, bool paused) {
         Json line = {{"frame", d["frame"]}, {"time", d["time"]}, {"objects", Json::array()}};
         for (Json& o : d["objects"]) {
             Json kept = Json::array();
-            for (Json& c : o["components"])
-                if (std::find(sampleTypes_.begin(), sampleTypes_.end(), c["type"].get<std::string>()) != sampleTypes_.end())
-                    kept.push_back({{"type", c["type"]}, {"fields", std::move(c["fields"])}});
+            for (Json& c : o["components"]) {
+                // "Type" keeps every field of the behaviour, "Type.field" just that one.
+                const std::string type = c["type"].get<std::string>();
+                Json fields = Json::object();
+                bool wanted = false;
+                for (const std::string& t : sampleTypes_) {
+                    if (t == type) {
+                        fields = c["fields"];
+                        wanted = true;
+                        break;
+                    }
+                    if (t.size() > type.size() && t.compare(0, type.size(), type) == 0 && t[type.size()] == '.') {
+                        const std::string name = t.substr(type.size() + 1);
+                        if (c["fields"].contains(name)) fields[name] = c["fields"][name];
+                        wanted = true;
+                    }
+                }
+                if (wanted) kept.push_back({{"type", type}, {"fields", std::move(fields)}});
+            }
             if (!kept.empty())
                 line["objects"].push_back({{"id", o["id"]}, {"path", o["path"]}, {"activeInTree", o["activeInTree"]},
                                            {"components", std::move(kept)}});

@@ -87,7 +87,7 @@ const char* RunUsage() {
            "  --replay FILE         play a recording back, headless\n"
            "  --verify              with --replay: name the first frame whose world differs\n"
            "  --verbose             show every log line on the console (default: warnings and errors)\n"
-           "  --samples FILE TYPES  every 120 frames, the state of behaviours of TYPES (A,B,...) as JSON lines\n"
+           "  --samples FILE LIST   every 120 frames, the fields of behaviours in LIST (Type or Type.field, comma-separated) as JSON lines\n"
            "  --help                this text\n";
 }
 

@@ -23,7 +23,9 @@ import matplotlib
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
-TYPES = "Player_Stats,Vexa_TowableObject,Vexa_RepairStation,Station_Fuel"
+TYPES = ",".join(["Player_Stats.income", "Vexa_TowableObject.dockedStation", "Vexa_TowableObject.isDocked",
+                  "Vexa_TowableObject.isStaffTaskCompleted", "Vexa_TowableObject.hasPaid",
+                  "Vexa_RepairStation.serviceType", "Station_Fuel.serviceType"])
 STEP_LINE = re.compile(r"garage: (?:step (\d+) reached|playing from step (\d+)) at ([\d.]+) s")
 SERVED_LINE = re.compile(r"customers served (\d+)")
 
@@ -43,6 +45,7 @@ def run(runner, seed, minutes, work):
     data = os.path.join(work, f"data-{seed}")
     samples = os.path.join(work, f"samples-{seed}.jsonl")
     frames = int(minutes * 60 * 60)
+    # The samples file stays small (a few MB): only the fields the charts read.
     res = subprocess.run([runner, "--headless", "--autoplay", "--seed", str(seed), "--frames", str(frames),
                           "--data-dir", data, "--samples", samples, TYPES],
                          capture_output=True, text=True, check=False)
