@@ -92,7 +92,7 @@ def _(b): return [{"id": b+1, "name": "CursorOwner", "transform": {"position": [
 def _(b): return [{"id": b+1, "name": "Kicked", "transform": {"position": [0, 0.6, 0.3]}, "components": [
     mesh("ballMesh", "red"), box([0.8, 0.8, 0.8]), {"type": "RigidBody", "fields": {"mass": 1}},
     {"type": "AddForce", "fields": {"force": [0, 6, 2]}}]}]
-@P("ClothHandler", "grab the cloth")
+@P("ClothHandler", "pins its cloth (inspector)")
 def _(b): return [{"id": b+1, "name": "Cloth", "transform": {"position": [0, 2.2, 0.3]}, "components": [
     {"type": "Cloth", "fields": {"size": [2, 2], "columns": 8, "rows": 8}},
     {"type": "ClothHandler", "fields": {"cloth": b+1}}]}]
