@@ -44,6 +44,9 @@ RunTools::RunTools() = default;
 RunTools::~RunTools() {
     // Still recording: the run is being left by an unhandled error (main reports it).
     if (recorder_) Finish(true);
+    // Left by an error, the engine (and its window) went first: the inspector must not reach
+    // into them, and the process ends anyway.
+    if (inspector_) (void)inspector_.release();
     std::error_code ec;
     if (!replayDir_.empty()) std::filesystem::remove_all(replayDir_, ec);
 }
@@ -199,6 +202,8 @@ bool RunTools::EndFrame(Engine& engine, uint64_t frame, float dt, bool paused) {
 }
 
 void RunTools::Finish(bool failed) {
+    // The engine is still there: the inspector lets go of its window and renderer now.
+    if (!failed) inspector_.reset();
     if (samples_) std::fclose(samples_);
     samples_ = nullptr;
     if (recorder_) {
