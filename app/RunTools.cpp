@@ -18,10 +18,12 @@
 namespace rs {
 namespace {
 constexpr int kLogsKept = 4;  // besides this run's: the last five runs' logs are there to read
-// Frames between world hashes of a recording asked for (a sixth of a second of play; a hash of
-// the garage takes about a millisecond). The windowed run's own recording takes none, so that it
-// never makes a frame late; replaying it still reproduces the run.
+// Frames between world hashes of a recording asked for. A hash of the garage takes about 4 ms,
+// so a headless recording takes one every 10 frames (a sixth of a second of play) and a windowed
+// one every 30, where it must not make frames late. The windowed run's own recording takes none;
+// replaying it still reproduces the run.
 constexpr uint64_t kHashEvery = 10;
+constexpr uint64_t kWindowedHashEvery = 30;
 
 // Where a crash says its recording is; written once before the frame loop, read by the handler.
 char g_crashNote[1024] = {0};
@@ -124,7 +126,7 @@ void RunTools::StartRecording(Engine& engine, const RunOptions& o, bool windowed
     h.width = engine.screenWidth();
     h.height = engine.screenHeight();
     h.clock = DateTime::UtcNow().ToUnixSeconds();
-    h.hashEvery = automatic_ ? 0 : kHashEvery;
+    h.hashEvery = automatic_ ? 0 : windowed ? kWindowedHashEvery : kHashEvery;
     // The store as the scene found it: loading read it, so this is the file's content.
     for (const auto& [key, value] : Preferences::Store().values()) {
         if (const int* i = std::get_if<int>(&value))
