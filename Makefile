@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test bench build configure bootstrap asan fuzz soak balance clean
+.PHONY: run test bench build configure bootstrap asan fuzz soak stress balance clean package
 
 bootstrap:
 	@bash tools/bootstrap.sh
@@ -40,12 +40,24 @@ fuzz:
 
 # The garage autoplay from an empty save: past the last step and two simulated hours on in the
 # optimised build (a report in build/soak/report.md), then 30 simulated minutes under the
-# sanitizers (SOAK_MINUTES to change); see tests/reliability/soak.sh.
+# sanitizers (SOAK_MINUTES to change), and 200 seeded puzzle games; see tests/reliability/soak.sh.
 SOAK_MINUTES ?= 30
 soak:
 	@$(MAKE) --no-print-directory build PRESET=release
 	@$(SAN_ENV) $(MAKE) --no-print-directory build PRESET=asan
 	@$(SAN_ENV) bash tests/reliability/soak.sh build/release build/asan $(SOAK_MINUTES)
+
+# Saved data under fire: 300 random kills of the garage autoplay on one save while a watcher reads
+# prefs.json, and 30 starts of two copies on one folder (the suite runs a short version of the
+# kills); see tests/reliability/KilledAutoplayTest.cpp.
+STRESS_KILLS ?= 300
+stress: build
+	@ROADSIDE_STRESS_KILLS=$(STRESS_KILLS) ROADSIDE_STRESS_PAIRS=30 \
+	  $(BUILD)/tests/reliability/reliability_tests --gtest_filter='KilledAutoplay.*:TwoCopies.*'
+
+# The Debian package (build/<preset>/roadside-garage_<version>_<arch>.deb), made by CPack.
+package: build
+	@cmake --build $(BUILD) --target package
 
 bench: build
 	@bash bench/run.sh $(BUILD)

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/services/Files.h"
+
 namespace rs {
 
 namespace {
@@ -86,11 +88,17 @@ InputScript InputScript::Parse(const std::string& text, const std::string& sourc
 }
 
 InputScript InputScript::Load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw InputScriptError(file.string() + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), file.string());
+    // A folder, a FIFO or a huge file is refused with a reason, not read as an empty script.
+    std::string text, error;
+    switch (ReadRegularFile(file, 256u << 20, text, error)) {
+        case ReadStatus::Ok:
+            return Parse(text, file.string());
+        case ReadStatus::Missing:
+            throw InputScriptError(file.string() + ": cannot be read: no such file");
+        case ReadStatus::Refused:
+            break;
+    }
+    throw InputScriptError(file.string() + ": " + error);
 }
 
 void InputScript::Feed(uint64_t frame, InputState& input) {

@@ -1,6 +1,6 @@
 #include "Runner.h"
 
-#include <cctype>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,12 +10,15 @@
 
 #include <sys/resource.h>
 
+#include "DesktopWindow.h"
+#include "AudioRecording.h"
 #include "InputScript.h"
 #include "RunTools.h"
 #include "autoplay/Autoplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/render/Batch2D.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/scene/BuildList.h"
@@ -25,6 +28,12 @@
 
 #ifndef ROADSIDE_SOURCE_DIR
 #define ROADSIDE_SOURCE_DIR "."
+#endif
+#ifndef ROADSIDE_VERSION
+#define ROADSIDE_VERSION "0"
+#endif
+#ifndef ROADSIDE_ASSETS_SUBDIR
+#define ROADSIDE_ASSETS_SUBDIR "share/roadside-garage/assets"
 #endif
 
 namespace rs {
@@ -47,18 +56,18 @@ bool ParseNumber(const std::string& s, double& out) {
     }
 }
 
-std::filesystem::path AssetsDir(const RunOptions& o) {
-    if (!o.assetsDir.empty()) return o.assetsDir;
-    if (const char* env = std::getenv("ROADSIDE_ASSETS"); env && *env) return env;
-    return std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets";
-}
 
-// A scene name, not a path: letters, digits, '_' and '-'.
-bool IsPlainName(const std::string& s) {
-    if (s.empty()) return false;
-    for (char c : s)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
-    return true;
+void DrawSaveNotice(Batch2D& b) {
+    const std::string notice = Preferences::Notice();
+    if (notice.empty()) return;
+    const Vec2 screen = b.screenSize();
+    float size = std::max(14.0f, screen.y / 40.0f);
+    const Vec2 text = Batch2D::MeasureText(notice, size);
+    if (text.x > screen.x * 0.94f) size *= screen.x * 0.94f / text.x;  // a narrow window: smaller, never cut
+    const float height = Batch2D::MeasureText(notice, size).y + size;
+    b.DrawRect({0, screen.y - height, screen.x, height}, Color(0.55f, 0.08f, 0.05f, 0.92f));
+    b.DrawText(notice, {screen.x * 0.5f, screen.y - height * 0.5f}, size, Color::White(), TextAlign::Center,
+               TextAnchor::Middle);
 }
 
 bool HasDisplay() {
@@ -67,6 +76,20 @@ bool HasDisplay() {
     return (x && *x) || (w && *w);
 }
 }  // namespace
+
+std::filesystem::path FindAssetsDir(const RunOptions& o) {
+    if (!o.assetsDir.empty()) return o.assetsDir;
+    if (const char* env = std::getenv("ROADSIDE_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path installed = exe.parent_path().parent_path() / ROADSIDE_ASSETS_SUBDIR;
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets";
+}
+
+const char* RunVersion() { return "roadside " ROADSIDE_VERSION; }
 
 const char* RunUsage() {
     return "usage: roadside [options]\n"
@@ -79,10 +102,12 @@ const char* RunUsage() {
            "  --assets DIR          folder holding scenes/ and prefabs/\n"
            "  --input-script FILE   scripted input, JSON lines\n"
            "  --dump-state FILE     write the state of every object at exit\n"
+           "  --record-audio FILE   mix the sound into a WAV file (and list each sound started)\n"
            "  --screenshot FILE     write a frame as a PNG (headless too)\n"
            "  --at-frame N          the frame --screenshot writes (default 1)\n"
            "  --autoplay            the built-in player plays (headless: as fast as it can)\n"
            "  --speed X             game speed of windowed runs, e.g. 4 (default 1)\n"
+           "  --version             print the version\n"
            "  --record FILE         record the run (seed, frame steps, saved data, input) to FILE\n"
            "  --replay FILE         play a recording back, headless\n"
            "  --verify              with --replay: name the first frame whose world differs\n"
@@ -131,6 +156,8 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
             o.verbose = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--frames") {
             auto v = value("a number of frames");
             if (!v) return std::nullopt;
@@ -185,6 +212,10 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
                 return std::nullopt;
             }
             o.atFrame = static_cast<uint64_t>(n);
+        } else if (a == "--record-audio") {
+            auto v = value("a WAV file");
+            if (!v) return std::nullopt;
+            o.recordAudio = *v;
         } else if (a == "--dump-state") {
             auto v = value("a file");
             if (!v) return std::nullopt;
@@ -238,6 +269,10 @@ int Run(const RunOptions& given) {
     }
 
     std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    if (dataDir.empty()) {
+        Log::Error("no folder for saved data: set HOME or XDG_DATA_HOME, or give --data-dir");
+        return 1;
+    }
     std::error_code ec;
     std::filesystem::create_directories(dataDir, ec);
     if (ec) {
@@ -245,9 +280,12 @@ int Run(const RunOptions& given) {
         return 1;
     }
     tools.OpenLog(dataDir);
-    Preferences::Open(dataDir);
+    // A second copy of the game on this folder plays on without saving (and says so on screen and
+    // in the log) rather than tearing the first one's saves.
+    std::string lockProblem;
+    const bool saving = Preferences::OpenLocked(dataDir, lockProblem);
     tools.PrepareStore();
-    Analytics::Open(dataDir);
+    if (saving) Analytics::Open(dataDir);
 
     EngineConfig config;
     config.seed = options.seed;
@@ -255,7 +293,7 @@ int Run(const RunOptions& given) {
     engine.AddQuitCallback([] { Preferences::Save(); });
 
     try {
-        BuildList::Install(engine, AssetsDir(options));
+        BuildList::Install(engine, FindAssetsDir(options));
         int index = 0;
         auto& cat = engine.GetSystem<SceneCatalog>();
         if (!options.scene.empty()) {
@@ -267,8 +305,8 @@ int Run(const RunOptions& given) {
         }
         if (index >= 0 && index < static_cast<int>(cat.scenes().size())) {
             BuildList::LoadSceneNow(engine, index);
-        } else if (IsPlainName(options.scene) &&
-                   std::filesystem::exists(cat.assetsDir() / "scenes" / (options.scene + ".json"))) {
+        } else if (IsPlainSceneName(options.scene) &&
+                   std::filesystem::exists(cat.assetsDir() / "scenes" / (options.scene + ".json"), ec)) {
             // Scenes outside the build list (the behaviour playground) start by name only.
             auto scene = SceneLoader::BuildFromFile(engine, cat.assetsDir() / "scenes" / (options.scene + ".json"),
                                                     cat.options());
@@ -287,7 +325,7 @@ int Run(const RunOptions& given) {
     if (!headless || !options.screenshot.empty()) render = &engine.GetSystem<RenderSystem>();
     if (!headless) {
         std::string error;
-        if (!render->OpenWindow({}, &error)) {
+        if (!render->OpenWindow(WindowSettingsFromPrefs(), &error)) {
             // No display: show the game working anyway, the garage played by the autoplay.
             if (!frames) frames = kNoDisplayFrames;
             std::cout << "Cannot open a window (" << error << "): the autoplay plays the garage headless for "
@@ -309,7 +347,13 @@ int Run(const RunOptions& given) {
     // the renderer draws less rather than the game stuttering.
     if (window) render->SetAutoQuality(true);
     // Sound only with a window; headless runs mix silently (and deterministically).
-    if (window) engine.GetSystem<AudioSystem>().OpenDevice();
+    std::optional<AudioRecording> recording;
+    if (!options.recordAudio.empty())
+        recording.emplace(engine, options.recordAudio);
+    else if (window)
+        engine.GetSystem<AudioSystem>().OpenDevice();
+    // While progress does not reach the disk the player sees it, over everything else.
+    if (render) render->AddOverlayHook([](Batch2D& b) { DrawSaveNotice(b); }, 1 << 20);
     tools.StartRecording(engine, options, window != nullptr, dataDir);
     if (window) tools.AttachInspector(engine, *render);
 
@@ -347,8 +391,12 @@ int Run(const RunOptions& given) {
             failed = true;
             break;
         }
-        if (window) window->PaceFrame(Game::targetFrameRate());
+        if (window) {
+            window->SetTitle(WindowTitleFor(BuildList::activeSceneName()));
+            window->PaceFrame(Game::targetFrameRate());
+        }
     }
+    if (window) RememberWindowPlacement(*window);
     engine.NotifyQuit();
     tools.Finish(false);
     if (autoplay) {
@@ -365,6 +413,20 @@ int Run(const RunOptions& given) {
     }
 
     int code = failed ? 1 : 0;
+    // The quit above saved for the last time: if that failed, this run's progress is lost.
+    if (Preferences::Store().lastSaveFailed()) {
+        Log::Error("the progress of this run was not saved (" + std::to_string(Preferences::Store().savesFailed()) + " of " +
+                   std::to_string(Preferences::Store().savesTried()) + " saves failed; last: " +
+                   Preferences::Store().lastError() + ")");
+        code = 3;
+    }
+    if (recording) {
+        std::string error;
+        if (!recording->Write(&error)) {
+            Log::Error(error);
+            code = code ? code : 1;
+        }
+    }
     if (!options.dumpState.empty()) {
         std::string error;
         if (!WriteStateDump(engine, options.dumpState, &error)) {

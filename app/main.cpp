@@ -11,6 +11,10 @@ int main(int argc, char** argv) {
         std::cerr << "roadside: " << error << "\n" << rs::RunUsage();
         return 2;
     }
+    if (options->version) {
+        std::cout << rs::RunVersion() << "\n";
+        return 0;
+    }
     if (options->help) {
         std::cout << rs::RunUsage();
         return 0;

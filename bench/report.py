@@ -85,23 +85,33 @@ for f in glob.glob(os.path.join(parts, "callgrind_*.json")):
 if late is not None and "garage_frame" in callgrind:
     late["instructions_per_frame"] = callgrind["garage_frame"]["ir_per_frame"]
 
-top_functions = []
-for line in read_lines(os.path.join(parts, "garage_frame.annotate.txt")):
-    m = re.match(r"\s*([\d,]+)\s+\(\s*([\d.]+)%\)\s+(\S.*)$", line)
-    if not m or "PROGRAM TOTALS" in line:
-        continue
-    name = re.sub(r"\s*\[/.*\]$", "", m.group(3))
-    name = name.split(":", 1)[1] if ":" in name and not name.startswith("???") else name
-    name = re.sub(r"^\?\?\?:", "", name)
-    name = re.sub(r"\(.*", "", name)
-    if not name or any(skip in name for skip in ("CallgrindFrames", "Engine::Step")):
-        continue
-    if any(t["function"] == name for t in top_functions):
-        continue
-    top_functions.append({"function": name, "ir_per_frame": int(m.group(1).replace(",", "")) /
-                          callgrind.get("garage_frame", {}).get("frames", 1), "percent": float(m.group(2))})
-    if len(top_functions) >= 15:
-        break
+def top_of(annotate, frames, limit=15, skip=("CallgrindFrames", "Engine::Step")):
+    """The first functions of a callgrind_annotate listing, per frame."""
+    rows = []
+    for line in read_lines(annotate):
+        m = re.match(r"\s*([\d,]+)\s+\(\s*([\d.]+)%\)\s+(\S.*)$", line)
+        if not m or "PROGRAM TOTALS" in line:
+            continue
+        name = re.sub(r"\s*\[/.*\]$", "", m.group(3))
+        name = name.split(":", 1)[1] if ":" in name and not name.startswith("???") else name
+        name = re.sub(r"^\?\?\?:", "", name)
+        name = re.sub(r"\(.*", "", name)
+        if not name or any(t in name for t in skip):
+            continue
+        if any(t["function"] == name for t in rows):
+            continue
+        rows.append({"function": name, "ir_per_frame": int(m.group(1).replace(",", "")) / frames,
+                     "percent": float(m.group(2))})
+        if len(rows) >= limit:
+            break
+    return rows
+
+
+top_functions = top_of(os.path.join(parts, "garage_frame.annotate.txt"),
+                       callgrind.get("garage_frame", {}).get("frames", 1))
+# Exclusive costs at 10 000 cars: where the biggest frame goes.
+top_10000 = top_of(os.path.join(parts, "stress_c10000.annotate.txt"),
+                   callgrind.get("stress_c10000_w1", {}).get("frames", 1), limit=20)
 
 # Scale curve.
 def stress_rows(benchmark):
@@ -113,6 +123,14 @@ def stress_rows(benchmark):
                          "p99_ms": ms(b["p99_us"]), "allocs_per_frame": b.get("allocs_per_frame"),
                          "workers_busy": b.get("workers_busy"), "errors": b.get("errors")})
     return rows
+
+
+touching = stress_rows("BM_GarageStressTouching")
+for r in touching:
+    ir = callgrind.get("stress_touching_c%d_w%d" % (r["cars"], r["workers"]))
+    if ir:
+        r["instructions_per_frame"] = ir["ir_per_frame"]
+touching.sort(key=lambda r: r["cars"])
 
 
 scale = stress_rows("BM_GarageStress")
@@ -190,8 +208,8 @@ growth["instructions_per_worker_at_100_cars"] = marginal(ir_workers, "instructio
 
 # Rendering.
 render = []
-for exe, cores in (("bench_garage_render_one_core", "one core (LP_NUM_THREADS=1)"),
-                   ("bench_garage_render_all_cores", "every core (Mesa's default)")):
+for exe, cores in (("bench_garage_render_one_core", "one core, pinned (taskset; LP_NUM_THREADS=1)"),
+                   ("bench_garage_render_all_cores", "every core, not pinned (Mesa's default)")):
     for b in by_file.get(exe, []):
         m = re.match(r"BM_GarageRender/w:(\d+)/h:(\d+)(?:/auto:(\d))?", b["name"])
         if m and "fps" in b:
@@ -201,7 +219,9 @@ for exe, cores in (("bench_garage_render_one_core", "one core (LP_NUM_THREADS=1)
                            "quality": ("full", "reduced shadows", "no shadows")[min(max(level, 0), 2)],
                            "frame_ms": b["real_time"] if b.get("time_unit") == "ms" else None,
                            "cpu_ms": b.get("cpu_ms") if cores.startswith("one") else None,
-                           "draw_calls": b.get("draw_calls"), "output": b.get("label")})
+                           "draw_calls": b.get("draw_calls"), "output": b.get("label"),
+                           "shadow_casters": b.get("shadow_casters"),
+                           "shadow_casters_drawn": b.get("shadow_casters_drawn")})
 
 # Start-up.
 load = find("bench_garage", "BM_GarageLoad")
@@ -219,12 +239,23 @@ if runs:
 
 # Memory.
 memory = None
+def failed(lines):
+    return any("exited with non-zero status" in l or "terminated by signal" in l for l in lines)
+
+
+# A run that failed proves nothing about memory: its figure stays out (run.sh notes the failure).
 time_lines = read_lines(os.path.join(parts, "memory.time"))
-rss = [int(l.split(":")[1]) for l in time_lines if "Maximum resident set size" in l]
+rss = [int(l.split(":")[1]) for l in time_lines if "Maximum resident set size" in l and not failed(time_lines)]
 if rss:
     wall = [l.split("):")[-1].strip() for l in time_lines if "Elapsed (wall clock)" in l]
     memory = {"max_rss_mb": rss[0] / 1024.0, "wall": wall[0] if wall else None, "frames": 36000,
               "autoplay": [l for l in read_lines(os.path.join(out, "autoplay.log")) if l.startswith(("autoplay:", "garage:"))]}
+
+memory_window = None
+time_lines = read_lines(os.path.join(parts, "memory_window.time"))
+rss = [int(l.split(":")[1]) for l in time_lines if "Maximum resident set size" in l and not failed(time_lines)]
+if rss:
+    memory_window = {"max_rss_mb": rss[0] / 1024.0, "frames": 1200}
 
 notes = read_lines(os.path.join(parts, "notes.txt"))
 
@@ -238,29 +269,47 @@ def target(what, value, unit, limit, ok, detail=""):
 render_small = next((r for r in render if r["width"] == 540 and r["cores"].startswith("one") and not r["auto"]), None)
 render_small_auto = next((r for r in render if r["width"] == 540 and r["cores"].startswith("one") and r["auto"]), None)
 stress_1000 = cell.get((1000, 1))
+stress_10000 = cell.get((10000, 1))
+per_car_rise = None
+if stress_1000 and stress_10000:
+    per_car_rise = (stress_10000["mean_ms"] / 10000) / (stress_1000["mean_ms"] / 1000) - 1
 first_frame_s = startup.get("roadside_first_frame_and_exit_ms")
 targets = [
     target("Late-step garage frame, mean (headless: logic, physics, navigation)",
-           ms(late["mean_us"]) if late else None, "ms", "< 0.5 ms", lambda v: v < 0.5,
+           ms(late["mean_us"]) if late else None, "ms", "< 0.05 ms", lambda v: v < 0.05,
            "p99 %.3f ms" % ms(late["p99_us"]) if late else ""),
     target("1000-car stress frame, mean (1000 customer cars, 1 worker)",
-           stress_1000["mean_ms"] if stress_1000 else None, "ms", "< 8 ms", lambda v: v < 8,
+           stress_1000["mean_ms"] if stress_1000 else None, "ms", "<= 2.0 ms", lambda v: v <= 2.0,
            "p99 %.2f ms" % stress_1000["p99_ms"] if stress_1000 else ""),
-    target("Frames per second at 540x960, software renderer, full quality", render_small["fps"] if render_small else None,
-           "fps", ">= 60", lambda v: v >= 60, "whole frames: logic + drawing, one core"),
-    target("Frames per second at 540x960, software renderer, automatic quality (as a window plays)",
+    target("10 000-car stress frame, mean (1 worker)",
+           stress_10000["mean_ms"] if stress_10000 else None, "ms", "<= 25 ms", lambda v: v <= 25,
+           "p99 %.2f ms" % stress_10000["p99_ms"] if stress_10000 else ""),
+    target("Wall time per car, 10 000 cars against 1000", 100 * per_car_rise if per_car_rise is not None else None,
+           "% more", "<= 20% more", lambda v: v <= 20,
+           "%.2f µs against %.2f µs a car" % (1000 * stress_10000["mean_ms"] / 10000, 1000 * stress_1000["mean_ms"] / 1000)
+           if per_car_rise is not None else ""),
+    target("Frames per second at 540x960, software renderer, full quality (shadows on)",
+           render_small["fps"] if render_small else None, "fps", ">= 60", lambda v: v >= 60,
+           "whole frames: logic + drawing; one core, pinned"),
+    target("— the same with automatic quality (as a window plays)",
            render_small_auto["fps"] if render_small_auto else None, "fps", ">= 60", lambda v: v >= 60,
-           "one core; settled at %s" % render_small_auto["quality"] if render_small_auto else ""),
-    target("Launch to first frame on screen (the game, to its exit after frame 1)",
-           first_frame_s / 1000.0 if first_frame_s else None, "s", "<= 1 s", lambda v: v <= 1.0,
-           "in-process launch to first frame %.3f s" % (startup["first_frame_launch_to_first_frame_ms"] / 1000.0)
-           if "first_frame_launch_to_first_frame_ms" in startup else ""),
+           "one core, pinned; settled at %s" % render_small_auto["quality"] if render_small_auto else ""),
+    # The first frame itself: the game's own launch is timed to its exit after frame 1, which adds
+    # the teardown, so it stands beside as an upper bound.
+    target("Launch to first frame on screen (the runner's start in-process, windowed under Xvfb)",
+           startup["first_frame_launch_to_first_frame_ms"] / 1000.0 if "first_frame_launch_to_first_frame_ms" in startup
+           else None, "s", "<= 0.25 s", lambda v: v <= 0.25,
+           "the game launched to its exit after frame 1: %.3f s" % (first_frame_s / 1000.0) if first_frame_s else ""),
+    target("Peak resident memory, windowed run (20 s of the garage under Xvfb)",
+           memory_window["max_rss_mb"] if memory_window else None, "MB", "<= 120 MB", lambda v: v <= 120,
+           "automatic quality, Mesa's default threads"),
     target("Peak resident memory, 10-minute headless autoplay", memory["max_rss_mb"] if memory else None, "MB",
-           "< 200 MB", lambda v: v < 200),
+           "<= 120 MB", lambda v: v <= 120),
 ]
 
 report = {"targets": targets, "late_frame": late, "late_frame_top_functions": top_functions, "scale": scale,
-          "scale_idle_workers": idle,
+          "scale_idle_workers": idle, "scale_touching": touching, "top_functions_10000_cars": top_10000,
+          "memory_window": memory_window,
           "growth": growth, "render": render, "startup": startup, "memory": memory, "callgrind": callgrind,
           "notes": notes, "benchmarks": merged["benchmarks"], "context": merged["context"]}
 with open(os.path.join(out, "report.json"), "w") as f:
@@ -341,11 +390,26 @@ if scale:
         md.append("| " + " | ".join(row) + " |")
     md.append("")
     if any("instructions_per_frame" in r for r in scale):
-        md.append("Instructions per frame (callgrind, 30 frames each):\n")
+        md.append("Instructions per frame (callgrind, 30 frames each; 10 at 10 000 cars):\n")
         md.append("| cars | workers | instructions / frame |\n|---|---|---|")
         for r in scale:
             if "instructions_per_frame" in r:
                 md.append("| %d | %d | {:,.0f} |".format(r["instructions_per_frame"]) % (r["cars"], r["workers"]))
+        md.append("")
+    if touching:
+        md.append("Cars that touch: the drivers roam the whole field, among the waiting rows, at a crowded "
+                  "road's density (12 m² a car), so they shove each other and the waiting cars about:\n")
+        md.append("| cars | workers | mean ms (p99) | instructions / frame |\n|---|---|---|---|")
+        for r in touching:
+            md.append("| %d | %d | %s (%s) | %s |" % (r["cars"], r["workers"], fmt(r["mean_ms"], 2), fmt(r["p99_ms"], 2),
+                                                   "{:,.0f}".format(r["instructions_per_frame"])
+                                                   if "instructions_per_frame" in r else "—"))
+        md.append("")
+    if top_10000:
+        md.append("Where a 10 000-car frame's instructions go (callgrind, exclusive, per frame):\n")
+        md.append("| function | instructions / frame | share |\n|---|---|---|")
+        for t in top_10000:
+            md.append("| `%s` | {:,.0f} | %.1f%% |".format(t["ir_per_frame"]) % (t["function"], t["percent"]))
         md.append("")
     if idle:
         md.append("With nothing towed in, every worker idle and looking for work on every frame:\n")
@@ -391,13 +455,15 @@ md.append("Whole frames of the late-step garage (logic and drawing), drawn by th
           "while most frames miss 60 fps; measured once it has settled. CPU ms counts every "
           "thread of the game, the rasteriser's too, but not the X server's (one-core runs only).\n")
 if render:
-    md.append("| size | cores | quality | frames per second | ms per frame | CPU ms per frame | draw calls |\n"
-              "|---|---|---|---|---|---|---|")
+    md.append("| size | cores | quality | frames per second | ms per frame | CPU ms per frame | draw calls "
+              "| shadow casters (drawn) |\n|---|---|---|---|---|---|---|---|")
     for r in render:
         quality = ("automatic → " if r["auto"] else "") + r["quality"]
-        md.append("| %d×%d | %s | %s | %s | %s | %s | %s |" % (
+        casters = "%s (%s)" % (fmt(r["shadow_casters"], 0), fmt(r["shadow_casters_drawn"], 0)) \
+            if r.get("shadow_casters") else "—"
+        md.append("| %d×%d | %s | %s | %s | %s | %s | %s | %s |" % (
             r["width"], r["height"], r["cores"], quality, fmt(r["fps"], 1), fmt(r["frame_ms"], 2),
-            fmt(r["cpu_ms"], 2), fmt(r["draw_calls"], 0)))
+            fmt(r["cpu_ms"], 2), fmt(r["draw_calls"], 0), casters))
     md.append("")
 render_ir = [(label, callgrind[name]["ir_per_frame"]) for name, label in
              (("render_q2", "no shadows (where automatic quality settles here)"), ("render_q0", "full quality"))
@@ -429,6 +495,9 @@ if memory:
     md.append("")
 else:
     md.append("Not measured.\n")
+if memory_window:
+    md.append("Windowed (`roadside --scene garage --frames 1200` under Xvfb, automatic quality, Mesa's default "
+              "threads): peak resident %s MB.\n" % fmt(memory_window["max_rss_mb"], 1))
 
 if notes:
     md.append("## Notes\n")

@@ -4,7 +4,8 @@
 #   - every bench_* executable (Google Benchmark), the garage's on one core;
 #   - instructions per late-step garage frame under callgrind, and for the scale curve;
 #   - start-up: launch to the first frame on screen under a virtual display, scene load time;
-#   - peak memory of a 10-minute headless autoplay of the garage (/usr/bin/time -v).
+#   - peak memory of a 10-minute headless autoplay of the garage, and of a windowed run
+#     (/usr/bin/time -v).
 # Each figure stands next to its target in the report. Missing tools (valgrind, Xvfb) leave their
 # figure out with a note rather than stopping the run.
 #
@@ -91,8 +92,15 @@ if command -v valgrind >/dev/null 2>&1 && [[ -x $garage ]]; then
   fi
   if [[ ${BENCH_SCALE_IR:-1} != 0 ]]; then
     echo "== callgrind: scale curve"
-    for cars in 10 100 1000; do callgrind_run "stress_c${cars}_w1" 30 --cars=$cars --workers=1; done
-    for workers in 10 100; do callgrind_run "stress_c100_w${workers}" 30 --cars=100 --workers=$workers; done
+    # Side by side: the curve's runs are independent, and 10 000 cars take minutes under callgrind.
+    for cars in 10 100 1000; do callgrind_run "stress_c${cars}_w1" 30 --cars=$cars --workers=1 & done
+    callgrind_run stress_c10000_w1 10 --cars=10000 --workers=1 &
+    callgrind_run stress_touching_c1000_w1 30 --cars=1000 --workers=1 --touching &
+    for workers in 10 100; do callgrind_run "stress_c100_w${workers}" 30 --cars=100 --workers=$workers & done
+    wait
+    if command -v callgrind_annotate >/dev/null 2>&1 && [[ -f $out/stress_c10000_w1.callgrind ]]; then
+      callgrind_annotate "$out/stress_c10000_w1.callgrind" >"$parts/stress_c10000.annotate.txt" 2>/dev/null || true
+    fi
   fi
   # The renderer's instructions per frame (every thread, the rasteriser's too): the one-core
   # frame rate swings with the machine's load, this does not. Both qualities at once.
@@ -141,6 +149,16 @@ if [[ -x $roadside && -x /usr/bin/time ]]; then
   fi
 else
   note "no $roadside or /usr/bin/time: no memory figure"
+fi
+# A windowed run holds the software renderer too (its compiler, framebuffers, the shadow maps):
+# 20 seconds of the garage in a window, as a player starts it (automatic quality, every core).
+if [[ -x $roadside && -x /usr/bin/time ]] && command -v xvfb-run >/dev/null 2>&1; then
+  echo "== memory: a windowed run (1200 frames)"
+  xvfb-run -a -s "-screen 0 1280x1024x24" /usr/bin/time -v "$roadside" --scene garage --frames 1200 \
+    --data-dir "$tmp/memory-window" >"$tmp/window.log" 2>"$parts/memory_window.time" ||
+    note "the windowed run failed: $(tail -1 "$parts/memory_window.time")"
+else
+  note "no xvfb-run: no windowed memory figure"
 fi
 
 python3 "$(dirname "$0")/report.py" "$out" "${json_files[@]}"

@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl-dev libegl-dev libgles-dev libgl1-mesa-dri fonts-dejavu-core
   xvfb xauth valgrind xdotool
+  desktop-file-utils appstream dpkg-dev
   libimgui-dev python3-matplotlib
 )
 if [ "${1:-}" = fuzz ]; then

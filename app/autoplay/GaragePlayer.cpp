@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "autoplay/Screen.h"
 #include "economy/Collectible.h"
@@ -27,12 +28,14 @@
 namespace rs {
 
 namespace {
-constexpr int kLegFrames = 60 * 20;  // a single drive gives up after this long
-constexpr int kStuckFrames = 40;     // no progress for this long: back off sideways
-constexpr int kBackOffFrames = 35;
+// Every wait and limit is in seconds of game time, so the player plays the same at any frame step.
+constexpr float kLegSeconds = 20;      // a single drive gives up after this long
+constexpr float kStuckSeconds = 0.67f;  // no progress for this long: back off sideways
+constexpr float kBackOffSeconds = 0.58f;
 // Where the truck waits with nothing to do: on the grass west of the lot, between the fuel and the
 // wheels lay-bys, where no worker has anything to fetch or bring and no car drives.
 const Vec3 kWaitingSpot{-6.5f, 0, 8.0f};
+constexpr int kCashWorthTheDrive = 3;  // bundles on the counter's stack
 
 Vec3 Flat(Vec3 v) {
     v.y = 0;
@@ -247,6 +250,10 @@ void GaragePlayer::BeforeStep(Engine& engine) {
     // A decision that ends without a frame's wait makes room for the next one, a few at most.
     for (int i = 0; i < 3; ++i) {
         if (!plan_.running()) {
+            if (std::getenv("ROADSIDE_TRACE_DECISIONS") && engine_) {
+                const Vec3 p = TruckAt();
+                std::fprintf(stderr, "%.1f %s at (%.1f, %.1f)\n", engine_->time().time, lastDecision.c_str(), p.x, p.z);
+            }
             ++decisions;
             plan_.Start(PlayOnce());
         }
@@ -262,13 +269,20 @@ bool GaragePlayer::Advance(Engine& engine) {
 
 // ---- skills ----------------------------------------------------------------------------------------
 
-PlayerTask GaragePlayer::Wait(int frames) {
+int GaragePlayer::Frames(float seconds) const {
+    const float step = engine_ && engine_->time().step > 0 ? engine_->time().step : 1.0f / 60;
+    return std::max(1, static_cast<int>(std::lround(seconds / step)));
+}
+
+PlayerTask GaragePlayer::Wait(float seconds) {
+    const int frames = Frames(seconds);
     for (int i = 0; i < frames; ++i) co_await NextFrame();
     co_return true;
 }
 
-// Frames until `done` holds (checked after each); false after `limit` frames.
-PlayerTask GaragePlayer::WaitFor(std::function<bool()> done, int limit) {
+// Frames until `done` holds (checked after each); false after `seconds`.
+PlayerTask GaragePlayer::WaitFor(std::function<bool()> done, float seconds) {
+    const int limit = Frames(seconds);
     for (int i = 0; i < limit; ++i) {
         co_await NextFrame();
         if (done()) co_return true;
@@ -279,9 +293,10 @@ PlayerTask GaragePlayer::WaitFor(std::function<bool()> done, int limit) {
 // Straight at `target` until within `radius` (ground plane); does not stop on arrival. A truck
 // that stops getting closer (a docked car or the block under a raised car in the way) backs off
 // sideways for a moment, as a player would.
-PlayerTask GaragePlayer::DriveTo(Vec3 target, float radius, int limit) {
+PlayerTask GaragePlayer::DriveTo(Vec3 target, float radius, float seconds) {
     float best = 1e9f;
     int stuck = 0, side = 1;
+    const int limit = Frames(seconds), stuckFrames = Frames(kStuckSeconds), backOffFrames = Frames(kBackOffSeconds);
     for (int i = 0; i < limit; ++i) {
         if (Near(target, radius)) co_return true;
         const Vec3 d = Flat(target - TruckAt());
@@ -289,9 +304,9 @@ PlayerTask GaragePlayer::DriveTo(Vec3 target, float radius, int limit) {
         if (dist < best - 0.05f) {
             best = dist;
             stuck = 0;
-        } else if (++stuck > kStuckFrames) {
+        } else if (++stuck > stuckFrames) {
             const Vec3 away = TruckAt() + Vec3(-d.z, 0, d.x) * (side * 4.0f / dist) - d * (2.0f / dist);
-            for (int k = 0; k < kBackOffFrames; ++k) {
+            for (int k = 0; k < backOffFrames; ++k) {
                 Steer(away);
                 co_await NextFrame();
             }
@@ -309,17 +324,18 @@ PlayerTask GaragePlayer::DriveTo(Vec3 target, float radius, int limit) {
 PlayerTask GaragePlayer::DrivePath(std::vector<Vec3> points, float radius) {
     bool ok = true;
     for (const Vec3& p : points)
-        if (!co_await DriveTo(p, radius, kLegFrames)) {
+        if (!co_await DriveTo(p, radius, kLegSeconds)) {
             ok = false;
             break;
         }
     SetStick(Vec2(0));
-    co_await Wait(2);
+    co_await Wait(0.033f);
     co_return ok;
 }
 
-// Holds the stick towards `towards` until `until` holds or `limit` frames pass.
-PlayerTask GaragePlayer::DriveStraightOn(Vec3 towards, std::function<bool()> until, int limit) {
+// Holds the stick towards `towards` until `until` holds or `seconds` pass.
+PlayerTask GaragePlayer::DriveStraightOn(Vec3 towards, std::function<bool()> until, float seconds) {
+    const int limit = Frames(seconds);
     for (int i = 0; i < limit && !until(); ++i) {
         Steer(towards);
         co_await NextFrame();
@@ -358,24 +374,28 @@ PlayerTask GaragePlayer::GoTo(Vec3 target, float radius) {
                 via.assign(corners_.begin() + 1, corners_.end() - 1);
         }
         for (const Vec3& v : via)
-            if (!co_await DriveTo(v, 1.5f, kLegFrames)) ok = false;
-        if (ok) ok = co_await DriveTo(legs[i], i + 1 == legs.size() ? radius : 1.5f, kLegFrames);
+            if (!co_await DriveTo(v, 1.5f, kLegSeconds)) ok = false;
+        if (ok) ok = co_await DriveTo(legs[i], i + 1 == legs.size() ? radius : 1.5f, kLegSeconds);
     }
     SetStick(Vec2(0));
-    co_await Wait(2);
+    co_await Wait(0.033f);
     co_return ok;
 }
 
 // Drives up past the car's east side so the hook sweeps over it, and waits for the grab to settle.
 PlayerTask GaragePlayer::HookCar(Ref<Vexa_TowableObject> car) {
     if (!car) co_return false;
-    const Vec3 lane = PositionOf(car->sceneObject()) + Vec3(3.4f, 0, 0);
+    // Far enough out that the truck clears a car parked across its lay-by (cars are solid).
+    const Vec3 lane = PositionOf(car->sceneObject()) + Vec3(3.9f, 0, 0);
     if (!co_await GoTo(lane - Vec3(0, 0, 9), 0.8f)) co_return false;
-    co_await DriveStraightOn(lane + Vec3(0, 0, 12), [&] { return !car || car->isHooked; }, 60 * 6);
-    // Keep going a little so the truck is clear of the lay-by, then let the grab finish.
-    co_await DrivePath(Points(TruckAt() + Vec3(0, 0, 3)), 0.8f);
+    co_await DriveStraightOn(lane + Vec3(0, 0, 12), [&] { return !car || car->isHooked; }, 6);
+    // Keep going a little so the truck is clear of the lay-by (a hedge may stop it sooner), then
+    // let the grab finish.
+    const Vec3 clear = TruckAt() + Vec3(0, 0, 3);
+    co_await DriveStraightOn(clear, [&] { return Near(clear, 0.8f); }, 0.5f);
+    SetStick(Vec2(0));
     if (!car || !car->isHooked) co_return false;
-    co_return co_await WaitFor([this] { return !Hook() || !Hook()->IsAttaching(); }, 60 * 3);
+    co_return co_await WaitFor([this] { return !Hook() || !Hook()->IsAttaching(); }, 3);
 }
 
 // Tows the hooked car through the zone of `station` from the south: it docks as the hook leaves.
@@ -385,9 +405,9 @@ PlayerTask GaragePlayer::TowTo(Ref<Vexa_TowableObject> car, Ref<SceneObject> sta
     const Vec3 start = at + Vec3(0, 0, car->type == ServiceTypes::Fuel ? -9 : -11);
     co_await GoTo(Vec3(-5.0f, 0, start.z), 0.8f);
     co_await DrivePath(Points(start), 0.8f);
-    co_await DriveStraightOn(at + Vec3(0, 0, 14), [&] { return !car || car->isDocked; }, 60 * 6);
+    co_await DriveStraightOn(at + Vec3(0, 0, 14), [&] { return !car || car->isDocked; }, 6);
     SetStick(Vec2(0));
-    co_await Wait(2);
+    co_await Wait(0.033f);
     co_return car && car->isDocked;
 }
 
@@ -402,7 +422,7 @@ PlayerTask GaragePlayer::LoadTyres(Ref<SceneObject> tyreStation) {
         auto* c = Vexa_PlayerServiceController::Instance.Get();
         return !c || !c->CanCarryItem();
     };
-    co_await WaitFor(full, 60 * 2);
+    co_await WaitFor(full, 2);
     const bool loaded = full();
     co_await DrivePath(Points(at + Vec3(0, 0, -7)), 0.8f);
     co_return loaded;
@@ -431,10 +451,10 @@ PlayerTask GaragePlayer::ServeFuel(Ref<Vexa_TowableObject> car) {
         const Vec3 pump = st + Vec3(4.8f, 0, -1.5f);
         co_await GoTo(pump + Vec3(1.5f, 0, 7), 0.8f);
         co_await DrivePath(Points(pump), 0.6f);
-        co_await WaitFor(holding, 30);
+        co_await WaitFor(holding, 0.5f);
     }
     co_await DrivePath(Points(st + Vec3(2.5f, 0, 3.3f)), 0.5f);
-    co_await WaitFor([&] { return !car || car->isStaffTaskCompleted; }, 30);
+    co_await WaitFor([&] { return !car || car->isStaffTaskCompleted; }, 0.5f);
     co_await DrivePath(Points(st + Vec3(6, 0, 7)), 0.8f);
     co_return car && car->isStaffTaskCompleted;
 }
@@ -456,11 +476,11 @@ PlayerTask GaragePlayer::CollectTips(Vec3 around, float radius) {
         if (!next) break;
         Ref<SceneObject> tip = next->sceneObject();
         co_await GoTo(PositionOf(tip.Get()), 0.6f);
-        co_await WaitFor([&] { return !tip || !tip->activeInTree(); }, 20);
+        co_await WaitFor([&] { return !tip || !tip->activeInTree(); }, 0.33f);
         if (!tip || !tip->activeInTree()) ++taken;
     }
     SetStick(Vec2(0));
-    co_await Wait(2);
+    co_await Wait(0.033f);
     co_return taken > 0;
 }
 
@@ -479,7 +499,7 @@ PlayerTask GaragePlayer::CollectCash() {
             CollectionPoint* c = Counter();
             return !c || c->spawnedItemCount == 0;
         },
-        60 * 3);
+        3);
     co_await DrivePath(Points(at + Vec3(0, 0, 7)), 0.8f);
     co_return taken;
 }
@@ -491,8 +511,8 @@ PlayerTask GaragePlayer::Buy(Ref<SceneObject> zone) {
     co_await GoTo(at, 0.5f);
     const int before = Income();
     co_await WaitFor([&] { return Income() == 0 || !zone || !zone->activeInTree() || Income() < before - 2000; },
-                       60 * 12);
-    co_await Wait(3);
+                       12);
+    co_await Wait(0.05f);
     co_await DrivePath(Points(at + Vec3(0, 0, -5)), 0.8f);
     co_return Income() < before;
 }
@@ -502,7 +522,7 @@ PlayerTask GaragePlayer::Press(Vec2 at) {
     engine_->input().PointerPress(at);
     co_await NextFrame();
     engine_->input().PointerRelease(at);
-    co_await Wait(10);
+    co_await Wait(0.17f);
     co_return true;
 }
 
@@ -516,7 +536,7 @@ PlayerTask GaragePlayer::PlayOnce() {
     auto* carrier = Vexa_PlayerServiceController::Instance.Get();
     if (!Truck() || !carrier || !Hook()) {
         lastDecision = "wait";
-        co_return co_await Wait(30);
+        co_return co_await Wait(0.5f);
     }
     Ref<Vexa_TowableObject> held = HeldCar();
     if (held) {
@@ -551,6 +571,12 @@ PlayerTask GaragePlayer::PlayOnce() {
         lastDecision = "buy";
         co_return co_await Buy(zone);
     }
+    // A stack of a few bundles is worth the drive before the next car: with customers coming as
+    // fast as they are hooked, it would otherwise wait for a quiet moment that rarely comes.
+    if (CollectionPoint* counter = Counter(); counter && counter->spawnedItemCount >= kCashWorthTheDrive) {
+        lastDecision = "cash";
+        co_return co_await CollectCash();
+    }
     if (!held && !Hook()->IsAttaching())
         if (Vexa_TowableObject* car = BrokenCarWithAStation()) {
             const bool hooked = co_await HookCar(car);
@@ -571,7 +597,7 @@ PlayerTask GaragePlayer::PlayOnce() {
     // hook that waits for this very station, it never would.
     lastDecision = "wait";
     if (BesideBusyStation()) co_await GoTo(kWaitingSpot, 1.0f);
-    co_return co_await Wait(30);
+    co_return co_await Wait(0.5f);
 }
 
 }  // namespace rs

@@ -8,7 +8,9 @@
 // operation or writes game state.
 //
 // Each skill is a routine over many frames, so tests can run one at a time; BeforeStep runs
-// whatever routine is current, and with none it starts the next decision.
+// whatever routine is current, and with none it starts the next decision. Its waits and limits
+// are seconds of game time, so it plays the same at any frame step. With ROADSIDE_TRACE_DECISIONS
+// set, each decision ends with a line on stderr: game time, what it was, where the truck stands.
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -59,7 +61,7 @@ public:
     PlayerTask CollectCash();
     PlayerTask Buy(Ref<SceneObject> zone);
     PlayerTask GoTo(Vec3 target, float radius);
-    PlayerTask Wait(int frames);
+    PlayerTask Wait(float seconds);  // of game time
     PlayerTask Press(Vec2 screenAt);
 
     // What the player has seen so far.
@@ -83,10 +85,12 @@ public:
 
 private:
     Plan::FrameWait NextFrame() { return plan_.NextFrame(); }
-    PlayerTask WaitFor(std::function<bool()> done, int limit);
-    PlayerTask DriveTo(Vec3 target, float radius, int limit);
+    PlayerTask WaitFor(std::function<bool()> done, float seconds);
+    // Frames at the current frame step that make up `seconds` (at least one).
+    int Frames(float seconds) const;
+    PlayerTask DriveTo(Vec3 target, float radius, float seconds);
     PlayerTask DrivePath(std::vector<Vec3> points, float radius);
-    PlayerTask DriveStraightOn(Vec3 towards, std::function<bool()> until, int limit);
+    PlayerTask DriveStraightOn(Vec3 towards, std::function<bool()> until, float seconds);
     void Watch();
 
     Vec3 TruckAt() const;

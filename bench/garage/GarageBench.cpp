@@ -5,12 +5,14 @@
 //                            percentile and worst frame, heap allocations per frame
 //   BM_GarageStress/C/W      the same with C customer cars and W workers (the scale curve)
 //   BM_GarageStressIdle/C/W  the same with nothing towed in, so every worker is idle
+//   BM_GarageStressTouching/C/W  the stress packed as a crowded road: drivers among the waiting
+//                            cars, close enough that they touch and push each other about
 //   BM_GarageRender/W/H      whole frames drawn by the software renderer into a W×H framebuffer
 //   BM_GarageLoad            loading the garage scene (files, objects, creation hooks, navmesh)
 //
 // Two modes for whole-run figures (bench/run.sh uses them):
-//   bench_garage --callgrind-frames=N [--cars=C --workers=W]   runs N late-step frames (of the
-//       stress variant when given cars or workers); under
+//   bench_garage --callgrind-frames=N [--cars=C --workers=W --touching]   runs N late-step frames
+//       (of the stress variant when given cars or workers); under
 //       `valgrind --tool=callgrind --instr-atstart=no --collect-atstart=no` only those frames'
 //       engine steps are counted, so Ir / N is instructions per frame
 //   bench_garage --callgrind-render=N --quality=Q   draws N frames of the late-step garage at
@@ -145,18 +147,20 @@ void BM_GarageFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GarageFrame)->Iterations(kMeasuredFrames)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void StressFrames(benchmark::State& state, bool towing) {
+void StressFrames(benchmark::State& state, bool towing, bool touching = false) {
     QuietLog log;
     Engine engine;
     LateGarage garage(engine);
     garage.Load();
     garage.SetTowing(towing);
+    garage.SetTouching(touching);
     garage.AddCustomers(static_cast<int>(state.range(0)));
     garage.SetWorkers(static_cast<int>(state.range(1)));
     garage.Settle(300);  // the cars reach their places and break down
     MeasureFrames(state, engine, garage, log);
     state.counters["cars"] = static_cast<double>(state.range(0));
     state.counters["workers"] = static_cast<double>(state.range(1));
+    state.counters["touching"] = touching ? 1 : 0;
 }
 
 // The loop turning: stations kept busy, so the workers mostly serve.
@@ -164,6 +168,19 @@ void BM_GarageStress(benchmark::State& state) { StressFrames(state, true); }
 BENCHMARK(BM_GarageStress)
     ->ArgNames({"cars", "workers"})
     ->ArgsProduct({{10, 100, 1000}, {1, 10, 100}})
+    ->Args({10000, 1})
+    ->Iterations(240)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Cars that touch: the figure above keeps drivers and waiting cars apart, as the garage's road does,
+// so the physics mostly sleeps; here they share the field at a crowded road's density and shove
+// one another, so contacts, wake-ups and pushed bodies are paid for every step.
+void BM_GarageStressTouching(benchmark::State& state) { StressFrames(state, true, true); }
+BENCHMARK(BM_GarageStressTouching)
+    ->ArgNames({"cars", "workers"})
+    ->Args({1000, 1})
+    ->Args({10000, 1})
     ->Iterations(240)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -229,7 +246,12 @@ void BM_GarageRender(benchmark::State& state) {
     }
     const double cpuStarted = ProcessCpuSeconds();
     const auto started = Clock::now();
-    for (auto _ : state) frame();
+    double casters = 0, castersDrawn = 0;
+    for (auto _ : state) {
+        frame();
+        casters += render.lastShadowCasters();
+        castersDrawn += render.lastShadowCastersDrawn();
+    }
     const double wall = std::chrono::duration<double>(Clock::now() - started).count();
     state.counters["fps"] = static_cast<double>(state.iterations()) / wall;
     // Every thread's CPU time (the rasteriser's too): on a loaded machine this still says what a
@@ -237,6 +259,9 @@ void BM_GarageRender(benchmark::State& state) {
     const double cpuPerFrame = (ProcessCpuSeconds() - cpuStarted) / static_cast<double>(state.iterations());
     state.counters["cpu_ms"] = cpuPerFrame * 1e3;
     state.counters["draw_calls"] = render.lastDrawCalls();
+    // Shadow casters a frame, and of those the ones drawn (the rest kept from earlier frames).
+    state.counters["shadow_casters"] = casters / static_cast<double>(state.iterations());
+    state.counters["shadow_casters_drawn"] = castersDrawn / static_cast<double>(state.iterations());
     state.counters["quality"] = static_cast<double>(render.quality());  // 0 full, 1 reduced shadows, 2 none
     const char* threads = std::getenv("LP_NUM_THREADS");
     state.counters["lp_threads"] = threads ? std::atof(threads) : -1;  // -1: Mesa's default (every core)
@@ -271,11 +296,12 @@ BENCHMARK(BM_GarageLoad)->Iterations(5)->UseManualTime()->Unit(benchmark::kMilli
 
 // ---- whole-run modes --------------------------------------------------------------------------
 
-int CallgrindFrames(int frames, int cars, int workers) {
+int CallgrindFrames(int frames, int cars, int workers, bool touching) {
     QuietLog log;
     Engine engine;
     LateGarage garage(engine);
     garage.Load();
+    garage.SetTouching(touching);
     if (cars > 0) garage.AddCustomers(cars);
     if (workers > 0) garage.SetWorkers(workers);
     garage.Settle(cars > 0 || workers > 0 ? 300 : kSettleFrames);
@@ -376,16 +402,18 @@ int FirstFrame() {
 
 int main(int argc, char** argv) {
     int frames = 0, cars = 0, workers = 0, renderFrames = 0, quality = 0;
+    bool touching = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--callgrind-frames=", 19) == 0) frames = std::max(1, std::atoi(argv[i] + 19));
         if (std::strncmp(argv[i], "--cars=", 7) == 0) cars = std::atoi(argv[i] + 7);
         if (std::strncmp(argv[i], "--workers=", 10) == 0) workers = std::atoi(argv[i] + 10);
         if (std::strncmp(argv[i], "--callgrind-render=", 19) == 0) renderFrames = std::max(1, std::atoi(argv[i] + 19));
         if (std::strncmp(argv[i], "--quality=", 10) == 0) quality = std::atoi(argv[i] + 10);
+        if (std::strcmp(argv[i], "--touching") == 0) touching = true;
         if (std::strcmp(argv[i], "--first-frame") == 0) return FirstFrame();
     }
     if (renderFrames > 0) return CallgrindRender(renderFrames, quality);
-    if (frames > 0) return CallgrindFrames(frames, cars, workers);
+    if (frames > 0) return CallgrindFrames(frames, cars, workers, touching);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -44,6 +44,8 @@ constexpr int kCounterEvery = 900;      // frames between two visits to the coun
 constexpr float kFieldAreaPerCar = 40;  // m² of each half per car; a thousand cars on 2 × 200 m × 200 m
 constexpr float kFieldMinSize = 40;     // m, side of the smallest half
 constexpr float kFieldWestEdge = 25.5f; // m, the lot's east edge
+// A crowded road: a car (about 4.5 m × 2 m) every 12 m², a car's length and a half apart.
+constexpr float kTouchingAreaPerCar = 12;
 
 // A car waiting at its breakdown point for the tow hook.
 bool Waiting(const Vexa_TowableObject& car) {
@@ -164,9 +166,11 @@ Vec3 LateGarage::FieldPoint() {
 }
 
 void LateGarage::AddCustomers(int cars) {
-    const float side = std::max(kFieldMinSize, std::sqrt(kFieldAreaPerCar * static_cast<float>(cars)));
+    const float areaPerCar = touching_ ? kTouchingAreaPerCar : kFieldAreaPerCar;
+    const float side = std::max(kFieldMinSize, std::sqrt(areaPerCar * static_cast<float>(cars)));
     const Vec3 fieldMin{kFieldWestEdge, 0, -side / 2}, fieldMax{kFieldWestEdge + 2 * side, 0, side / 2};
-    driveMin_ = {kFieldWestEdge + side, 0, -side / 2};
+    // Touching, the drivers' destinations are anywhere on the field, through the waiting rows.
+    driveMin_ = {touching_ ? kFieldWestEdge : kFieldWestEdge + side, 0, -side / 2};
     driveMax_ = fieldMax;
     SceneObject* field = engine_.CreateSceneObject("StressField");
     field->transform()->SetPosition((fieldMin + fieldMax) * 0.5f);
@@ -186,7 +190,7 @@ void LateGarage::AddCustomers(int cars) {
     for (int i = 0; i < cars; ++i) {
         const bool breaksDown = i % 4 < 2;  // both kinds break down, both kinds drive
         const int k = i / 4 * 2 + i % 2;    // its place among the cars of its half
-        const float west = breaksDown ? kFieldWestEdge : driveMin_.x;
+        const float west = breaksDown ? kFieldWestEdge : kFieldWestEdge + side;  // drivers start on the east half
         const float x = west + 2 + spacing * (0.5f + static_cast<float>(k % columns));
         const float z = driveMin_.z + 2 + spacing * (0.5f + static_cast<float>(k / columns));
         const Vec3 at{x, 0, z};

@@ -43,6 +43,9 @@ public:
     // Whether the stand-in tows waiting cars to the stations (the default). Without, no car is
     // ever docked: every worker stays idle and looks for work on every frame.
     void SetTowing(bool on) { towing_ = on; }
+    // A crowded road instead: the drivers roam the whole field, among the waiting cars, at
+    // kTouchingAreaPerCar each, so cars touch and push one another. Call before AddCustomers.
+    void SetTouching(bool on) { touching_ = on; }
 
     // ---- what is going on ------------------------------------------------------------------------
     int CustomersAlive() const;  // customer cars in the scene (not the templates)
@@ -61,6 +64,7 @@ private:
     Engine& engine_;
     uint64_t turns_ = 0;
     bool towing_ = true;
+    bool touching_ = false;
     std::vector<Ref<SceneObject>> stations_;        // bays and fuel stations, found once
     std::vector<Ref<Vexa_TowableObject>> waiting_; // broken-down cars, looked for now and then
     int docked_ = 0;

@@ -1,5 +1,6 @@
 // prefs.json as the player's disk may hold it: a readable file loads, keeps its bytes, saves and
-// reloads to the same values; an unreadable one is moved aside unchanged, with a warning naming it,
+// reloads to the same values (a value of an unexpected kind reads as its default, with a copy of the
+// file kept beside it); an unreadable one is moved aside unchanged, with a warning naming it,
 // and the store starts empty. A value of the other kind reads as the caller's default.
 #include <fstream>
 #include <sstream>
@@ -46,6 +47,10 @@ void PreferenceFile(const uint8_t* data, size_t size) {
     PreferenceStore store(file);
     if (store.Load()) {
         if (Slurp(file) != bytes) Broken("loading leaves a readable file as it was", Show(bytes));
+        // A value of an unexpected kind reads as its default, and the file is kept as it was.
+        for (auto& e : std::filesystem::directory_iterator(dir))
+            if (e.path() != file && (e.path().filename().string().rfind("prefs.json.kept-", 0) != 0 || Slurp(e.path()) != bytes))
+                Broken("only a copy of the file as it was is kept beside it", e.path().string() + "; " + Show(bytes));
         for (auto& [key, value] : store.values()) {
             if (std::holds_alternative<int>(value)) {
                 if (store.GetInt(key, 0) != std::get<int>(value)) Broken("a whole number reads back", key);

@@ -1,5 +1,7 @@
 // Scene files and prefabs: a file is either built completely or refused with a SceneError that
 // names the file; a built scene runs and dumps its state like the runner's --dump-state.
+#include <sys/stat.h>
+
 #include <fstream>
 #include <memory>
 #include <string>
@@ -51,23 +53,36 @@ void BuildRunAndDump(const std::string& text, const std::filesystem::path& prefa
     if (dump.empty()) Broken("a running scene can be dumped", text.substr(0, 400));
 }
 
+// A copy of the fixture prefabs in the scratch folder, beside names the file system refuses or
+// that are no files: a link loop, a dangling link, a link out of the folder, a folder and a FIFO
+// named like prefabs (instancing them must be refused like any bad prefab, never hang or throw).
+std::filesystem::path PrefabFolder(const char* name) {
+    namespace fs = std::filesystem;
+    fs::path dir = detail::ScratchDir() / name;
+    fs::create_directories(dir);
+    for (auto& e : fs::directory_iterator(fs::path(HarnessDir()) / "prefabs"))
+        fs::copy_file(e.path(), dir / e.path().filename(), fs::copy_options::overwrite_existing);
+    std::error_code ec;
+    fs::create_symlink("linkloop.json", dir / "linkloop.json", ec);
+    fs::create_symlink("nowhere.json", dir / "dangling.json", ec);
+    fs::copy_file(fs::path(HarnessDir()) / "prefabs" / "zone.json", dir.parent_path() / "outside.json",
+                  fs::copy_options::overwrite_existing, ec);
+    fs::create_symlink("../outside.json", dir / "linkout.json", ec);
+    fs::create_directories(dir / "folder.json", ec);
+    ::mkfifo((dir / "pipe.json").c_str(), 0644);
+    return dir;
+}
+
 }  // namespace
 
 void SceneText(const uint8_t* data, size_t size) {
-    static const std::filesystem::path prefabs = std::filesystem::path(HarnessDir()) / "prefabs";
+    static const std::filesystem::path prefabs = PrefabFolder("scene-prefabs");
     BuildRunAndDump(std::string(reinterpret_cast<const char*>(data), size), prefabs);
 }
 
 void PrefabFile(const uint8_t* data, size_t size) {
     // The fixtures sit beside the fuzzed prefab, so it can instance them (and itself).
-    static const std::filesystem::path prefabs = [] {
-        std::filesystem::path dir = detail::ScratchDir() / "prefabs";
-        std::filesystem::create_directories(dir);
-        for (auto& e : std::filesystem::directory_iterator(std::filesystem::path(HarnessDir()) / "prefabs"))
-            std::filesystem::copy_file(e.path(), dir / e.path().filename(),
-                                       std::filesystem::copy_options::overwrite_existing);
-        return dir;
-    }();
+    static const std::filesystem::path prefabs = PrefabFolder("prefabs");
     if (size == 0) return;
     static const char* const kScenes[] = {
         R"({ "objects": [ { "id": 5, "prefab": "fuzz.json" } ] })",

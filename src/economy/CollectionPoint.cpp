@@ -1,5 +1,8 @@
 #include "CollectionPoint.h"
 
+#include "economy/detail/Paced.h"
+#include "platform/core/Time.h"
+
 #include <cmath>
 
 #include "economy/SequenceManager.h"
@@ -30,10 +33,41 @@ void CollectionPoint::Reflect(Fields& f) {
     f.Private("offsetStack", offsetStack).Private("collectMoney", collectMoney);
 }
 
-void CollectionPoint::OnFirstFrame() { LoadLastPlayTime(); }
+void CollectionPoint::OnFirstFrame() {
+    RestoreStack();
+    LoadLastPlayTime();
+}
+
+// The bundles waiting on the counter are the player's money: they are kept in the store as the
+// stack changes (and reach the file with the next save) and come back on the next start.
+void CollectionPoint::RestoreStack() {
+    if (!Preferences::HasKey(stackKey)) return;
+    const int saved = Preferences::GetInt(stackKey, 0);
+    if (saved < 0 || saved > kMaxItems) {
+        Log::Warning(Cat("CollectionPoint: the saved counter stack of ", saved, " bundles is not 0 to ", kMaxItems,
+                         "; it is ignored"));
+        Preferences::SetInt(stackKey, spawnedItemCount);
+        return;
+    }
+    for (int i = 0; i < saved && AddStackItem(false); ++i) {
+    }
+}
+
+void CollectionPoint::KeepStack() { Preferences::SetInt(stackKey, spawnedItemCount); }
 
 void CollectionPoint::OnFrame() {
     if (Input::KeyHeld(Key::B)) GenerateCollectible();
+    StampPlayTime();
+}
+
+// The stored time moves on with play (at most once a second), so whatever saves next — money, a
+// step, a zone, a pause — writes it too: after a game that was killed rather than quit, only the
+// time really away is credited, not the time spent playing.
+void CollectionPoint::StampPlayTime() {
+    const int64_t now = DateTime::UtcNow().ToUnixSeconds();
+    if (now == stampedAt_) return;
+    stampedAt_ = now;
+    Preferences::SetString(lastPlayTimeKey, DateTime::FromUnixSeconds(now).ToString());
 }
 
 void CollectionPoint::OnTriggerEnter(Collider* other) {
@@ -74,6 +108,7 @@ bool CollectionPoint::AddStackItem(bool reportStep) {
     UpdateOffsets();
     hasItemsSpawned = true;
     ++spawnedItemCount;
+    KeepStack();
     if (reportStep)
         if (SequenceManager* seq = SequenceManager::Instance.Get()) seq->CompleteSequenceStep(1);
     return true;
@@ -104,6 +139,7 @@ void CollectionPoint::Collect() {
             Destroy(top);
         }
         --spawnedItemCount;
+        KeepStack();  // before the collection's own save
         OnCollected.Invoke();
         if (spawnedItemCount == 0) {
             hasItemsSpawned = false;
@@ -121,15 +157,17 @@ void CollectionPoint::Collect() {
 }
 
 Routine CollectionPoint::CollectItems() {
+    economy_detail::Paced pace;
     for (;;) {
         if (spawnedItemCount <= 0) co_return;
-        Collect();
+        for (int piece = pace.Take(Time::step()); piece > 0 && spawnedItemCount > 0; --piece) Collect();
         co_await WaitEndOfFrame{};
     }
 }
 
 void CollectionPoint::SaveLastPlayTime() {
-    Preferences::SetString(lastPlayTimeKey, DateTime::UtcNow().ToString());
+    stampedAt_ = -1;
+    StampPlayTime();
     Preferences::Save();
 }
 

@@ -1,6 +1,7 @@
 #include "Player_Stats.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -20,6 +21,15 @@ RS_REGISTER_METHOD(Player_Stats, SpendIncome)
 RS_REGISTER_METHOD(Player_Stats, AddExperience)
 
 Ref<Player_Stats> Player_Stats::Instance;
+
+namespace {
+// Saved numbers can be edited by hand: sums stop at the int's limits rather than wrap.
+int SaturatingAdd(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT_MAX : INT_MIN;
+}
+}  // namespace
 
 void Player_Stats::Reflect(Fields& f) {
     f("isInitialized", isInitialized)("income", income)("experience", experience)("level", level)(
@@ -47,7 +57,7 @@ void Player_Stats::OnFrame() {
 }
 
 void Player_Stats::EarnIncome(int amount) {
-    income += amount;
+    income = SaturatingAdd(income, amount);
     if (UIController* ui = UIController::Instance.Get()) ui->IncrementMoney(amount, 0);
     OnMoneyCollected.Invoke();
     SaveStats();
@@ -58,14 +68,14 @@ void Player_Stats::SpendIncome(int amount) {
         Log::Debug("Not enough income to spend");
         return;
     }
-    income -= amount;
+    income = SaturatingAdd(income, amount == INT_MIN ? INT_MAX : -amount);
     if (UIController* ui = UIController::Instance.Get()) ui->IncrementMoney(-amount, 0);
     SaveStats();
 }
 
 void Player_Stats::AddExperience(int exp) {
     if (level >= maxLevel) return;
-    experience += exp;
+    experience = SaturatingAdd(experience, exp);
     UpdateLevel();
     UpdateExperienceUI();
     SaveStats();
@@ -91,6 +101,8 @@ void Player_Stats::UpdateExperienceUI() {
 }
 
 void Player_Stats::SaveStats() {
+    // One save holds the stats and the game data they change.
+    Preferences::SaveGroup stats;
     Preferences::SetInt("Income", income);
     Preferences::SetInt("Experience", experience);
     Preferences::SetInt("Level", level);

@@ -1,5 +1,8 @@
 #include "Unlockable.h"
 
+#include "economy/detail/Paced.h"
+#include "platform/core/Time.h"
+
 #include "behaviours/input/JoystickMovement.h"
 #include "economy/Player_Stats.h"
 #include "economy/SequenceManager.h"
@@ -106,27 +109,42 @@ void Unlockable::OnTriggerLeave(Collider* other) {
 }
 
 Routine Unlockable::SpendIncomeForUnlock() {
+    economy_detail::Paced pace;
     for (;;) {
         Player_Stats* stats = Player_Stats::Instance.Get();
         if (!stats || stats->income <= 0 || unlockValue <= 0) break;
-        int amount = 1;
-        if (unlockValue >= 100) {
-            for (int a = 5; a >= 1; --a)
-                if (stats->income >= a && unlockValue >= a) {
-                    amount = a;
-                    break;
+        {
+            // The money paid and the price it lowers reach the disk in one save: a kill between
+            // two saves lost the payment.
+            Preferences::SaveGroup payment;
+            bool spent = false;
+            for (int piece = pace.Take(Time::step()); piece > 0 && stats->income > 0 && unlockValue > 0; --piece) {
+                int amount = 1;
+                if (unlockValue >= 100) {
+                    for (int a = 5; a >= 1; --a)
+                        if (stats->income >= a && unlockValue >= a) {
+                            amount = a;
+                            break;
+                        }
                 }
+                stats->SpendIncome(amount);
+                unlockValue -= amount;
+                spent = true;
+            }
+            if (spent) {
+                SetLabel(PriceLabel());
+                SaveUnlockState();
+            }
         }
-        stats->SpendIncome(amount);
-        unlockValue -= amount;
-        SetLabel(PriceLabel());
-        SaveUnlockState();
         co_await WaitFrame{};
     }
     if (unlockValue <= 0) Unlock();
 }
 
 void Unlockable::Unlock() {
+    // The unlocked flag, the experience it grants and the step it completes are saved together:
+    // saved apart, a kill between them could grant the experience a second time on the next run.
+    Preferences::SaveGroup unlocking;
     isUnlocked = true;
     if (SceneObject* g = lockedMeshObject.Get()) g->SetActive(false);
     if (SceneObject* g = unlockedMeshObject.Get()) g->SetActive(true);

@@ -1,5 +1,8 @@
 #include "UnlockableUpgrades.h"
 
+#include "economy/detail/Paced.h"
+#include "platform/core/Time.h"
+
 #include <algorithm>
 
 #include "behaviours/input/JoystickMovement.h"
@@ -111,15 +114,26 @@ void UnlockableUpgrades::OnTriggerLeave(Collider* other) {
 
 Routine UnlockableUpgrades::SpendIncomeForUpgrade() {
     int required = PriceOf(currentLevel + 1) - amountSpentTowardsNextLevel;
+    economy_detail::Paced pace;
     for (;;) {
         Player_Stats* stats = Player_Stats::Instance.Get();
         if (!stats || stats->income <= 0 || required <= 0) break;
-        stats->SpendIncome(1);
-        --required;
-        ++amountSpentTowardsNextLevel;
-        if (WorldText* label = unlockCriteriaText.Get())
-            label->text = "Level " + std::to_string(currentLevel + 2) + ": $" + std::to_string(required);
-        SaveState();
+        {
+            // The money paid and the amount it adds up reach the disk in one save.
+            Preferences::SaveGroup payment;
+            bool spent = false;
+            for (int piece = pace.Take(Time::step()); piece > 0 && stats->income > 0 && required > 0; --piece) {
+                stats->SpendIncome(1);
+                --required;
+                ++amountSpentTowardsNextLevel;
+                spent = true;
+            }
+            if (spent) {
+                if (WorldText* label = unlockCriteriaText.Get())
+                    label->text = "Level " + std::to_string(currentLevel + 2) + ": $" + std::to_string(required);
+                SaveState();
+            }
+        }
         co_await WaitFrame{};
     }
     if (required <= 0) UpgradeLevel();
@@ -127,6 +141,8 @@ Routine UnlockableUpgrades::SpendIncomeForUpgrade() {
 
 void UnlockableUpgrades::UpgradeLevel() {
     if (!HasNextLevel()) return;
+    // The new level, its experience and the step it completes are one save.
+    Preferences::SaveGroup upgrading;
     ++currentLevel;
     amountSpentTowardsNextLevel = 0;
     UpdateLevelObjects();

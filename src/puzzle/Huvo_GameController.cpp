@@ -1,11 +1,14 @@
 #include "puzzle/Huvo_GameController.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/services/PreferenceStore.h"
@@ -26,7 +29,7 @@ const Vec3 kNearCamera{0, 17.5f, -5};
 }  // namespace
 
 void Huvo_GameController::Reflect(Fields& f) {
-    f("targetScore", targetScore)("currentScore", currentScore)("incrementRate", incrementRate)("isGameplay", isGameplay)(
+    f("targetScore", targetScore)("currentScore", currentScore)("incrementRate", incrementRate)("isGameplay", isGameplay)("movesTaken", movesTaken)(
         "colorsUsed", colorsUsed)("currentLvlTxt", currentLvlTxt)("nextLvlTxt", nextLvlTxt)("maxRows", maxRows)(
         "maxColumns", maxColumns)("maxColors", maxColors)("allColors", allColors)("availableColors", availableColors);
 }
@@ -66,8 +69,10 @@ Huvo_GameController::LevelSettings Huvo_GameController::LevelFor(int level) cons
     } else if (L <= 49) {
         s = {5, 5, (L - 25) / 10 + 4, 50 * L - 350};
     } else {
-        const int target = L % 10 == 0 ? 60 * L - 500 : L % 10 == 5 ? 60 * L - 1200 : 60 * L - 1000;
-        s = {6, 6, 6, target};
+        // Widened: the level comes from the save, where any number can stand.
+        const int64_t l = L;
+        const int64_t target = l % 10 == 0 ? 60 * l - 500 : l % 10 == 5 ? 60 * l - 1200 : 60 * l - 1000;
+        s = {6, 6, 6, static_cast<int>(std::min<int64_t>(target, INT_MAX))};
     }
     s.rows = std::min(s.rows, maxRows);
     s.columns = std::min(s.columns, maxColumns);
@@ -81,6 +86,10 @@ void Huvo_GameController::InitializeLevel() {
     UpdateLevelTxt(level);
     const LevelSettings s = LevelFor(level);
     colorsUsed = s.colors;
+    // The board is drawn from the running random state mixed with the level, so levels of one size
+    // (1 to 4 are all 2 x 3) start from boards of their own even in a fresh start from the same
+    // seed, and a seeded run still plays the same boards.
+    Random::InitState(Random::Source().NextU32() ^ (static_cast<uint32_t>(level) * 0x9E3779B1u));
     PositionCamera(s.rows, s.columns);
     InitializeColors();
     SetupLevel(s.rows, s.columns, s.targetScore);
@@ -89,7 +98,7 @@ void Huvo_GameController::InitializeLevel() {
 
 void Huvo_GameController::UpdateLevelTxt(int level) {
     if (Text* t = currentLvlTxt.Get()) t->text = std::to_string(level);
-    if (Text* t = nextLvlTxt.Get()) t->text = std::to_string(level + 1);
+    if (Text* t = nextLvlTxt.Get()) t->text = std::to_string(static_cast<int64_t>(level) + 1);
 }
 
 void Huvo_GameController::PositionCamera(int rows, int columns) {
@@ -119,6 +128,7 @@ void Huvo_GameController::SetupLevel(int gridWidth, int gridHeight, int _targetS
 
 void Huvo_GameController::StartLevel() {
     currentScore = 0;
+    movesTaken = 0;
     UpdateProgressBar();
     if (Jello_Grid* grid = Jello_Grid::Instance.Get()) grid->GenerateGrid();
 }
@@ -136,10 +146,18 @@ void Huvo_GameController::IncrementScore() {
     currentScore += incrementRate;
     UpdateProgressBar();
     if (currentScore >= targetScore && isGameplay) {
-        if (UIController* ui = UIController::Instance.Get()) ui->ActivateLevelComplete(true, 3);
+        if (UIController* ui = UIController::Instance.Get())
+            ui->ActivateLevelComplete(true, StarsFor(targetScore, movesTaken));
         Jello_Sounds::PlayWin();
         isGameplay = false;
     }
+}
+
+int Huvo_GameController::StarsFor(int target, int moves) {
+    const int par = std::max(1, (target + 59) / 60);
+    if (moves <= 2 * par) return 3;
+    if (moves <= 4 * par) return 2;
+    return 1;
 }
 
 void Huvo_GameController::NextLevel() {
@@ -148,7 +166,7 @@ void Huvo_GameController::NextLevel() {
         Log::Error("Huvo_GameController.NextLevel: no GameController to save the level");
         return;
     }
-    shell->progressedLevels = shell->progressedLevels + 1;
+    if (shell->progressedLevels < INT_MAX) shell->progressedLevels = shell->progressedLevels + 1;  // saturates
     shell->SaveGameData();
     // The finished level is the player's progress: it goes to disk now, not only at a clean quit.
     Preferences::Save();

@@ -1,6 +1,7 @@
 #include "puzzle/Jello_Controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -99,7 +100,7 @@ void Jello_Controller::SetColor(JelloColor jelloColor) {
 
 void Jello_Controller::GetCurrentSlot() {
     Jello_Grid* grid = Jello_Grid::Instance.Get();
-    if (!grid) return;
+    if (!grid || removed_) return;
     if (auto record = grid->FindCubeInGrid(sceneObject())) {
         currentRow = record->row;
         currentColumn = record->column;
@@ -131,6 +132,17 @@ void Jello_Controller::OnFrame() {
     isSwiping = false;
 }
 
+bool Jello_Controller::SwipeFromKeys(Vec2 direction) {
+    const Jello_Grid* grid = Jello_Grid::Instance.Get();
+    if (!grid || grid->cubesAreMoving || grid->IsBusy() || direction == Vec2(0)) return false;
+    if (const Huvo_GameController* level = Huvo_GameController::Instance.Get(); level && !level->isGameplay) return false;
+    const int before = rollsPending_;
+    swipeStart = Vec2(0, 0);
+    swipeEnd = direction;
+    ProcessSwipe();
+    return rollsPending_ > before;
+}
+
 void Jello_Controller::ProcessSwipe() {
     Jello_Grid* grid = Jello_Grid::Instance.Get();
     if (!grid) return;
@@ -159,15 +171,52 @@ void Jello_Controller::ProcessSwipe() {
         direction = {0, 0, -1};
         axis = {-1, 0, 0};
     }
-    if (grid->isSlotOccupied(row, column)) return;
+    if (grid->isSlotOccupied(row, column)) {
+        Refuse(direction);
+        return;
+    }
+    StopRefusal();
+    if (Huvo_GameController* level = Huvo_GameController::Instance.Get()) level->CountMove();
     Jello_Sounds::PlayRoll();
     ++rollsPending_;
     lastRoll_ = StartRoutine(RollCube(direction, axis, 1, 1.0f, false));
 }
 
+// ---- a refused swipe ---------------------------------------------------------------------------
+
+// The cube cannot go that way: it bulges toward it and springs back, with a soft bump, so the
+// player sees the swipe was read and refused. Only the scale moves (a roll sets position and
+// rotation), and it is back to rest before any roll starts.
+void Jello_Controller::Refuse(Vec3 direction) {
+    StopRefusal();
+    Jello_Sounds::PlayRefuse();
+    refusalRest_ = transform()->localScale();
+    refusal_ = StartRoutine(RefusalWobble(direction));
+}
+
+void Jello_Controller::StopRefusal() {
+    if (!refusal_.IsRunning()) return;
+    refusal_.Stop();
+    transform()->SetLocalScale(refusalRest_);
+}
+
+Routine Jello_Controller::RefusalWobble(Vec3 direction) {
+    const Vec3 along{std::abs(direction.x), 0, std::abs(direction.z)};
+    const Vec3 across = Vec3(1, 0, 1) - along;
+    for (float t = 0; t < kRefusalSeconds; t += Time::step()) {
+        // A damped swing: two bulges toward the refused side, fading out.
+        const float k = t / kRefusalSeconds;
+        const float s = kRefusalBulge * std::sin(k * 4 * 3.14159265f) * (1 - k);
+        transform()->SetLocalScale(refusalRest_ * (Vec3(1) + along * s - across * (s * 0.5f) + Vec3(0, -s * 0.5f, 0)));
+        co_await WaitFrame();
+    }
+    transform()->SetLocalScale(refusalRest_);
+}
+
 // ---- rolls -------------------------------------------------------------------------------------
 
 void Jello_Controller::RollDownByOneRow(int length) {
+    StopRefusal();
     const Vec3 down{0, 0, -1}, axis{-1, 0, 0};
     if (rollsPending_ > 0 && lastRoll_.IsRunning()) {
         // Still moving from an earlier roll: two rolls writing one pose would leave the cube
@@ -240,7 +289,7 @@ Routine Jello_Controller::RollCube(Vec3 swipeDirection, Vec3 rotationAxis, int r
 
 void Jello_Controller::SyncModel(const Vec3& from, const Vec3& to) {
     Jello_Grid* grid = Jello_Grid::Instance.Get();
-    if (!grid) return;
+    if (!grid || removed_) return;
     SceneObject* self = sceneObject();
     int r = 0, c = 0;
     if (grid->CellAt(from, r, c)) {

@@ -56,6 +56,11 @@ public:
     void OnPress() override;
     void OnFrame() override;
 
+    // A swipe from the keys or a pad (Jello_KeyControls): rolls this cube one cell along
+    // `direction` (screen axes, +y up) as a swipe on it would, when the board is quiet. Returns
+    // whether the cube rolls.
+    bool SwipeFromKeys(rs::Vec2 direction);
+
     void RollDownByOneRow(int length);
     void CheckForAboveSlot();
 
@@ -63,6 +68,14 @@ public:
     static float EaseInOutCubic(float x);
     // True while one of this cube's rolls will still move it.
     bool IsRollPending() const { return rollsPending_ > 0; }
+    bool IsRefusing() const { return refusal_.IsRunning(); }  // wobbling after a refused swipe
+    static constexpr float kRefusalSeconds = 0.4f;
+    static constexpr float kRefusalBulge = 0.2f;  // the largest stretch, a share of the size
+    // The grid took the cube off the board in a match; it is destroyed at the end of the frame.
+    // Until then it must not write itself back into the model (a roll that ends in the same frame,
+    // a floor tile that still sees it), or a cleared cell would look taken.
+    void MarkRemoved() { removed_ = true; }
+    bool IsRemoved() const { return removed_; }
 
 private:
     friend struct RollGuard;
@@ -81,4 +94,11 @@ private:
 
     rs::RoutineHandle lastRoll_;  // the newest roll or deferred fall
     int rollsPending_ = 0;        // this cube's rolls that will still move it
+    bool removed_ = false;
+    // A refused swipe's wobble (see Refuse).
+    void Refuse(rs::Vec3 direction);
+    void StopRefusal();
+    rs::Routine RefusalWobble(rs::Vec3 direction);
+    rs::RoutineHandle refusal_;
+    rs::Vec3 refusalRest_{1};
 };

@@ -34,7 +34,7 @@ void Jelly::OnFrame() {
     if (!m) return;
     std::vector<Vec3> vertices = m->vertices();
     const float step = fallForce * std::sin(Time::time() * bounceSpeed);
-    for (Vec3& v : vertices) v += random_.InsideUnitSphere() * step;
+    for (Vec3& v : vertices) v += random_.PointInUnitSphere() * step;
     m->SetVertices(std::move(vertices));
     m->RecalculateBounds();
 }

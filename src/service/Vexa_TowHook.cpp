@@ -54,8 +54,15 @@ void Vexa_TowHook::OnTriggerEnter(Collider* other) {
 }
 
 void Vexa_TowHook::SetHookKinematic(bool kinematic) const {
-    if (RigidBody* body = attachableHook ? attachableHook->GetBehaviour<RigidBody>() : nullptr)
-        body->isKinematic = kinematic;
+    RigidBody* body = attachableHook ? attachableHook->GetBehaviour<RigidBody>() : nullptr;
+    if (!body) return;
+    body->isKinematic = kinematic;
+    if (kinematic) return;
+    // Placed frame by frame, the body would keep the speed of its last placing, which grows with
+    // the frame step: it hangs on again moving with the truck, not flung off.
+    const RigidBody* truck = GetBehaviourInAncestors<RigidBody>();
+    body->SetVelocity(truck ? truck->velocity() : Vec3(0));
+    body->SetAngularVelocity(Vec3(0));
 }
 
 Routine Vexa_TowHook::_AttachToObject(Ref<SceneObject> go) {

@@ -107,6 +107,7 @@ void GameController::LoadPlayerData() {
         if (m) m->canVibrate = on;
         if (u) GameManager::ShowOffMarker(u->vibrationBtn, !on);
     }
+    if (m && Preferences::HasKey("canMusic")) m->SetMusic(Preferences::GetInt("canMusic") == 1);
     OnLevelLoad.Invoke();
 }
 

@@ -15,7 +15,7 @@ using namespace rs;
 
 void GameManager::Reflect(Fields& f) {
     f("ui", ui)("gc", gc)("hapticManager", hapticManager)("audioManager", audioManager)("isBonus", isBonus)(
-        "canSFX", canSFX)("canVibrate", canVibrate);
+        "canSFX", canSFX)("canVibrate", canVibrate)("canMusic", canMusic)("musicBtn", musicBtn);
 }
 
 void GameManager::OnCreate() {
@@ -37,6 +37,16 @@ void GameManager::ToggleVibrations() {
     Preferences::SetInt("canVibrate", canVibrate ? 1 : 0);
 }
 
+void GameManager::ToggleMusic() {
+    SetMusic(!canMusic);
+    Preferences::SetInt("canMusic", canMusic ? 1 : 0);
+}
+
+void GameManager::SetMusic(bool on) {
+    canMusic = on;
+    if (musicBtn) ShowOffMarker(musicBtn, !canMusic);
+}
+
 void GameManager::ShowOffMarker(SceneObject* button, bool show) {
     if (!button) {
         Log::Error("Reference object not assigned.");
@@ -53,3 +63,4 @@ void GameManager::ShowOffMarker(SceneObject* button, bool show) {
 RS_REGISTER_TYPE(GameManager)
 RS_REGISTER_METHOD(GameManager, ToggleSFX)
 RS_REGISTER_METHOD(GameManager, ToggleVibrations)
+RS_REGISTER_METHOD(GameManager, ToggleMusic)

@@ -1,5 +1,5 @@
 #pragma once
-// On the root of the shell's hierarchy: owns the two user settings (sound effects, vibration) and
+// On the root of the shell's hierarchy: owns the user settings (sound effects, vibration, music) and
 // toggles them, keeping each settings button's off marker (its child 1) in step.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Referable.h"
@@ -22,12 +22,17 @@ public:
     bool isBonus = false;    // the start panel opens the bonus HUD instead of the normal one
     bool canSFX = true;      // sound effects on
     bool canVibrate = true;  // vibration on
+    bool canMusic = true;    // background music on
+    rs::Ref<rs::SceneObject> musicBtn;  // the settings' music toggle; child 1 is its off marker; optional
 
     void Reflect(rs::Fields& f) override;
     void OnCreate() override;
 
     void ToggleSFX();
     void ToggleVibrations();
+    void ToggleMusic();
+    // Applies a loaded music setting to the flag and its button.
+    void SetMusic(bool on);
 
     // Shows or hides a settings button's off marker (child 1); a button without one is reported.
     static void ShowOffMarker(rs::SceneObject* button, bool show);

@@ -5,7 +5,9 @@
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/ui/Button.h"
 #include "shell/GameManager.h"
 
 using namespace rs;
@@ -16,13 +18,46 @@ void Quorl_AudioManager::Reflect(Fields& f) {
         "steamPuffClip", steamPuffClip)("canShakeClip", canShakeClip)("stampClip", stampClip)(
         "levelCompleteClip", levelCompleteClip)("starClip", starClip)("starBurstClip", starBurstClip)(
         "counterCashClip", counterCashClip)("counterPercentageClip", counterPercentageClip)("cheerClip", cheerClip)(
-        "confettiClip", confettiClip)("soldClip", soldClip)("customerClip", customerClip);
+        "confettiClip", confettiClip)("soldClip", soldClip)("customerClip", customerClip)("cues", cues)("music", music)(
+        "buttonClip", buttonClip)("musicClip", musicClip);
 }
 
 void Quorl_AudioManager::OnCreate() {
     manager = GetBehaviourInAncestors<GameManager>();
     if (!manager) Log::Error("Quorl_AudioManager on \"" + sceneObject()->Path() + "\": no GameManager above it; sound counts as on");
 }
+
+// Every button of the scene, shown or not, answers a press.
+void Quorl_AudioManager::OnFirstFrame() {
+    if (buttonClip)
+        for (Button* b : FindAll<Button>(true)) b->onClick.AddListener(this, &Quorl_AudioManager::PlayButton);
+}
+
+// The music follows its setting from one frame to the next.
+void Quorl_AudioManager::OnFrame() {
+    AudioChannel* m = music.Get();
+    if (!m || !musicClip) return;
+    const bool want = CanMusic();
+    if (want && !m->isPlaying()) {
+        m->clip = musicClip;
+        m->loop = true;
+        m->Play();
+    } else if (!want && m->isPlaying()) {
+        m->Stop();
+    }
+}
+
+bool Quorl_AudioManager::CanMusic() const {
+    GameManager* m = manager.Get();
+    return !m || m->canMusic;
+}
+
+void Quorl_AudioManager::PlayCue(AudioClip* cue, float vol) {
+    if (!cue || !CanSFX()) return;
+    if (AudioChannel* s = cues ? cues.Get() : effects.Get()) s->PlayOneShot(cue, vol);
+}
+
+void Quorl_AudioManager::PlayButton() { PlayCue(buttonClip.Get(), 1); }
 
 // Without a manager the setting keeps its default, on.
 bool Quorl_AudioManager::CanSFX() const {
@@ -84,3 +119,4 @@ RS_REGISTER_METHOD(Quorl_AudioManager, PlayRipple)
 RS_REGISTER_METHOD(Quorl_AudioManager, PlaySpray)
 RS_REGISTER_METHOD(Quorl_AudioManager, StopEffect)
 RS_REGISTER_METHOD(Quorl_AudioManager, StopGameplay)
+RS_REGISTER_METHOD(Quorl_AudioManager, PlayButton)

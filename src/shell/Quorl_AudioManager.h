@@ -3,6 +3,10 @@
 // the one before), `gameplay` for sounds that may loop and carry a pitch. Every operation that
 // starts a sound first checks GameManager.canSFX; stopping ignores the setting, and switching sound
 // off lets a playing sound run out rather than cutting it.
+//
+// Beyond the two channels: every button in the scene clicks and game code (the garage's sound
+// watcher) plays short cues, layered on `cues` so none cuts another off; quiet background music
+// loops on `music` while the music setting is on.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Referable.h"
 
@@ -24,9 +28,15 @@ public:
     rs::Ref<rs::AudioClip> splashClip, dipOutClip, steamClip, steamPuffClip, canShakeClip, stampClip,
         levelCompleteClip, starClip, starBurstClip, counterCashClip, counterPercentageClip, cheerClip, confettiClip,
         soldClip, customerClip;
+    rs::Ref<rs::AudioChannel> cues;   // button clicks and action cues, layered; plays under a menu; optional
+                                     // (falls back to `effects`)
+    rs::Ref<rs::AudioChannel> music;  // background music; optional
+    rs::Ref<rs::AudioClip> buttonClip, musicClip;
 
     void Reflect(rs::Fields& f) override;
     void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     // vol 0..1; pitch is the playback rate (1 = as recorded).
     void PlayEffect(rs::AudioClip* effect, float vol);
@@ -36,9 +46,13 @@ public:
     void PlaySpray();
     void StopEffect();
     void StopGameplay();
+    // A short answer to an action, layered over whatever plays (nothing is cut off); vol 0..1.
+    void PlayCue(rs::AudioClip* cue, float vol);
+    void PlayButton();
+    bool CanSFX() const;
 
 private:
-    bool CanSFX() const;
+    bool CanMusic() const;
     rs::AudioChannel* Channel(const rs::Ref<rs::AudioChannel>& channel, const char* name) const;
     void PlayWhenSilent(const rs::Ref<rs::AudioClip>& clip, float vol);
 };

@@ -172,15 +172,40 @@ void UIController::DeactivateStartPanel() {
     onStartScreenDisabled.Invoke();
 }
 
+// Opened from the title, the settings go back to the title; opened in play, they pause the game
+// while they are up and DONE goes back to play where it stood.
 void UIController::ActivateSettingsPanel() {
-    if (ActiveInHierarchy(startPanel)) startPanel->SetActive(false);
+    if (ActiveInHierarchy(settingsPanel)) return;
+    settingsOverPlay = !ActiveInHierarchy(startPanel);
+    if (!settingsOverPlay) startPanel->SetActive(false);
     SetActive(sfxBtn, true);
     SetActive(settingsPanel, true);
+    if (settingsOverPlay) SetMenuPause(true);
 }
 
 void UIController::DeactivateSettingsPanel() {
-    if (startPanel && !startPanel->activeInTree()) startPanel->SetActive(true);
+    if (!settingsOverPlay && startPanel && !startPanel->activeInTree()) startPanel->SetActive(true);
     SetActive(settingsPanel, false);
+    if (settingsOverPlay) SetMenuPause(false);
+    settingsOverPlay = false;
+}
+
+void UIController::ToggleSettingsPanel() {
+    if (ActiveInHierarchy(settingsPanel))
+        DeactivateSettingsPanel();
+    else
+        ActivateSettingsPanel();
+}
+
+bool UIController::SettingsOpen() const { return ActiveInHierarchy(settingsPanel); }
+
+void UIController::SetMenuPause(bool on) {
+    if (Engine* e = Engine::CurrentOrNull()) e->SetPaused(Engine::PauseReason::Menu, on);
+}
+
+// A scene that goes while its settings are up must not leave the next one paused.
+void UIController::OnDestroy() {
+    if (settingsOverPlay) SetMenuPause(false);
 }
 
 void UIController::ActivateFadeScreen() { SetActive(fadePanel, true); }
@@ -330,6 +355,7 @@ RS_REGISTER_METHOD(UIController, ActivateStartScreen)
 RS_REGISTER_METHOD(UIController, DeactivateStartPanel)
 RS_REGISTER_METHOD(UIController, ActivateSettingsPanel)
 RS_REGISTER_METHOD(UIController, DeactivateSettingsPanel)
+RS_REGISTER_METHOD(UIController, ToggleSettingsPanel)
 RS_REGISTER_METHOD(UIController, ActivateFadeScreen)
 RS_REGISTER_METHOD(UIController, ActivateTotalMoneyPanel)
 RS_REGISTER_METHOD(UIController, ActivateGuideButton)

@@ -69,8 +69,13 @@ public:
     void ActivateGameOverPanel();
     void ActivateStartScreen();
     void DeactivateStartPanel();
+    // In play (no start panel up) the settings pause the game until DONE; from the title they
+    // return to the title.
     void ActivateSettingsPanel();
     void DeactivateSettingsPanel();
+    void ToggleSettingsPanel();  // one key or button opens and closes them
+    bool SettingsOpen() const;
+    void OnDestroy() override;
     void ActivateFadeScreen();
     void ActivateTotalMoneyPanel();
     void ActivateGuideButton();
@@ -100,6 +105,9 @@ private:
                         bool negative);
     void ShowMoney(int amount);
 
+    static void SetMenuPause(bool on);
+
+    bool settingsOverPlay = false;  // the open settings were opened in play and pause it
     bool hasGuideAppeared = false;
     int perfectCounter = 0;
 };

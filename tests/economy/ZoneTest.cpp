@@ -70,6 +70,31 @@ TEST(UnlockZone, PaysFivePerFrameDownToBelow100ThenOneAndUnlocksTheFrameAfter) {
     EXPECT_EQ(Preferences::GetInt(key), 1);
 }
 
+// Five a sixtieth of a second whatever the frame step: the zone takes as long at 144 frames a
+// second as at 10, and a frame that holds several sixtieths pays several times.
+TEST(UnlockZone, PaysAtTheSamePaceAtEveryFrameStep) {
+    for (float dt : {1.0f / 144, 1.0f / 60, 1.0f / 30, 1.0f / 10}) {
+        SCOPED_TRACE(dt);
+        Zone z(UnlockZone(R"("unlockType": "Income", "category": "WHEELS", "unlockValue": 250)"), 10000);
+        auto* zone = z.shell.Obj(41)->GetBehaviour<Unlockable>();
+        // The truck drives in once the game is up (a first physics step can come before the stats load).
+        z.MoveTruck({20, 0, 0});
+        z.shell.Frames(5, dt);
+        z.MoveTruck({0, 0, 0});
+        float started = -1, unlocked = -1, t = 0;
+        for (int f = 1; f <= 2000 && unlocked < 0; ++f) {
+            z.shell.Frames(1, dt);
+            t += dt;
+            if (started < 0 && z.income() < 10000) started = t;
+            if (zone->isUnlocked) unlocked = t;
+        }
+        ASSERT_GE(unlocked, 0);
+        // 126 sixtieths of paying, give or take a frame at each end.
+        EXPECT_NEAR(unlocked - started, 126.0f / 60, 2 * dt + 1e-3f);
+        EXPECT_EQ(z.income(), 10000 - 250);
+    }
+}
+
 TEST(UnlockZone, RunningOutOfIncomeStopsUntilTheTruckLeavesAndComesBack) {
     Zone z(UnlockZone(R"("unlockType": "Income", "category": "GAS", "unlockValue": 250)"), 3);
     z.shell.Frames(30);

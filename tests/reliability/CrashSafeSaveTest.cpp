@@ -1,5 +1,6 @@
 // Saved progress survives the game being killed at any moment of a save: after every kill the file
 // parses and holds one whole generation of values, the last one saved or the one being saved.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -116,7 +117,8 @@ private:
     fs::path path_;
 };
 
-// Blocks until the temporary file of a save is created in `dir` (or a second has passed).
+// Blocks until a temporary file of a save (a name starting with `name`) is created in `dir` (or a
+// second has passed).
 bool AwaitTemporaryFile(int inotifyFd, const std::string& name) {
     alignas(inotify_event) char buffer[4096];
     auto giveUp = Clock::now() + std::chrono::seconds(1);
@@ -126,11 +128,19 @@ bool AwaitTemporaryFile(int inotifyFd, const std::string& name) {
         ssize_t n = ::read(inotifyFd, buffer, sizeof buffer);
         for (ssize_t at = 0; at < n;) {
             auto* e = reinterpret_cast<inotify_event*>(buffer + at);
-            if (e->len > 0 && name == e->name) return true;
+            if (e->len > 0 && std::string(e->name).rfind(name, 0) == 0) return true;
             at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
         }
     }
     return false;
+}
+
+// The temporaries of saves left in `dir` (their names carry the saving process's id).
+std::vector<fs::path> Temporaries(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("prefs.json.tmp", 0) == 0) out.push_back(e.path());
+    return out;
 }
 
 void Drain(int inotifyFd) {
@@ -142,7 +152,7 @@ void Drain(int inotifyFd) {
 TEST(CrashSafeSave, KilledAtRandomMomentsTheFileHoldsTheOldOrTheNewValues) {
     MemoryFolder dir;
     const fs::path file = dir.path() / "prefs.json";
-    const fs::path tmp = dir.path() / "prefs.json.tmp";
+    const std::string tmp = "prefs.json.tmp";
     {
         PreferenceStore first(file);
         Fill(first, 1);
@@ -178,7 +188,7 @@ TEST(CrashSafeSave, KilledAtRandomMomentsTheFileHoldsTheOldOrTheNewValues) {
     constexpr int kKills = 250;
     int onDisk = 1, killedMidWrite = 0, killedAfterRename = 0, aimed = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        fs::remove(tmp);
+        for (const fs::path& t : Temporaries(dir.path())) fs::remove(t);
         int fds[2];
         ASSERT_EQ(::pipe(fds), 0);
         std::fflush(nullptr);
@@ -194,7 +204,7 @@ TEST(CrashSafeSave, KilledAtRandomMomentsTheFileHoldsTheOldOrTheNewValues) {
         ASSERT_EQ(::read(fds[0], &msg, sizeof msg), static_cast<ssize_t>(sizeof msg)) << "the child did not save";
         if (kill % 2 == 1) {
             Drain(inotifyFd);
-            if (AwaitTemporaryFile(inotifyFd, tmp.filename().string())) {
+            if (AwaitTemporaryFile(inotifyFd, tmp)) {
                 ++aimed;
                 auto until = Clock::now() + std::chrono::microseconds(afterCreate(random));
                 while (Clock::now() < until) {
@@ -217,7 +227,7 @@ TEST(CrashSafeSave, KilledAtRandomMomentsTheFileHoldsTheOldOrTheNewValues) {
         // The save in flight is all there or not at all.
         ASSERT_TRUE(gen == confirmed || gen == confirmed + 1)
             << "after kill " << kill << " the file holds generation " << gen << ", the child had saved " << confirmed;
-        if (fs::exists(tmp)) ++killedMidWrite;
+        if (!Temporaries(dir.path()).empty()) ++killedMidWrite;
         if (gen == confirmed + 1) ++killedAfterRename;
         onDisk = gen;
     }
@@ -233,14 +243,17 @@ TEST(CrashSafeSave, KilledAtRandomMomentsTheFileHoldsTheOldOrTheNewValues) {
         EXPECT_GT(killedMidWrite, kKills / 10);
     }
 
-    // The game after a crash: loads the survivor, saves over the leftover temporary file, reloads.
-    PreferenceStore after(file);
-    ASSERT_TRUE(after.Load());
+    // The game after a crash: takes the folder, drops the leftover temporary, loads the survivor,
+    // saves, reloads.
+    std::string why;
+    ASSERT_TRUE(Preferences::OpenLocked(dir.path(), why)) << why;
+    PreferenceStore& after = Preferences::Store();
     Fill(after, onDisk + 1);
     ASSERT_TRUE(after.Save());
     std::string problem;
     EXPECT_EQ(GenerationOf(file, problem), onDisk + 1) << problem;
-    EXPECT_FALSE(fs::exists(tmp));
+    EXPECT_THAT(Temporaries(dir.path()), ::testing::IsEmpty());
+    Preferences::UseInMemory();
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ TEST_P(FullDisk, SaveFailsKeepsTheOldFileLogsAndPlayGoesOn) {
             if (error.find("preferences not saved") == std::string::npos || error.find("File too large") == std::string::npos)
                 return Fail(12, "the error does not say what happened: " + error);
             if (Slurp(file) != oldBytes) return Fail(13, "the old file changed");
-            if (fs::exists(dir.path() / "prefs.json.tmp")) return Fail(14, "the temporary file was left behind");
+            for (auto& e : fs::directory_iterator(dir.path()))
+                if (e.path().filename().string().find(".tmp") != std::string::npos)
+                    return Fail(14, "the temporary file was left behind");
             RunFrames(engine, 5);
             if (engine.time().frameCount != 10) return Fail(15, "the game stopped");
             if (Preferences::GetInt("Income") != 900) return Fail(16, "the values in play were lost");
@@ -89,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Limits, FullDisk,
                          ::testing::Values(Limit{"NoRoomAtAll", 0}, Limit{"RoomForPartOfTheFile", 1024}),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST(FullDisk, RunnerLogsTheFailedSaveAtQuitAndExitsCleanly) {
+// A run none of whose saves reached the disk used to exit 0, its progress silently lost.
+TEST(FullDisk, RunnerLogsTheFailedSaveAtQuitAndSaysSoInItsExitStatus) {
     TempDir dir;
     const fs::path data = dir.path() / "data";
     fs::create_directories(data);
@@ -99,12 +102,13 @@ TEST(FullDisk, RunnerLogsTheFailedSaveAtQuitAndExitsCleanly) {
     ChildResult r = RunProgram(ROADSIDE_RUNNER, {"--headless", "--frames", "20", "--data-dir", data.string()}, dir.path(),
                                rlim_t{1024});
     ASSERT_TRUE(r.exited) << r.Describe();
-    EXPECT_EQ(r.code, 0) << r.Describe();
+    EXPECT_EQ(r.code, 3) << r.Describe();
     EXPECT_THAT(r.err, HasSubstr("preferences not saved"));
     EXPECT_THAT(r.err, HasSubstr("File too large"));
+    EXPECT_THAT(r.err, HasSubstr("the progress of this run was not saved"));
     EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
     EXPECT_EQ(Slurp(data / "prefs.json"), oldBytes);
-    EXPECT_FALSE(fs::exists(data / "prefs.json.tmp"));
+    for (auto& e : fs::directory_iterator(data)) EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos);
 }
 
 }  // namespace

@@ -4,7 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -120,12 +123,27 @@ TEST(BadInputScripts, StopTheRunnerNamingFileLineAndProblem) {
 }
 
 TEST(BadPreferenceFile, IsMovedAsideAndTheGameStartsFresh) {
-    const std::string bad[] = {"{\"Income\": 25", "{\"Income\": 2.5}", "[1, 2]", std::string("\0\xff\xfe", 3)};
-    for (const std::string& bytes : bad) {
-        SCOPED_TRACE(bytes);
+    // Each way a preference file can be unreadable, made in the data folder. A FIFO used to hang the
+    // start; a file of many megabytes took minutes to load.
+    const struct {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"NotJson", [](const fs::path& f) { Write(f, "{\"Income\": 25"); }},
+        {"NotAnObject", [](const fs::path& f) { Write(f, "[1, 2]"); }},
+        {"Binary", [](const fs::path& f) { Write(f, std::string("\0\xff\xfe", 3)); }},
+        {"Fifo", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0); }},
+        {"Folder", [](const fs::path& f) { fs::create_directories(f / "inside"); }},
+        {"Over16MB", [](const fs::path& f) { Write(f, "{\"Notes\": \"" + std::string(17u << 20, 'n') + "\"}"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TempDir dir;
         const fs::path data = dir.path() / "data";
-        Write(data / "prefs.json", bytes);
+        fs::create_directories(data);
+        c.make(data / "prefs.json");
+        const auto before = fs::symlink_status(data / "prefs.json").type();
+        const std::string bytes = before == fs::file_type::regular ? Slurp(data / "prefs.json") : "";
         ChildResult r = Runner(dir, {"--dump-state", (dir.path() / "state.json").string()});
         ASSERT_TRUE(r.exited) << r.Describe();
         EXPECT_EQ(r.code, 0) << r.Describe();
@@ -136,10 +154,34 @@ TEST(BadPreferenceFile, IsMovedAsideAndTheGameStartsFresh) {
         for (auto& e : fs::directory_iterator(data))
             if (e.path().filename().string().rfind("prefs.json.unreadable-", 0) == 0) aside.push_back(e.path());
         ASSERT_EQ(aside.size(), 1u);
-        EXPECT_EQ(Slurp(aside[0]), bytes) << "the player's file is kept as it was";
+        EXPECT_EQ(fs::symlink_status(aside[0]).type(), before) << "the player's file is kept as it was";
+        if (before == fs::file_type::regular) {
+            EXPECT_EQ(Slurp(aside[0]), bytes);
+        }
         EXPECT_THAT(Slurp(dir.path() / "state.json"), HasSubstr("\"frame\": 10")) << "the game played every frame";
         // The fresh store was saved at quit and reads back.
         EXPECT_THAT(Slurp(data / "prefs.json"), ::testing::StartsWith("{"));
+    }
+}
+
+// One value of the wrong kind costs that key only, not the whole save.
+TEST(BadPreferenceFile, AValueOfTheWrongKindKeepsEveryOtherValue) {
+    for (const char* value : {"2.5", "true", "null", "1099511627776"}) {
+        SCOPED_TRACE(value);
+        TempDir dir;
+        const fs::path data = dir.path() / "data";
+        Write(data / "prefs.json", std::string("{\"Income\": ") + value + ", \"Experience\": 130, \"canSFX\": 0}");
+        ChildResult r = Runner(dir, {});
+        ASSERT_TRUE(r.exited) << r.Describe();
+        EXPECT_EQ(r.code, 0) << r.Describe();
+        EXPECT_THAT(r.err, HasSubstr("\"Income\""));
+        EXPECT_THAT(r.err, HasSubstr("reads as its default"));
+        const std::string saved = Slurp(data / "prefs.json");
+        EXPECT_THAT(saved, HasSubstr("\"Experience\": 130"));
+        EXPECT_THAT(saved, HasSubstr("\"canSFX\": 0"));
+        int kept = 0;
+        for (auto& e : fs::directory_iterator(data)) kept += e.path().filename().string().rfind("prefs.json.kept-", 0) == 0;
+        EXPECT_EQ(kept, 1);
     }
 }
 

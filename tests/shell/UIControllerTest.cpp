@@ -175,6 +175,44 @@ TEST_F(UiShell, GuideButtonShowsOnceClosesAfterTenSecondsAndNeverAgain) {
     EXPECT_FALSE(Active(43));
 }
 
+// Opened in play the settings pause the game until DONE, which goes back to play, not to the
+// title; opened from the title they pause nothing and DONE goes back to the title.
+TEST_F(UiShell, InGameSettingsPauseUntilDoneAndReturnToPlayTheTitlesReturnToTheTitle) {
+    Engine& engine = s.engine;
+    ui->DeactivateStartPanel();
+    ASSERT_TRUE(Active(31)) << "playing, the HUD up";
+    const double before = engine.time().time;
+    ui->ActivateSettingsPanel();
+    EXPECT_TRUE(Active(33));
+    EXPECT_TRUE(engine.paused(Engine::PauseReason::Menu));
+    s.Frames(30);
+    EXPECT_EQ(engine.time().time, before) << "no game time passes under the settings";
+    ui->DeactivateSettingsPanel();
+    EXPECT_FALSE(Active(33));
+    EXPECT_FALSE(Active(30)) << "DONE goes back to play, not to the title";
+    EXPECT_TRUE(Active(31));
+    EXPECT_FALSE(engine.paused());
+    s.Frames(30);
+    EXPECT_NEAR(engine.time().time - before, 0.5, 1e-4);
+
+    // The same toggle opens and closes them (a key does this).
+    ui->ToggleSettingsPanel();
+    EXPECT_TRUE(ui->SettingsOpen());
+    EXPECT_TRUE(engine.paused());
+    ui->ToggleSettingsPanel();
+    EXPECT_FALSE(ui->SettingsOpen());
+    EXPECT_FALSE(engine.paused());
+
+    // From the title: nothing pauses, DONE brings the title back.
+    ui->ActivateStartScreen();
+    ui->ActivateSettingsPanel();
+    EXPECT_FALSE(Active(30));
+    EXPECT_FALSE(engine.paused());
+    ui->DeactivateSettingsPanel();
+    EXPECT_TRUE(Active(30));
+    EXPECT_FALSE(engine.paused());
+}
+
 TEST_F(UiShell, PanelsSwitchAndTheStartPanelChoosesTheHudAndDropsFileListeners) {
     auto* manager = s.Get<GameManager>();
     int closed = 0;

@@ -38,7 +38,9 @@ void JoystickMovement::OnFirstFrame() {
 }
 
 void JoystickMovement::OnFrame() {
-    const bool scripted = Input::State().joystickOverride().has_value();
+    // A scripted position, the driving keys or a pad's stick hold the stick as a finger would.
+    const Joystick* stick = joyStick.Get();
+    const bool scripted = Input::State().joystickOverride().has_value() || (stick && stick->deviceHeld());
     if (Input::PointerPressed() || (scripted && !scripted_)) {
         isPressed = true;
     } else if (Input::PointerReleased() || (!scripted && scripted_ && !Input::PointerHeld())) {
@@ -54,11 +56,19 @@ void JoystickMovement::OnPhysicsStep() {
         moved = MoveCharacter();
         RotateCharacter();
     }
-    // A dynamic body moved by MovePosition jumps without a velocity, so a step that moved it
-    // counts as moving too.
     RigidBody* body = rb.Get();
+    // Without input the character holds its ground: a knock from a car or a wall must not send it
+    // sliding on. Only a real slide is cut, so a body at rest still falls asleep and reads still.
+    if (body && !moved && DrivenByVelocity(*body)) {
+        const Vec3 v = body->velocity();
+        if (v.x * v.x + v.z * v.z > kHoldSpeed * kHoldSpeed) body->SetVelocity({0, v.y, 0});
+    }
     isMoving = body && (moved || glm::length(body->velocity()) != 0);
 }
+
+// A dynamic body is driven through its velocity, so the physics stops it at walls, trees and cars
+// instead of jumping it into them; a kinematic one (or none) is placed.
+bool JoystickMovement::DrivenByVelocity(const RigidBody& body) { return !body.isKinematic && !body.drivenExternally(); }
 
 Vec2 JoystickMovement::Axes() const {
     if (Joystick* j = joyStick.Get()) return j->Direction();
@@ -73,8 +83,14 @@ bool JoystickMovement::MoveCharacter() {
     const Vec3 right = Flat(cam ? cam->transform()->right() : math::kRight);
     const Vec3 d = math::Normalized(axes.y * forward + axes.x * right);
     if (d == Vec3(0)) return false;
+    RigidBody* body = rb.Get();
+    if (body && DrivenByVelocity(*body)) {
+        const float fall = body->velocity().y;
+        body->SetVelocity({d.x * speed, fall, d.z * speed});
+        return true;
+    }
     const Vec3 step = d * speed * Time::physicsStep();
-    if (RigidBody* body = rb.Get())
+    if (body)
         body->MovePosition(body->position() + step);
     else
         transform()->SetPosition(transform()->position() + step);

@@ -5,8 +5,11 @@
 // the pointer stops the body at once. `isMoving` tells the unlock and upgrade zones whether the
 // truck stands still (they take payment only then).
 //
-// A scripted stick position (input scripts, tests) stands for a finger on the stick: it counts as
-// the pointer held for as long as it is set.
+// A scripted stick position (input scripts, tests), the driving keys and a pad's stick stand for a
+// finger on the stick: each counts as the pointer held for as long as it is held.
+//
+// A dynamic body moves through its velocity (the physics keeps it out of walls and other bodies,
+// at any frame rate); a kinematic body or an object without one is placed by position.
 #include <string>
 
 #include "platform/core/Behaviour.h"
@@ -37,6 +40,8 @@ private:
     bool MoveCharacter();
     void RotateCharacter();
     rs::Vec2 Axes() const;
+    static bool DrivenByVelocity(const rs::RigidBody& body);
+    static constexpr float kHoldSpeed = 0.05f;  // m/s of sideways drift cut while there is no input
 
     bool scripted_ = false;  // a scripted stick position held the stick last frame
 };

@@ -20,7 +20,7 @@ AudioChannel::~AudioChannel() {
 
 void AudioChannel::Reflect(Fields& f) {
     f("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("mute", mute)("playOnCreate", playOnCreate)(
-        "panStereo", panStereo);
+        "panStereo", panStereo)("playsWhilePaused", playsWhilePaused);
 }
 
 void AudioChannel::OnEnable() {
@@ -49,6 +49,7 @@ void AudioChannel::Play() {
     main_.clip = clip;
     main_.active = true;
     paused_ = false;
+    AudioSystem::Current().NoteStarted(*this, *clip.Get(), volume);
 }
 
 void AudioChannel::Stop() {
@@ -68,6 +69,7 @@ void AudioChannel::PlayOneShot(AudioClip* sound, float volumeScale) {
     v.volumeScale = std::max(0.0f, volumeScale);
     v.active = true;
     oneShots_.push_back(v);
+    AudioSystem::Current().NoteStarted(*this, *sound, volume * v.volumeScale);
 }
 
 bool AudioChannel::isPlaying() const {

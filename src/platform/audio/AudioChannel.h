@@ -21,6 +21,7 @@ public:
     bool mute = false;        // silent, but time goes on
     bool playOnCreate = false; // plays `clip` whenever the object becomes active
     float panStereo = 0;      // −1 left .. 1 right
+    bool playsWhilePaused = false;  // goes on while a menu pauses the world (buttons, music)
 
     ~AudioChannel() override;
     void Reflect(Fields& f) override;

@@ -55,7 +55,9 @@ void AudioSystem::RenderStage() {
     if (due <= mixed_) return;
     const size_t frames = static_cast<size_t>(due - mixed_);
     mixed_ = due;
-    if (paused) {
+    // In the background everything holds where it is; under a menu only what plays while paused goes on.
+    const bool menu = engine().paused(Engine::PauseReason::Menu);
+    if (paused || engine().paused(Engine::PauseReason::Focus)) {
         if (backend_->wantsSamples()) {
             buffer_.assign(frames * 2, 0.0f);
             backend_->Submit(buffer_.data(), frames);
@@ -67,12 +69,12 @@ void AudioSystem::RenderStage() {
         buffer_.assign(frames * 2, 0.0f);
         const float master = std::clamp(masterVolume, 0.0f, 1.0f);
         for (AudioChannel* s : sources_)
-            if (s && s->hasVoices()) s->Mix(buffer_.data(), frames, rate, master);
+            if (s && s->hasVoices() && (!menu || s->playsWhilePaused)) s->Mix(buffer_.data(), frames, rate, master);
         for (float& v : buffer_) v = std::clamp(v, -1.0f, 1.0f);
         backend_->Submit(buffer_.data(), frames);
     } else {
         for (AudioChannel* s : sources_)
-            if (s && s->hasVoices()) s->Advance(frames, rate);
+            if (s && s->hasVoices() && (!menu || s->playsWhilePaused)) s->Advance(frames, rate);
     }
     mixing_ = false;
     std::erase(sources_, nullptr);

@@ -8,6 +8,7 @@
 //   engine.GetSystem<AudioSystem>().OpenDevice();
 //   engine.GetSystem<AudioSystem>().SetBackend(std::make_unique<CaptureAudioBackend>());  // tests
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,6 +18,7 @@
 namespace rs {
 
 class AudioChannel;
+class AudioClip;
 
 class AudioSystem final : public EngineSystem {
 public:
@@ -37,6 +39,13 @@ public:
 
     float masterVolume = 1;  // 0..1, on everything
     bool paused = false;     // holds every sound where it is
+
+    // Told of every sound started (a channel's clip or a one-shot) with the volume it starts at,
+    // for recordings and tools; none by default.
+    std::function<void(const AudioChannel&, const AudioClip&, float volume)> onSoundStarted;
+    void NoteStarted(const AudioChannel& channel, const AudioClip& clip, float volume) {
+        if (onSoundStarted) onSoundStarted(channel, clip, volume);
+    }
 
     void Register(AudioChannel& s);
     void Unregister(AudioChannel& s);

@@ -590,6 +590,14 @@ void Engine::RequestSceneLoad(int buildIndex) { pendingSceneLoad_ = buildIndex; 
 
 // ---- application ------------------------------------------------------------------------------
 
+void Engine::SetPaused(PauseReason why, bool paused) {
+    const uint8_t bit = static_cast<uint8_t>(why);
+    const bool was = (pauseReasons_ & bit) != 0;
+    if (was == paused) return;
+    pauseReasons_ = static_cast<uint8_t>(paused ? pauseReasons_ | bit : pauseReasons_ & ~bit);
+    if (why == PauseReason::Focus) NotifyPause(paused);
+}
+
 void Engine::NotifyPause(bool paused) {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i)
@@ -637,7 +645,8 @@ void Engine::Step(float realStep) {
     ++t.frameCount;
     realStep = std::max(0.0f, realStep);
     t.unscaledStep = realStep;
-    t.step = std::min(realStep, t.maximumStep) * t.timeScale;
+    // Paused, no game time passes; real time does (the mixer and the UI keep to the clock).
+    t.step = paused() ? 0.0f : std::min(realStep, t.maximumStep) * t.timeScale;
     t.time += t.step;
     t.unscaledTime += realStep;
     StageClock clock(stageTimes_);

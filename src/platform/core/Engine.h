@@ -174,6 +174,16 @@ public:
     }
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
 
+    // ---- pause ------------------------------------------------------------------------------------
+    // While any reason holds, the world stands: a frame passes no game time (no physics steps, no
+    // scaled waits or motion), yet pointer hooks, UI and drawing go on and real time still counts.
+    // The audio mixer holds every sound for Focus, and all but the sources that play while paused
+    // for Menu. Setting Focus also raises the pause hooks.
+    enum class PauseReason : uint8_t { Focus = 1, Menu = 2 };
+    void SetPaused(PauseReason why, bool paused);
+    bool paused() const { return pauseReasons_ != 0; }
+    bool paused(PauseReason why) const { return (pauseReasons_ & static_cast<uint8_t>(why)) != 0; }
+
     // ---- application events -------------------------------------------------------------------
     void NotifyPause(bool paused);
     // Runs OnQuit hooks and the quit callbacks (the preference store saves there).
@@ -265,6 +275,7 @@ private:
     };
     std::vector<Delayed> delayedDestroy_;
     double fixedAccumulator_ = 0;
+    uint8_t pauseReasons_ = 0;  // PauseReason bits
     int pendingSceneLoad_ = -1;
     SceneLoadHandler sceneLoadHandler_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;

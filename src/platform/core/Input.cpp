@@ -68,10 +68,44 @@ void InputState::KeyRelease(Key k) {
     if (held_[Index(k)]) up_[Index(k)] = true;
     held_[Index(k)] = false;
 }
+void InputState::PadPress(PadButton b) {
+    if (b == PadButton::Count) return;
+    if (!padHeld_[Index(b)]) padDown_[Index(b)] = true;
+    padHeld_[Index(b)] = true;
+}
+void InputState::PadRelease(PadButton b) {
+    if (b == PadButton::Count) return;
+    padHeld_[Index(b)] = false;
+}
+void InputState::PadDisconnected() {
+    padStick_ = Vec2(0);
+    padHeld_.fill(false);
+}
+
+bool InputState::DrivingKeyHeld() const {
+    for (Key k : {Key::UpArrow, Key::DownArrow, Key::LeftArrow, Key::RightArrow, Key::W, Key::A, Key::S, Key::D})
+        if (KeyHeld(k)) return true;
+    return false;
+}
+
+Vec2 InputState::KeyboardStick() const {
+    const auto axis = [&](Key plus1, Key plus2, Key minus1, Key minus2) {
+        return static_cast<float>((KeyHeld(plus1) || KeyHeld(plus2)) - (KeyHeld(minus1) || KeyHeld(minus2)));
+    };
+    const Vec2 v(axis(Key::RightArrow, Key::D, Key::LeftArrow, Key::A), axis(Key::UpArrow, Key::W, Key::DownArrow, Key::S));
+    const float length = glm::length(v);
+    return length > 1 ? v / length : v;
+}
+
+Vec2 InputState::DeviceStick() const { return DrivingKeyHeld() ? KeyboardStick() : padStick_; }
+
+bool InputState::deviceStickHeld() const { return DrivingKeyHeld() || padStick_ != Vec2(0); }
+
 void InputState::EndFrame() {
     pointerDown_ = pointerUp_ = false;
     down_.fill(false);
     up_.fill(false);
+    padDown_.fill(false);
 }
 
 InputState& Input::State() { return Engine::Current().input(); }

@@ -1,7 +1,10 @@
 #pragma once
-// Input as the game sees it: one pointer (a touch or the left mouse button) and keyboard keys.
-// A backend (the window, an input script, a test) feeds events between frames; the per-frame
-// "pressed / released this frame" flags clear when the frame ends.
+// Input as the game sees it: one pointer (a touch or the left mouse button), keyboard keys and a
+// gamepad. A backend (the window, an input script, a test) feeds events between frames; the
+// per-frame "pressed / released this frame" flags clear when the frame ends.
+//
+// The driving keys (arrows and WASD) and the pad's left stick together make the device stick:
+// the same two axes as the on-screen joystick, which reports them while they are held.
 #include <array>
 #include <optional>
 #include <string>
@@ -20,6 +23,9 @@ enum class Key : int {
     LeftAlt, RightAlt, UpArrow, DownArrow, LeftArrow, RightArrow,
     Count
 };
+
+// Gamepad buttons by position (South is A on most pads, B on some; Menu is Start).
+enum class PadButton : int { South, East, West, North, Back, Menu, DPadUp, DPadDown, DPadLeft, DPadRight, Count };
 
 // "H", "F1", "Space", "UpArrow", "1" … ; Key::None when unknown.
 Key KeyFromName(std::string_view name);
@@ -52,6 +58,13 @@ public:
     // One watcher at most; null to stop. The state does not own it.
     void SetTap(InputTap* tap) { tap_ = tap; }
     InputTap* tap() const { return tap_; }
+    // The pad's left stick, −1..1 per axis with +y up, its dead zone already applied; zero when
+    // no pad is connected.
+    void SetPadStick(Vec2 axes) { padStick_ = axes; }
+    void PadPress(PadButton b);
+    void PadRelease(PadButton b);
+    // A pad went away: its stick centres and its buttons let go (a release is reported).
+    void PadDisconnected();
     void EndFrame();  // clears the per-frame flags
     // The UI marks a press that landed on a widget; world input (picking, joystick drags, swipes)
     // leaves such a press alone. Holds until the next press.
@@ -67,13 +80,27 @@ public:
     bool KeyPressed(Key k) const { return down_[Index(k)]; }
     bool KeyReleased(Key k) const { return up_[Index(k)]; }
     const std::optional<Vec2>& joystickOverride() const { return joystickOverride_; }
+    bool PadHeld(PadButton b) const { return padHeld_[Index(b)]; }
+    bool PadPressed(PadButton b) const { return padDown_[Index(b)]; }
+    Vec2 padStick() const { return padStick_; }
+    // Arrows and WASD as stick axes: each held direction counts 1, opposite ones cancel, and a
+    // diagonal has length 1 like a full push of the stick.
+    Vec2 KeyboardStick() const;
+    // The keyboard's axes while a driving key is held, else the pad's stick.
+    Vec2 DeviceStick() const;
+    // A driving key is held or the pad's stick is pushed past its dead zone.
+    bool deviceStickHeld() const;
 
 private:
     static size_t Index(Key k) { return static_cast<size_t>(k); }
+    static size_t Index(PadButton b) { return static_cast<size_t>(b); }
+    bool DrivingKeyHeld() const;
     bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false, pointerOverUi_ = false;
     Vec2 pointerPosition_{0};
     std::array<bool, static_cast<size_t>(Key::Count)> held_{}, down_{}, up_{};
     std::optional<Vec2> joystickOverride_;
+    Vec2 padStick_{0};
+    std::array<bool, static_cast<size_t>(PadButton::Count)> padHeld_{}, padDown_{};
     InputTap* tap_ = nullptr;
 };
 

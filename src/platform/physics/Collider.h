@@ -48,6 +48,9 @@ private:
     PhysicsSystem* system_ = nullptr;
     detail::PhysicsCollider* physics_ = nullptr;
     RigidBody* owner_ = nullptr;
+    size_t registered_ = kNotListed;  // its place in the system's list
+    size_t ownedAt_ = kNotListed;     // its place in its owner's list
+    static constexpr size_t kNotListed = ~size_t{0};
     // What the Bullet collider was last given.
     Vec3 appliedScale_{0};
     uint64_t appliedRevision_ = 0;

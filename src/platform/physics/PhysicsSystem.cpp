@@ -103,13 +103,18 @@ PhysicsSystem::~PhysicsSystem() {
     // The engine destroys objects before systems, so this finds nothing registered; clear anyway so
     // a straggler cannot reach a dead world.
     for (RigidBody* rb : bodies_) {
+        if (!rb) continue;
         rb->body_ = nullptr;
         rb->system_ = nullptr;
+        rb->registered_ = Collider::kNotListed;
+        rb->owned_.clear();
     }
     for (Collider* c : colliders_) {
+        if (!c) continue;
         c->physics_ = nullptr;
         c->system_ = nullptr;
         c->owner_ = nullptr;
+        c->registered_ = c->ownedAt_ = Collider::kNotListed;
     }
     for (CharacterJoint* j : joints_) {
         j->joint_ = nullptr;
@@ -141,42 +146,77 @@ void PhysicsSystem::Register(RigidBody& rb) {
     rb.moveRotation_.reset();
     rb.writeAfterStep_ = false;
     rb.wasAwake_ = true;
-    bodies_.push_back(&rb);
+    if (rb.registered_ == Collider::kNotListed) {
+        rb.registered_ = bodies_.size();
+        bodies_.push_back(&rb);
+    }
     membershipDirty_ = true;
 }
 
 void PhysicsSystem::Unregister(RigidBody& rb) {
-    std::erase(bodies_, &rb);
+    if (rb.registered_ != Collider::kNotListed) {
+        bodies_[rb.registered_] = nullptr;
+        rb.registered_ = Collider::kNotListed;
+        ++holes_;
+    }
     if (!rb.body_) return;
     DropJointsOf(rb);
-    std::vector<Collider*> carried;
-    for (Collider* c : colliders_)
-        if (c->owner_ == &rb) carried.push_back(c);
     // Its colliders stay where they are, static until the regrouping before the next step or query
     // hands them to the body above (if any).
     world_->DestroyBody(rb.body_);
     rb.body_ = nullptr;
-    for (Collider* c : carried) {
-        c->owner_ = nullptr;
+    while (!rb.owned_.empty()) {
+        Collider* c = rb.owned_.back();
+        SetOwner(*c, nullptr);
         if (c->physics_) c->appliedPose_ = c->physics_->Pose();
     }
     membershipDirty_ = true;
 }
 
+void PhysicsSystem::SetOwner(Collider& c, RigidBody* owner) {
+    if (c.owner_ == owner) return;
+    if (RigidBody* old = c.owner_) {
+        Collider* last = old->owned_.back();
+        old->owned_[c.ownedAt_] = last;
+        last->ownedAt_ = c.ownedAt_;
+        old->owned_.pop_back();
+        c.ownedAt_ = Collider::kNotListed;
+    }
+    c.owner_ = owner;
+    if (owner) {
+        c.ownedAt_ = owner->owned_.size();
+        owner->owned_.push_back(&c);
+    }
+}
+
+void PhysicsSystem::CloseUpLists() {
+    if (holes_ == 0) return;
+    holes_ = 0;
+    std::erase(bodies_, nullptr);
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->registered_ = i;
+    std::erase(colliders_, nullptr);
+    for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->registered_ = i;
+}
+
 void PhysicsSystem::Register(Collider& c) {
-    if (std::find(colliders_.begin(), colliders_.end(), &c) != colliders_.end()) return;
+    if (c.registered_ != Collider::kNotListed) return;
+    c.registered_ = colliders_.size();
     colliders_.push_back(&c);
-    c.owner_ = BodyFor(*c.sceneObject());
+    SetOwner(c, BodyFor(*c.sceneObject()));
     c.physics_ = nullptr;
     c.appliedRevision_ = 0;
     SyncCollider(c);
 }
 
 void PhysicsSystem::Unregister(Collider& c) {
-    std::erase(colliders_, &c);
+    if (c.registered_ != Collider::kNotListed) {
+        colliders_[c.registered_] = nullptr;
+        c.registered_ = Collider::kNotListed;
+        ++holes_;
+    }
     if (c.physics_) world_->DestroyCollider(c.physics_);  // ends its pairs with no exit
     c.physics_ = nullptr;
-    c.owner_ = nullptr;
+    SetOwner(c, nullptr);
 }
 
 void PhysicsSystem::Register(CharacterJoint& j) {
@@ -215,13 +255,15 @@ RigidBody* PhysicsSystem::BodyFor(const SceneObject& g) {
 
 void PhysicsSystem::ResolveMembership() {
     membershipDirty_ = false;
+    CloseUpLists();
     for (RigidBody* rb : bodies_) rb->depth_ = Depth(*rb->sceneObject());
     std::stable_sort(bodies_.begin(), bodies_.end(),
                      [](const RigidBody* a, const RigidBody* b) { return a->depth_ < b->depth_; });
+    for (size_t i = 0; i < bodies_.size(); ++i) bodies_[i]->registered_ = i;
     for (Collider* c : colliders_) {
         RigidBody* want = BodyFor(*c->sceneObject());
         if (want == c->owner_) continue;
-        c->owner_ = want;
+        SetOwner(*c, want);
         if (!c->physics_) continue;
         const PhysicsPose pose = ColliderPose(*c->transform(), c->FrameCenter(), want);
         c->physics_->Attach(want ? want->body_ : nullptr, pose);
@@ -231,6 +273,7 @@ void PhysicsSystem::ResolveMembership() {
 
 void PhysicsSystem::SyncTransforms() {
     if (membershipDirty_) ResolveMembership();
+    CloseUpLists();
     // Most bodies and colliders stood still and are only looked at; what costs is fetching them
     // from memory, so the next few are asked for ahead of their turn.
     for (size_t i = 0; i < bodies_.size(); ++i) {
@@ -402,6 +445,7 @@ void PhysicsSystem::FixedStep(float dt) {
 
 void PhysicsSystem::WriteBack() {
     for (RigidBody* rb : bodies_) {  // parents first, so a child's pose is not moved after it is set
+        if (!rb) continue;                // unregistered since the step began
         detail::PhysicsBody& b = *rb->body_;
         Transform& t = *rb->transform();
         bool write = false;

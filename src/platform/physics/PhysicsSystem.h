@@ -66,6 +66,10 @@ public:
 
 private:
     void ResolveMembership();
+    // Unregistering leaves a hole (a removal costs the same with ten colliders or thirty
+    // thousand); the lists close up, keeping their order, before they are next walked.
+    void CloseUpLists();
+    void SetOwner(Collider& c, RigidBody* owner);
     void SyncBody(RigidBody& rb);
     void SyncCollider(Collider& c);
     void SyncJoint(CharacterJoint& j);
@@ -78,6 +82,7 @@ private:
     std::vector<RigidBody*> bodies_;  // parents before children once membership is resolved
     std::vector<Collider*> colliders_;
     std::vector<CharacterJoint*> joints_;
+    size_t holes_ = 0;  // in bodies_ and colliders_
     bool membershipDirty_ = false;
     std::vector<Ref<Behaviour>> targets_;  // scratch for the trigger hooks
     std::vector<detail::TriggerEvent> dispatching_;  // this step's trigger events, kept apart from the world's

@@ -8,6 +8,7 @@
 // game code moved teleports it. Field changes take effect at the next physics step or query.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
@@ -127,6 +128,8 @@ private:
     bool writeAfterStep_ = false;  // a kinematic move the transform shows after the step
     bool wasAwake_ = true;
     int depth_ = 0;  // ancestors in the hierarchy, so poses are written parents first
+    size_t registered_ = ~size_t{0};  // its place in the system's list
+    std::vector<Collider*> owned_;    // the colliders that belong to it
 };
 
 }  // namespace rs

@@ -53,7 +53,9 @@ struct RenderEnvironment {
     float fogEnd = 220;            // metres, > fogStart
     float shadowDistance = 60;     // metres from the camera that receive shadows
     int shadowMapSize = 2048;      // texels per side, 256..8192
-    float shadowSoftness = 1.5f;   // spacing of four filtered taps in shadow texels; 0: one tap (harder)
+    float shadowSoftness = 1.5f;   // spacing of two filtered taps in shadow texels; 0: one tap (harder)
+    // shadowMapSize is the most the renderer uses: it sizes the map to about a texel per pixel
+    // of the output's longer side, over the part of the view that receives shadows.
 };
 
 enum class BillboardMode : uint8_t {

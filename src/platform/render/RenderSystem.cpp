@@ -292,5 +292,6 @@ bool RenderSystem::WriteScreenshot(const std::string& path, std::string* error) 
 
 int RenderSystem::lastDrawCalls() const { return renderer_ ? renderer_->stats().drawCalls : 0; }
 int RenderSystem::lastShadowCasters() const { return renderer_ ? renderer_->stats().shadowCasters : 0; }
+int RenderSystem::lastShadowCastersDrawn() const { return renderer_ ? renderer_->stats().shadowCastersDrawn : 0; }
 
 }  // namespace rs

@@ -98,6 +98,9 @@ public:
     // The last frame's counters; zeros before the first frame.
     int lastDrawCalls() const;
     int lastShadowCasters() const;
+    // Of those, the ones drawn into the shadow map last frame: the moving ones, and every one
+    // when the map of those that stand still was drawn afresh.
+    int lastShadowCastersDrawn() const;
     int framesRendered() const { return framesRendered_; }
 
 private:

@@ -39,6 +39,7 @@ Window::Window(const WindowSettings& settings) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     surface_ = std::make_unique<detail::SdlWindowSurface>(settings);
+    gamepad_ = std::make_unique<detail::SdlGamepad>();
 }
 
 Window::~Window() = default;
@@ -53,7 +54,15 @@ Vec2 Window::ToScreen(float x, float y) const {
 void Window::SetPaused(Engine& engine, bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    engine.NotifyPause(paused);
+    // A finger or button held as the window went away is let go, so nothing drives on by itself
+    // when the game comes back.
+    if (paused && (mouseDown_ || finger_ >= 0)) {
+        InputState& in = engine.input();
+        in.PointerRelease(in.pointerPosition());
+        mouseDown_ = false;
+        finger_ = -1;
+    }
+    engine.SetPaused(Engine::PauseReason::Focus, paused);
 }
 
 void Window::PollEvents(Engine& engine) {
@@ -80,8 +89,10 @@ void Window::HandleEvent(const SDL_Event& e, Engine& engine) {
                 case SDL_WINDOWEVENT_RESIZED: {
                     const detail::RenderTarget t = surface_->Target();
                     engine.SetScreenSize(t.width, t.height);
+                    surface_->NotePlacement();
                     break;
                 }
+                case SDL_WINDOWEVENT_MOVED: surface_->NotePlacement(); break;
                 default: break;
             }
             break;
@@ -121,9 +132,10 @@ void Window::HandleEvent(const SDL_Event& e, Engine& engine) {
         }
         case SDL_KEYDOWN: {
             const SDL_Keycode k = e.key.keysym.sym;
-            if (!e.key.repeat &&
-                (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))))
-                ToggleFullscreen();
+            const bool altEnter = k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+            if (!e.key.repeat && (k == SDLK_F11 || altEnter)) ToggleFullscreen();
+            // Alt+Enter is the window's; Enter alone presses the focused button.
+            if (altEnter) break;
             const Key key = KeyFromSdl(k);
             if (key != Key::None && !e.key.repeat) in.KeyPress(key);
             break;
@@ -133,7 +145,7 @@ void Window::HandleEvent(const SDL_Event& e, Engine& engine) {
             if (key != Key::None) in.KeyRelease(key);
             break;
         }
-        default: break;
+        default: gamepad_->HandleEvent(e, in); break;
     }
 }
 

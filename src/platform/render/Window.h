@@ -3,13 +3,17 @@
 //   - mouse (left button) and touch (first finger) drive the one pointer, in drawable pixels
 //     with the origin at the bottom-left and +y up;
 //   - keys go to the input state; F11 or Alt+Enter toggles fullscreen;
+//   - gamepads (SDL game controllers, plugged in at any time) give the pad stick and buttons;
 //   - focus loss or minimising raises the application-pause hook (and regaining it, the resume);
 //   - closing the window sets the engine's quit request (the runner then runs the quit hook);
-//   - a resize updates the engine's screen size.
+//   - a resize updates the engine's screen size;
+//   - moves and resizes out of fullscreen are noted, so the runner can remember the placement.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include "platform/render/detail/SdlGamepad.h"
 #include "platform/render/detail/SdlWindowSurface.h"
 
 union SDL_Event;
@@ -39,8 +43,11 @@ public:
     void ToggleFullscreen() { surface_->ToggleFullscreen(); }
     bool fullscreen() const { return surface_->fullscreen(); }
     bool paused() const { return paused_; }
+    void SetTitle(const std::string& title) { surface_->SetTitle(title); }
+    detail::WindowPlacement placement() const { return surface_->placement(); }
 
     detail::SdlWindowSurface& surface() { return *surface_; }
+    detail::SdlGamepad& gamepad() { return *gamepad_; }
 
     // Sees every event first (the inspector); returning true keeps it from the game.
     using EventFilter = std::function<bool(const SDL_Event&)>;
@@ -51,6 +58,7 @@ private:
     void SetPaused(Engine& engine, bool paused);
 
     std::unique_ptr<detail::SdlWindowSurface> surface_;
+    std::unique_ptr<detail::SdlGamepad> gamepad_;
     bool paused_ = false;
     bool mouseDown_ = false;
     int64_t finger_ = -1;  // the touch that is the pointer, or −1

@@ -1,31 +1,49 @@
 #include "BuildList.h"
 
-#include <fstream>
-#include <sstream>
+#include <cctype>
 
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
+#include "platform/services/Files.h"
 
 namespace rs {
+
+bool IsPlainSceneName(const std::string& s) {
+    if (s.empty() || s.size() > 200) return false;
+    for (char c : s)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
+    return true;
+}
 
 void SceneCatalog::Configure(const std::filesystem::path& assetsDir) {
     assetsDir_ = assetsDir;
     std::filesystem::path file = assetsDir / "scenes" / "build.json";
-    std::ifstream in(file);
-    if (!in) throw SceneError(file.string() + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
+    std::string text, error;
+    switch (ReadRegularFile(file, 1u << 20, text, error)) {
+        case ReadStatus::Ok:
+            break;
+        case ReadStatus::Missing:
+            throw SceneError(file.string() + ": cannot be read: no such file");
+        case ReadStatus::Refused:
+            throw SceneError(file.string() + ": " + error);
+    }
     Json doc;
     try {
-        doc = Json::parse(ss.str(), nullptr, true, true);
+        doc = Json::parse(text, nullptr, true, true);
     } catch (const Json::exception& e) {  // a number too big for a double is out_of_range
         throw SceneError(file.string() + ": not valid JSON: " + e.what());
     }
     if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
         throw SceneError(file.string() + ": expected {\"scenes\": [names...]}");
     scenes_.clear();
-    for (auto& s : doc["scenes"]) {
-        if (!s.is_string()) throw SceneError(file.string() + ": scene names must be strings");
+    for (size_t i = 0; i < doc["scenes"].size(); ++i) {
+        const Json& s = doc["scenes"][i];
+        const std::string where = file.string() + ": scenes[" + std::to_string(i) + "]";
+        if (!s.is_string()) throw SceneError(where + ": scene names must be strings");
+        // A name, never a path: every scene of the build stays inside the assets' scenes folder.
+        if (!IsPlainSceneName(s.get<std::string>()))
+            throw SceneError(where + ": \"" + s.get<std::string>() +
+                             "\" is not a scene name (letters, digits, '_' and '-', at most 200)");
         scenes_.push_back(s.get<std::string>());
     }
     engine().sceneCount = static_cast<int>(scenes_.size());

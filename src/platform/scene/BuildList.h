@@ -12,6 +12,9 @@
 
 namespace rs {
 
+// A scene name as the build list and --scene take it: letters, digits, '_' and '-', not a path.
+bool IsPlainSceneName(const std::string& name);
+
 class SceneCatalog final : public EngineSystem {
 public:
     explicit SceneCatalog(Engine& e) : EngineSystem(e) {}

@@ -11,17 +11,28 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/services/Files.h"
 
 namespace rs {
 
 namespace {
 
+// Far above any real scene; a bigger file is a mistake, not a level.
+constexpr size_t kMaxSceneBytes = 64u << 20;
+
+// Missing files and names the file system refuses (too long, a link loop, a FIFO) are reported like
+// any bad scene, never thrown out of the loader as something else.
 std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SceneError(file.string() + ": cannot be read");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text, error;
+    switch (ReadRegularFile(file, kMaxSceneBytes, text, error)) {
+        case ReadStatus::Ok:
+            return text;
+        case ReadStatus::Missing:
+            throw SceneError(file.string() + ": cannot be read: no such file");
+        case ReadStatus::Refused:
+            break;
+    }
+    throw SceneError(file.string() + ": " + error);
 }
 
 Json Parse(const std::string& text, const std::string& source) {
@@ -281,8 +292,16 @@ private:
         std::filesystem::path file = options_.prefabDir / rel;
         auto it = prefabs_.find(file.string());
         if (it != prefabs_.end()) return it->second;
-        if (!std::filesystem::exists(file)) throw SceneError(where + ": prefab \"" + name + "\" not found in " + options_.prefabDir.string());
-        Json doc = Parse(ReadFile(file), file.string());
+        std::string text, error;
+        switch (ReadRegularFile(file, kMaxSceneBytes, text, error)) {
+            case ReadStatus::Missing:
+                throw SceneError(where + ": prefab \"" + name + "\" not found in " + options_.prefabDir.string());
+            case ReadStatus::Refused:
+                throw SceneError(where + ": prefab \"" + name + "\" " + error);
+            case ReadStatus::Ok:
+                break;
+        }
+        Json doc = Parse(text, file.string());
         if (!doc.is_object() || !doc.contains("root") || !doc["root"].is_object())
             throw SceneError(file.string() + ": a prefab file must be {\"root\": <object>}");
         CheckKeys(doc, {"root"}, file.string());

@@ -1,10 +1,9 @@
 #include "Analytics.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "Clock.h"
+#include "Files.h"
 #include "platform/core/Log.h"
 
 namespace rs {
@@ -26,10 +25,10 @@ void Report(const char* kind, int level, int attempt, int score, const std::stri
     nlohmann::ordered_json j = {{"report", r.kind}, {"level", r.level},        {"attempt", r.attempt},
                                 {"score", r.score}, {"missionType", r.missionType}, {"missionName", r.missionName},
                                 {"time", r.time}};
-    std::ofstream out(S().file, std::ios::app);
-    out << j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";  // never throws on bad UTF-8
-    out.flush();
-    if (!out) Log::Error("analytics report not written to " + S().file.string());
+    // Never throws on bad UTF-8; one whole line or nothing, never through a link.
+    std::string error;
+    if (!AppendWholeLine(S().file, j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n", &error))
+        Log::Error("analytics report not written: " + error);
 }
 }  // namespace
 

@@ -1,14 +1,13 @@
 #include "PreferenceStore.h"
 
-#include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -17,142 +16,153 @@
 
 namespace rs {
 
-using Json = nlohmann::ordered_json;
+// Ordered by key (a std::map): the insertion-ordered kind searches its keys linearly, which made
+// loading and saving a large file quadratic.
+using Json = nlohmann::json;
 
 std::filesystem::path DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "roadside-garage";
-    if (const char* h = std::getenv("HOME"); h && *h)
-        return std::filesystem::path(h) / ".local" / "share" / "roadside-garage";
-    return std::filesystem::temp_directory_path() / "roadside-garage";
-}
-
-namespace {
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
+    // A relative XDG_DATA_HOME is to be ignored, as the base directory rules say.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x == '/') return std::filesystem::path(x) / "roadside-garage";
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+        home = h;
+    } else {
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+            *found->pw_dir)
+            home = found->pw_dir;
     }
-    return true;
-}
-}  // namespace
-
-bool WriteFileAtomically(const std::filesystem::path& file, const std::string& text, std::string* error) {
-    std::filesystem::path dir = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        if (error) *error = "cannot create " + tmp.string() + ": " + std::strerror(errno);
-        return false;
-    }
-    bool ok = WriteAll(fd, text.data(), text.size());
-    int savedErrno = errno;
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        savedErrno = errno;
-    }
-    if (!ok) {
-        if (error) *error = "cannot write " + tmp.string() + ": " + std::strerror(savedErrno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        if (error) *error = "cannot replace " + file.string() + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // The rename itself must reach the disk too.
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
-    return true;
+    if (home.empty()) return {};
+    return std::filesystem::path(home) / ".local" / "share" / "roadside-garage";
 }
 
 PreferenceStore::PreferenceStore(std::filesystem::path file) : file_(std::move(file)) {}
+
+PreferenceStore::SaveGroup::~SaveGroup() {
+    if (--store_.groupDepth_ == 0 && store_.groupSavePending_) {
+        store_.groupSavePending_ = false;
+        store_.Save();
+    }
+}
+
+namespace {
+// A name beside `file` ending in `what` and a stamp of whole seconds; a second one within the
+// same second gets a number, so it never replaces the one already kept.
+std::filesystem::path FreeNameBeside(const std::filesystem::path& file, const std::string& what) {
+    const std::string stamp = DateTime::UtcNow().ToIsoCompact();
+    std::filesystem::path name = file;
+    name += "." + what + "-" + stamp;
+    std::error_code ec;
+    for (int n = 2; std::filesystem::symlink_status(name, ec).type() != std::filesystem::file_type::not_found && n < 1000;
+         ++n) {
+        name = file;
+        name += "." + what + "-" + stamp + "-" + std::to_string(n);
+    }
+    return name;
+}
+}  // namespace
+
+void PreferenceStore::MoveAside(const std::string& problem) {
+    const std::filesystem::path aside = FreeNameBeside(file_, "unreadable");
+    std::error_code ec;
+    std::filesystem::rename(file_, aside, ec);
+    Log::Warning("preference file " + file_.string() + " is unreadable (" + problem + "); moved to " +
+                 (ec ? std::string("nowhere: ") + ec.message() : aside.string()) + "; starting from defaults");
+}
+
+void PreferenceStore::KeepCopy(const std::string& problem) {
+    const std::filesystem::path copy = FreeNameBeside(file_, "kept");
+    std::error_code ec;
+    std::filesystem::copy_file(file_, copy, std::filesystem::copy_options::none, ec);
+    Log::Warning("preference file " + file_.string() + ": " + problem + "; the file as it was is kept in " +
+                 (ec ? std::string("nowhere: ") + ec.message() : copy.string()));
+}
 
 bool PreferenceStore::Load() {
     values_.clear();
     dirty_ = false;
     if (file_.empty()) return true;
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) return true;  // first run
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    in.close();
-
-    std::string problem;
+    std::string text, problem;
+    switch (ReadRegularFile(file_, kMaxFileBytes, text, problem)) {
+        case ReadStatus::Missing:
+            return true;  // first run
+        case ReadStatus::Refused:
+            MoveAside("it " + problem);
+            return false;
+        case ReadStatus::Ok:
+            break;
+    }
     Json doc;
     try {
-        doc = Json::parse(ss.str());
+        doc = Json::parse(text);
         if (!doc.is_object()) problem = "the top level is not an object";
     } catch (const Json::exception& e) {
         problem = e.what();
     }
-    std::map<std::string, Value> read;
-    if (problem.empty()) {
-        for (auto it = doc.begin(); it != doc.end() && problem.empty(); ++it) {
-            const Json& v = it.value();
-            if (v.is_number_integer() && v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX)
-                read[it.key()] = static_cast<int>(v.get<int64_t>());
-            else if (v.is_string())
-                read[it.key()] = v.get<std::string>();
-            else
-                problem = "the value of \"" + it.key() + "\" is neither a whole number nor a string";
+    if (!problem.empty()) {
+        // Keep the unreadable file for the user and start from defaults.
+        MoveAside(problem);
+        return false;
+    }
+    // One value of an unexpected kind costs only that key: it reads as its default.
+    std::string odd;
+    for (auto it = doc.begin(); it != doc.end(); ++it) {
+        const Json& v = it.value();
+        if (v.is_number_integer() && v.get<int64_t>() >= INT_MIN && v.get<int64_t>() <= INT_MAX &&
+            !(v.is_number_unsigned() && v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX))) {
+            values_.emplace_hint(values_.end(), it.key(), static_cast<int>(v.get<int64_t>()));
+        } else if (v.is_string()) {
+            values_.emplace_hint(values_.end(), it.key(), v.get<std::string>());
+        } else {
+            std::string shown = v.dump(-1, ' ', false, Json::error_handler_t::replace);
+            if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+            Log::Warning("preference file " + file_.string() + ": the value of \"" + it.key() + "\" (" + shown +
+                         ") is neither a whole number nor a string; it reads as its default");
+            odd += (odd.empty() ? "\"" : ", \"") + it.key() + "\"";
         }
     }
-    if (problem.empty()) {
-        values_ = std::move(read);
-        return true;
-    }
-    // Keep the unreadable file for the user and start from defaults.
-    // The stamp has whole seconds: a second unreadable file within the same second gets a number,
-    // so it never replaces the one already kept.
-    std::string stamp = DateTime::UtcNow().ToIsoCompact();
-    std::filesystem::path aside = file_;
-    aside += ".unreadable-" + stamp;
-    std::error_code ec;
-    for (int n = 2; std::filesystem::exists(aside, ec) && n < 1000; ++n) {
-        aside = file_;
-        aside += ".unreadable-" + stamp + "-" + std::to_string(n);
-    }
-    std::filesystem::rename(file_, aside, ec);
-    Log::Warning("preference file " + file_.string() + " is unreadable (" + problem + "); moved to " +
-                 (ec ? std::string("nowhere: ") + ec.message() : aside.string()) + "; starting from defaults");
-    return false;
+    if (!odd.empty()) KeepCopy("values read as their defaults: " + odd);
+    return true;
 }
 
 bool PreferenceStore::Save() {
-    if (file_.empty()) {
+    if (groupDepth_ > 0) {
+        groupSavePending_ = true;
+        return true;
+    }
+    if (file_.empty() || !savingDisabled_.empty()) {
         dirty_ = false;
         return true;
     }
+    ++savesTried_;
     Json doc = Json::object();
     for (auto& [k, v] : values_) {
         if (auto* i = std::get_if<int>(&v))
-            doc[k] = *i;
+            doc.emplace(k, *i);
         else
-            doc[k] = std::get<std::string>(v);
+            doc.emplace(k, std::get<std::string>(v));
     }
     std::string error;
     // A string that is not valid UTF-8 is written with replacement characters rather than throwing
     // out of the save (and losing every other value with it).
-    if (!WriteFileAtomically(file_, doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n", &error)) {
-        Log::Error("preferences not saved: " + error);
+    std::string text = doc.dump(1, ' ', false, Json::error_handler_t::replace) + "\n";
+    bool ok = false;
+    if (text.size() > kMaxFileBytes)
+        error = "the values would take " + std::to_string(text.size()) + " bytes, more than a preference file may hold (" +
+                std::to_string(kMaxFileBytes) + ")";
+    else
+        ok = WriteFileAtomically(file_, text, &error);
+    if (!ok) {
+        // A disk that stays full fails every save the same way: said once, not at every payment.
+        if (!lastSaveFailed_ || error != lastError_) Log::Error("preferences not saved: " + error);
+        ++savesFailed_;
+        lastSaveFailed_ = true;
+        lastError_ = error;
         return false;
     }
+    lastSaveFailed_ = false;
     dirty_ = false;
     return true;
 }
@@ -192,13 +202,59 @@ PreferenceStore& Global() {
     static PreferenceStore store;
     return store;
 }
+
+std::string& ScreenReason() {
+    static std::string reason;
+    return reason;
+}
+
+FolderLock& HeldLock() {
+    static FolderLock lock;
+    return lock;
+}
 }  // namespace
 
 void Preferences::Open(const std::filesystem::path& dataDir) {
+    HeldLock() = FolderLock();
     Global() = PreferenceStore(dataDir / "prefs.json");
     Global().Load();
 }
-void Preferences::UseInMemory() { Global() = PreferenceStore(); }
+
+bool Preferences::OpenLocked(const std::filesystem::path& dataDir, std::string& why) {
+    HeldLock() = FolderLock();
+    FolderLock lock;
+    bool elsewhere = false;
+    const bool locked = lock.TryLock(dataDir, &why, &elsewhere);
+    Global() = PreferenceStore(dataDir / "prefs.json");
+    ScreenReason() = elsewhere ? "another copy of the game is using this save" : "the save folder cannot be locked";
+    if (locked) {
+        HeldLock() = std::move(lock);
+        // Only the holder of the lock writes here, so any temporary is a leftover of a killed run.
+        RemoveStaleTemporaries(Global().file());
+    } else {
+        why += ": this copy runs without saving";
+        Global().SetSavingDisabled(why);
+        Log::Warning(why);
+    }
+    Global().Load();
+    return locked;
+}
+
+std::string Preferences::Notice() {
+    const PreferenceStore& s = Store();
+    if (!s.savingDisabled().empty()) return "Progress is not saved:\n" + ScreenReason();
+    if (s.lastSaveFailed()) {
+        // The reason without the paths (the log has them all).
+        const std::string& e = s.lastError();
+        const size_t at = e.rfind(": ");
+        return "Progress is not being saved:\n" + (at == std::string::npos ? e : e.substr(at + 2));
+    }
+    return {};
+}
+void Preferences::UseInMemory() {
+    HeldLock() = FolderLock();
+    Global() = PreferenceStore();
+}
 PreferenceStore& Preferences::Store() { return Global(); }
 
 }  // namespace rs

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Batch2D.h"
+#include "platform/ui/UiSystem.h"
 
 namespace rs {
 
@@ -18,6 +19,24 @@ const std::optional<Vec2>* ScriptedAxes() {
     return e ? &e->input().joystickOverride() : nullptr;
 }
 }  // namespace
+
+bool Joystick::deviceHeld() const {
+    Engine* e = Engine::CurrentOrNull();
+    if (!e || !e->input().deviceStickHeld() || !enabledInTree()) return false;
+    // A panel over the stick (the settings, the start screen) takes the keys for itself.
+    if (const UiSystem* ui = UiSystem::Current()) {
+        const Graphic* top = ui->RaycastAt(screenRect().center());
+        if (top && top != this && top->BlocksWorld()) return false;
+    }
+    return true;
+}
+
+std::optional<Vec2> Joystick::External() const {
+    if (const auto* scripted = ScriptedAxes(); scripted && scripted->has_value())
+        return glm::clamp(**scripted, Vec2(-1), Vec2(1));
+    if (deviceHeld()) return Engine::Current().input().DeviceStick();
+    return std::nullopt;
+}
 
 void Joystick::Reflect(Fields& f) {
     Graphic::Reflect(f);
@@ -53,17 +72,13 @@ Vec2 Joystick::HomePixels() const {
     return r.min() + r.size() * homePosition;
 }
 
-Vec2 Joystick::Direction() const {
-    if (const auto* scripted = ScriptedAxes(); scripted && scripted->has_value())
-        return glm::clamp(**scripted, Vec2(-1), Vec2(1));
-    return input_;
-}
+Vec2 Joystick::Direction() const { return External().value_or(input_); }
 
-Vec2 Joystick::BaseCenter() const { return held_ ? base_ : HomePixels(); }
+Vec2 Joystick::BaseCenter() const { return held_ && !External() ? base_ : HomePixels(); }
 
 Vec2 Joystick::KnobOffset() const {
-    if (const auto* scripted = ScriptedAxes(); scripted && scripted->has_value()) {
-        Vec2 v = glm::clamp(**scripted, Vec2(-1), Vec2(1));
+    if (const auto external = External()) {
+        Vec2 v = *external;
         if (glm::length(v) > 1) v = glm::normalize(v);
         return v * RadiusPixels();
     }
@@ -102,9 +117,7 @@ void Joystick::Track(Vec2 screen) {
 
 void Joystick::Draw(UiDrawContext& ctx) {
     if (!showVisuals) return;
-    const auto* scripted = ScriptedAxes();
-    const bool scriptedNow = scripted && scripted->has_value();
-    if (mode == JoystickMode::Floating && !held_ && !scriptedNow) return;
+    if (mode == JoystickMode::Floating && !held_ && !External()) return;
     const Vec2 s = glm::abs(ctx.scale);
     const float unit = std::min(s.x, s.y);
     const Vec2 base = BaseCenter(), knob = base + KnobOffset();

@@ -7,11 +7,16 @@
 // The knob follows the drag within `radius`; Horizontal() and Vertical() are the knob's offset
 // over the radius, each in −1..1 (the vector's length at most 1), zero inside the dead zone, and
 // back to zero on release. While the input state holds a scripted joystick position
-// (InputState::joystickOverride, from input scripts), the axes report that instead of touches.
+// (InputState::joystickOverride, from input scripts), the axes report that instead of touches;
+// else, while the driving keys or a pad's stick are held (InputState::DeviceStick), those — unless
+// a panel covers the stick, where the keys belong to the panel. Either way the stick is drawn
+// pressed at its home position.
 //
 // A press the joystick takes still reaches the world by default (Ui::IsPointerOverUi stays false),
 // since driving by stick and pressing on the world are the same touch; set consumesPointer to keep
 // it from the world.
+#include <optional>
+
 #include "platform/core/Reflect.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Graphic.h"
@@ -52,11 +57,15 @@ public:
     Vec2 Direction() const;
     // A press is holding the stick.
     bool isHeld() const { return held_; }
+    // The keys or a pad are holding the stick (and no panel covers it).
+    bool deviceHeld() const;
     // Screen pixels of the base's centre and the knob's offset from it, as drawn.
     Vec2 BaseCenter() const;
     Vec2 KnobOffset() const;
 
 private:
+    // The scripted or the device axes, when either holds the stick.
+    std::optional<Vec2> External() const;
     void Track(Vec2 screen);
     float RadiusPixels() const;
     Vec2 HomePixels() const;

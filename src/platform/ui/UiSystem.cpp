@@ -200,6 +200,7 @@ void UiSystem::PointerStage() {
         Drag(pos);
     }
     if (in.pointerUp() && !in.pointerHeld() && pressActive_) Release(pos);
+    Navigate();
 }
 
 void UiSystem::Press(Vec2 pos) {
@@ -292,6 +293,7 @@ void UiSystem::Draw(Batch2D& batch) {
         }
         if (n.clipped) batch.PopClip();
     }
+    DrawFocus(batch);
 }
 
 const Texture& UiSystem::RingTexture(float thickness) {

@@ -62,6 +62,19 @@ public:
     // The raycast target the current press hit, if any.
     SceneObject* pressedObject() const { return pressHit_.Get(); }
 
+    // Keyboard and pad focus (UiSystemFocus.cpp). The buttons that can take focus are those a
+    // click at their centre would reach, so a panel over the screen keeps the focus among its own
+    // buttons. Tab / Shift+Tab and the pad's D-pad move it, and so do the arrows and WASD while a
+    // panel covers the screen (otherwise they drive); Enter or the pad's A button presses the
+    // focused button — on a panel, its first button when none has been chosen. The focus is drawn
+    // as a ring once the keys or the pad have moved it, until the next pointer press.
+    Button* focused() const;
+    bool focusShown() const { return focusShown_ && focused(); }
+    // Whether a panel covers the middle of the screen (the keys belong to it then).
+    bool panelCovers() const;
+    // The buttons that can take focus now, in hierarchy order.
+    std::vector<Button*> FocusableButtons() const;
+
     // Number of the last layout pass (grows by one per pass).
     uint64_t layoutPass() const { return pass_; }
     // UI objects laid out by the last pass, in draw order.
@@ -96,6 +109,8 @@ private:
     void Release(Vec2 pos);
     PointerEvent MakeEvent(Vec2 pos, SceneObject* target) const;
     void EnsureOverlayHook();
+    void Navigate();
+    void DrawFocus(Batch2D& batch) const;
 
     // A root canvas to lay out, with its place in the scene (sibling indices from the root).
     struct Keyed {
@@ -122,6 +137,8 @@ private:
     std::unordered_map<int, std::unique_ptr<Texture>> rings_;
     std::shared_ptr<UiSystem*> self_;  // the overlay hook holds a weak copy: it may outlive us
     bool hooked_ = false;
+    Ref<Button> focus_;
+    bool focusShown_ = false;
 };
 
 }  // namespace rs

@@ -149,5 +149,86 @@ TEST_F(CompoundTest, ChildCollidersAreWhereTheirTransformsAreAfterTheBodyMoves) 
     }
 }
 
+// Bodies and colliders come and go in any order (a crowd's cars are towed, serviced and leave):
+// after every step each collider must still ride with the body it belongs to, wherever that body
+// is moved, and one that lost its body must stay where it was left.
+TEST_F(CompoundTest, CollidersRideWithTheirBodiesThroughRegistrationChurn) {
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    struct Root {
+        SceneObject* object;
+        RigidBody* body;
+    };
+    std::vector<Root> roots;
+    for (int i = 0; i < 12; ++i) {
+        SceneObject* g = Referable("Root" + std::to_string(i), {6.0f * static_cast<float>(i), 0, 0});
+        roots.push_back({g, Body(g, /*kinematic=*/true, /*gravity=*/false)});
+    }
+    // Each child has a z of its own, so no two colliders ever share a place.
+    std::vector<SceneObject*> children;
+    int made = 0;
+    auto addChild = [&](size_t root) {
+        SceneObject* c = Referable("Child" + std::to_string(made), {0, 0, 0}, roots[root].object);
+        c->transform()->SetLocalPosition({0, 0, 2.0f + 1.5f * static_cast<float>(made++)});
+        Box(c, Vec3(0.5f));
+        children.push_back(c);
+    };
+    for (size_t r = 0; r < roots.size(); ++r)
+        for (int k = 0; k < 3; ++k) addChild(r);
+
+    for (int step = 0; step < 300; ++step) {
+        const int ops = 1 + static_cast<int>(next(4));
+        for (int o = 0; o < ops; ++o) {
+            Root& r = roots[next(static_cast<uint32_t>(roots.size()))];
+            switch (next(7)) {
+                case 0:
+                case 1: {  // a body moves
+                    Vec3 p = r.object->transform()->position();
+                    p.y = static_cast<float>(next(5));
+                    r.object->transform()->SetPosition(p);
+                    break;
+                }
+                case 2:  // loses its body
+                    if (r.body) {
+                        engine.DestroyNow(r.body);
+                        r.body = nullptr;
+                    }
+                    break;
+                case 3:  // gets one again
+                    if (!r.body) r.body = Body(r.object, true, false);
+                    break;
+                case 4:  // a child collider goes
+                    if (!children.empty()) {
+                        const size_t k = next(static_cast<uint32_t>(children.size()));
+                        engine.DestroyNow(children[k]);
+                        children.erase(children.begin() + static_cast<std::ptrdiff_t>(k));
+                    }
+                    break;
+                case 5:  // one comes
+                    addChild(static_cast<size_t>(&r - roots.data()));
+                    break;
+                case 6:  // one moves to another root, keeping its place on the root
+                    if (!children.empty()) {
+                        SceneObject* c = children[next(static_cast<uint32_t>(children.size()))];
+                        c->transform()->SetParent(r.object->transform(), /*keepWorldPose=*/false);
+                    }
+                    break;
+            }
+        }
+        Step();
+        for (SceneObject* c : children) {
+            const Vec3 at = c->transform()->position();
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(at + Vec3(0, 3, 0), Vec3(0, -1, 0), hit, 6)) << "step " << step << ", " << c->name();
+            EXPECT_EQ(hit.collider->sceneObject(), c) << "step " << step;
+            EXPECT_NEAR(hit.point.y, at.y + 0.25f, 1e-3f) << "step " << step << ", " << c->name();
+            ASSERT_FALSE(::testing::Test::HasFailure());
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rs::testing

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 #include <memory>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -130,6 +132,72 @@ TEST_F(Offscreen, RedBoxOnGreyFloorIsRedAndCastsAShadow) {
     list_.light.shadows = false;
     Render();
     EXPECT_NEAR(At(ToScreen(shadowed)).Sum(), At(ToScreen(lit)).Sum(), 12);
+}
+
+// What stands still is kept in a shadow map of its own and only moving casters are drawn each
+// frame; the picture must be the one a renderer drawing every caster afresh makes, through moves,
+// casters gone and come, casters that came to rest and moved again, and a view that moved.
+TEST_F(Offscreen, KeptShadowsOfStillCastersMatchAFreshDrawing) {
+    auto floor = ProceduralMesh::Plane(30, 30);
+    auto box = ProceduralMesh::Box();
+    Material grey(MaterialShader::Lit, Color(0.6f, 0.6f, 0.6f, 1));
+    Material blue(MaterialShader::Lit, Color(0.2f, 0.3f, 0.9f, 1));
+    list_.hasLight = true;
+    list_.light.direction = glm::normalize(Vec3(1, -1, 0.5f));
+    list_.light.shadowStrength = 0.8f;
+    list_.environment.sky = false;
+    auto at = [](float x, float z) { return glm::translate(Mat4(1), Vec3(x, 0.5f, z)); };
+    AddMesh(floor.get(), &grey, Mat4(1));
+    // Boxes the same height, kept on the floor, so what receives shadows keeps its bounds.
+    const Vec2 places[] = {{-3, 1}, {-1, -2}, {1.5f, 2}, {3, -1}, {0, 0}};
+    for (const Vec2& p : places) AddMesh(box.get(), &blue, at(p.x, p.y));
+    auto box0 = [&]() -> MeshDraw& { return list_.meshes[1]; };  // moves every frame
+
+    struct Event {
+        int frame;
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Event events[] = {
+        {50, "a still box goes", [&] { list_.meshes.erase(list_.meshes.begin() + 2); }},
+        {70, "a box comes", [&] { AddMesh(box.get(), &blue, at(-2, 3)); }},
+        {90, "a box at rest since the start is nudged", [&] { list_.meshes[2].localToWorld = at(1.7f, 2.2f); }},
+        {180, "the box that came has been kept and moves", [&] { list_.meshes.back().localToWorld = at(-2.5f, 3); }},
+        {200, "the view moves far off", [&] { LookAt({14, 7, 5}, {10, 0, 10}); }},
+    };
+    // A caster at rest for 30 frames joins the kept map when it is next drawn afresh, at most
+    // every 60 frames: here at frames 61 and 150.
+    const std::set<int> checked = {50, 51, 65, 70, 71, 90, 91, 179, 180, 181, 200, 201};
+    size_t next = 0;
+    for (int frame = 1; frame <= 201; ++frame) {
+        box0().localToWorld = at(-5 + 0.02f * static_cast<float>(frame), -3);
+        std::string what = "frame " + std::to_string(frame);
+        if (next < std::size(events) && events[next].frame == frame) {
+            events[next].apply();
+            what += std::string(": ") + events[next++].what;
+        }
+        Render();
+        if (!checked.count(frame)) continue;
+        SCOPED_TRACE(what);
+        if (frame == 65 || frame == 179) {
+            // Only the moving box was drawn; the rest came from the kept map.
+            EXPECT_EQ(renderer_->stats().shadowCastersDrawn, 1);
+            EXPECT_EQ(renderer_->stats().shadowCasters, static_cast<int>(list_.meshes.size()));
+        }
+        if (frame < 200) {
+            // A real shadow, not a map shadowing (or lighting) everything: behind the middle box
+            // against open floor.
+            EXPECT_LT(At(ToScreen({0.8f, 0, 0.3f})).Sum() + 60, At(ToScreen({-5, 0, 5})).Sum());
+        }
+        const Picture kept = frame_;
+        detail::SceneRenderer fresh;
+        fresh.Render(list_, surface_->Target());
+        const Picture drawn(kW, kH, detail::ReadPixelsRGB(surface_->Target()));
+        int differing = 0;
+        for (size_t i = 0; i < kept.rgb().size(); ++i) differing += kept.rgb()[i] != drawn.rgb()[i];
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(fresh.lightViewProjection(), renderer_->lightViewProjection());
+    }
 }
 
 // Lighting is worked out per vertex, so a double-sided surface must be lit on the side the

@@ -9,8 +9,12 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioChannel.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
@@ -274,6 +278,55 @@ TEST_F(WindowEvents, KeysFocusAndCloseReachTheEngine) {
     e.window.event = SDL_WINDOWEVENT_CLOSE;
     window->HandleEvent(e, engine);
     EXPECT_TRUE(engine.quitRequested);
+}
+
+// Losing focus or being minimised stands the world still where it is: no game time, no physics,
+// sounds held, a held pointer let go; focus back, everything goes on from there.
+TEST_F(WindowEvents, FocusLossPausesTheWorldAndItsSoundAndPlayResumesWhereItStood) {
+    SceneObject* ball = engine.CreateSceneObject("Ball");
+    ball->transform()->SetPosition({0, 50, 0});
+    ball->AddBehaviour<RigidBody>();
+    ball->AddBehaviour<BoxCollider>();
+    auto* voice = engine.CreateSceneObject("Voice")->AddBehaviour<AudioChannel>();
+    std::unique_ptr<AudioClip> tone = AudioClip::Synthesize({SynthLayer{}}, 48000, 1, 5.0f);
+    voice->clip = tone.get();
+    voice->Play();
+    for (int i = 0; i < 30; ++i) engine.Step(1.0f / 60);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    window->HandleEvent(e, engine);
+    ASSERT_TRUE(engine.input().pointerHeld());
+
+    struct Case {
+        SDL_WindowEventID away, back;
+    };
+    for (const Case c : {Case{SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED},
+                         Case{SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}}) {
+        SCOPED_TRACE(static_cast<int>(c.away));
+        e = SDL_Event{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = window->surface().windowId();
+        e.window.event = static_cast<Uint8>(c.away);
+        window->HandleEvent(e, engine);
+        EXPECT_TRUE(engine.paused(Engine::PauseReason::Focus));
+        EXPECT_FALSE(engine.input().pointerHeld()) << "a held pointer is let go";
+        const double time = engine.time().time;
+        const float y = ball->transform()->position().y, heard = voice->time();
+        for (int i = 0; i < 60; ++i) engine.Step(1.0f / 60);
+        EXPECT_EQ(engine.time().time, time);
+        EXPECT_EQ(ball->transform()->position().y, y) << "the world moved in the background";
+        EXPECT_EQ(voice->time(), heard) << "the sound went on in the background";
+        e.window.event = static_cast<Uint8>(c.back);
+        window->HandleEvent(e, engine);
+        EXPECT_FALSE(engine.paused());
+        for (int i = 0; i < 6; ++i) engine.Step(1.0f / 60);
+        EXPECT_NEAR(engine.time().time - time, 0.1, 1e-4);
+        EXPECT_LT(ball->transform()->position().y, y) << "falls on from where it was";
+        EXPECT_GT(ball->transform()->position().y, y - 1.0f);
+        EXPECT_NEAR(voice->time(), heard + 0.1f, 0.01f);
+    }
+    voice->Stop();
 }
 
 TEST_F(WindowEvents, WindowFramesRenderAndCanBeCaptured) {

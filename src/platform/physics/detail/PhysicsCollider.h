@@ -71,6 +71,7 @@ private:
     std::unique_ptr<btCollisionObject> static_;  // while static and solid
     bool inDynamics_ = false;
     bool changed_ = false;  // moved, reshaped or turned trigger since the last trigger pass
+    std::size_t changedAt_ = 0;  // while changed_: index in the world's changed list
     std::size_t slot_ = 0;  // index in the world's collider list
 };
 

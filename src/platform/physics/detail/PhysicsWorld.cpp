@@ -227,13 +227,19 @@ PhysicsCollider* PhysicsWorld::CreateCollider(const ColliderDesc& desc) {
 void PhysicsWorld::MarkChanged(PhysicsCollider& collider) {
     if (collider.changed_) return;
     collider.changed_ = true;
+    collider.changedAt_ = changed_.size();
     changed_.push_back(&collider);
 }
 
 void PhysicsWorld::DestroyCollider(PhysicsCollider* collider) {
     ++destroyed_;
     EndPairsOf(collider->serial_);
-    if (collider->changed_) std::erase(changed_, collider);
+    // A hole, closed up (keeping the order) at the next trigger pass: the changed list holds
+    // every moved collider of the step, thousands in a crowd.
+    if (collider->changed_) {
+        changed_[collider->changedAt_] = nullptr;
+        changedHoles_ = true;
+    }
     if (collider->trigger_) --triggerCount_;
     bySerial_.erase(collider->serial_);
     if (collider->inDynamics_) collider->LeaveDynamics();
@@ -378,6 +384,10 @@ void PhysicsWorld::TriggerPass() {
     // is not one). When more solid colliders changed than triggers stood still, every trigger
     // looking round itself is the cheaper way to the same pairs.
     found_.clear();
+    if (changedHoles_) {
+        std::erase(changed_, nullptr);
+        changedHoles_ = false;
+    }
     std::size_t changedTriggers = 0;
     for (const PhysicsCollider* c : changed_) changedTriggers += c->trigger_ ? 1 : 0;
     const std::size_t changedSolids = changed_.size() - changedTriggers;

@@ -131,6 +131,7 @@ private:
     std::vector<Found> lastFound_;              // the previous pass's pairs, for carrying over
     std::vector<Found> merged_;                 // the trigger pass's, kept between steps
     std::vector<PhysicsCollider*> changed_;     // colliders with changed_ set
+    bool changedHoles_ = false;                 // destroyed colliders left nulls in changed_
     std::size_t triggerCount_ = 0;              // colliders that are triggers now
     std::vector<std::pair<std::uint64_t, std::uint64_t>> scratchPairs_;
     std::vector<TriggerEvent> events_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <stdexcept>
@@ -137,6 +138,7 @@ struct SceneRenderer::Prepared {
     BlendMode blend = BlendMode::Alpha;
     uint32_t firstVertex = 0, vertexCount = 0;
     size_t single = 0;  // transparent meshes: their group in singleGroups_
+    enum class Caster : uint8_t { None, Moving, Still } caster = Caster::None;
     uint32_t submitted = 0;  // transparents: place in the frame's order before sorting
 };
 
@@ -185,6 +187,8 @@ struct SceneRenderer::Scratch {
         }
     };
     std::vector<Entry> entries;
+    std::vector<std::pair<uint64_t, uint32_t>> casters;  // this frame's: key, index in `items`
+    std::vector<CasterAge> ages;
 };
 
 SceneRenderer::SceneRenderer() : scratch_(std::make_unique<Scratch>()) {
@@ -243,13 +247,15 @@ SceneRenderer::SceneRenderer() : scratch_(std::make_unique<Scratch>()) {
     gl::VertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, bs, reinterpret_cast<void*>(offsetof(V, shape)));
     gl::BindVertexArray(0);
 
-    PrepareShadowMap(2048);
+    PrepareShadowMap(256);  // something to bind before the first frame with shadows sizes it
     gl::CheckError("SceneRenderer setup");
 }
 
 SceneRenderer::~SceneRenderer() {
     gl::DeleteFramebuffers(1, &shadowFbo_);
     gl::DeleteTextures(1, &shadowTex_);
+    gl::DeleteFramebuffers(1, &staticFbo_);
+    gl::DeleteTextures(1, &staticTex_);
     gl::DeleteVertexArrays(1, &emptyVao_);
     gl::DeleteBuffers(1, &instanceVbo_);
     gl::DeleteVertexArrays(1, &quadVao_);
@@ -260,8 +266,8 @@ SceneRenderer::~SceneRenderer() {
 }
 
 GlProgram& SceneRenderer::UseLit(bool textured, bool fogged) {
-    const int taps = shadowTaps_ >= 4 ? 4 : shadowTaps_ >= 1 ? 1 : 0;
-    const size_t slot = static_cast<size_t>(((taps == 4 ? 2 : taps) * 2 + (textured ? 1 : 0)) * 2 + (fogged ? 1 : 0));
+    const int taps = std::clamp(shadowTaps_, 0, 2);
+    const size_t slot = static_cast<size_t>((taps * 2 + (textured ? 1 : 0)) * 2 + (fogged ? 1 : 0));
     LitVariant& v = litVariants_[slot];
     if (!v.program) {
         const std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define TEXTURED " +
@@ -297,28 +303,35 @@ GlProgram& SceneRenderer::UseLit(bool textured, bool fogged) {
 void SceneRenderer::PrepareShadowMap(int size) {
     size = std::clamp(size, 256, 8192);
     if (size == shadowSize_) return;
-    if (!shadowTex_) gl::GenTextures(1, &shadowTex_);
-    gl::BindTexture(GL_TEXTURE_2D, shadowTex_);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                   nullptr);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Lookups off the map compare against the far plane: lit, with no test in the shader.
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float farDepth[4] = {1, 1, 1, 1};
-    gl::TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farDepth);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    if (!shadowFbo_) gl::GenFramebuffers(1, &shadowFbo_);
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-    gl::DrawBuffer(GL_NONE);
-    gl::ReadBuffer(GL_NONE);
-    if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        throw std::runtime_error("SceneRenderer: the shadow-map framebuffer is incomplete");
+    auto make = [size](GLuint& tex, GLuint& fbo, bool sampled) {
+        if (!tex) gl::GenTextures(1, &tex);
+        gl::BindTexture(GL_TEXTURE_2D, tex);
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                       nullptr);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, sampled ? GL_LINEAR : GL_NEAREST);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, sampled ? GL_LINEAR : GL_NEAREST);
+        if (sampled) {
+            // Lookups off the map compare against the far plane: lit, with no test in the shader.
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+            const float farDepth[4] = {1, 1, 1, 1};
+            gl::TexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farDepth);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
+        if (!fbo) gl::GenFramebuffers(1, &fbo);
+        gl::BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+        gl::DrawBuffer(GL_NONE);
+        gl::ReadBuffer(GL_NONE);
+        if (gl::CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            throw std::runtime_error("SceneRenderer: the shadow-map framebuffer is incomplete");
+    };
+    make(shadowTex_, shadowFbo_, true);
+    make(staticTex_, staticFbo_, false);
     gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
     shadowSize_ = size;
+    staticValid_ = false;
 }
 
 void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
@@ -376,12 +389,55 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
 
     const bool shadowsOn = list.hasLight && list.light.shadows && list.light.shadowStrength > 0;
     lightViewProj_ = Mat4(1);
-    if (shadowsOn) FitShadow(list);
+    bool redrawStatic = false;
+    if (shadowsOn) {
+        // The world box of what receives shadows in view: the map need cover no more.
+        ShadowBox receivers{Vec3(INFINITY), Vec3(-INFINITY)};
+        for (const Prepared& p : items) {
+            if (!p.visible || !p.draw->receiveShadows) continue;
+            const Bounds& b = p.draw->mesh->bounds();
+            const Mat3 m(p.draw->localToWorld);
+            const Vec3 c = Vec3(p.draw->localToWorld * Vec4(b.center, 1));
+            const Vec3 e = glm::abs(m[0]) * b.extents.x + glm::abs(m[1]) * b.extents.y + glm::abs(m[2]) * b.extents.z;
+            receivers.lo = glm::min(receivers.lo, c - e);
+            receivers.hi = glm::max(receivers.hi, c + e);
+        }
+        const bool moved = FitShadow(list, target, receivers.lo.x <= receivers.hi.x ? &receivers : nullptr);
+        const Planes lightPlanes = FrustumPlanes(lightViewProj_);
+        std::vector<std::pair<uint64_t, uint32_t>>& casters = scratch.casters;
+        casters.clear();
+        for (uint32_t i = 0; i < items.size(); ++i) {
+            Prepared& p = items[i];
+            if (!p.draw->castShadows || p.transparent || !p.gpu || !SphereVisible(lightPlanes, p.center, p.radius))
+                continue;
+            // What it draws and where: the same key in a later frame is the same shadow.
+            const MeshDraw& d = *p.draw;
+            uint64_t h = 0x9e3779b97f4a7c15ull;
+            auto mix = [&h](uint64_t v) {
+                h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+                h *= 0xff51afd7ed558ccdull;
+            };
+            mix(reinterpret_cast<uintptr_t>(d.mesh));
+            mix(d.mesh->version());
+            mix(static_cast<uint64_t>(d.subMesh) * 2 + (MaterialOf(d).cull == CullMode::Back ? 1 : 0));
+            const float* m = &d.localToWorld[0][0];
+            for (int k = 0; k < 16; k += 2) {
+                uint32_t lo, hi;
+                std::memcpy(&lo, m + k, 4);
+                std::memcpy(&hi, m + k + 1, 4);
+                mix(static_cast<uint64_t>(hi) << 32 | lo);
+            }
+            casters.emplace_back(h, i);
+            p.caster = Prepared::Caster::Moving;
+        }
+        redrawStatic = SortCasters(moved);
+    }
 
     // Group the draws. Every instance of the frame goes into one buffer, uploaded once.
     std::vector<Instance>& instances = scratch.instances;
     instances.clear();
     shadowGroups_.clear();
+    staticGroups_.clear();
     opaqueGroups_.clear();
     singleGroups_.clear();
     auto mirroredOf = [](const MeshDraw& d) { return glm::determinant(Mat3(d.localToWorld)) < 0; };
@@ -396,13 +452,11 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
             first = last;
         }
     };
-    if (shadowsOn) {
-        const Planes lightPlanes = FrustumPlanes(lightViewProj_);
+    auto casterGroups = [&](Prepared::Caster kind, std::vector<Group>& out) {
         entries.clear();
         for (uint32_t i = 0; i < items.size(); ++i) {
             const Prepared& p = items[i];
-            if (!p.draw->castShadows || p.transparent || !p.gpu || !SphereVisible(lightPlanes, p.center, p.radius))
-                continue;
+            if (p.caster != kind) continue;
             Scratch::Entry e{Group{}, 0.0f, i};
             e.group.gpu = p.gpu;
             e.group.subMesh = p.draw->subMesh;
@@ -416,9 +470,14 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
             for (size_t k = first; k < last; ++k)
                 instances.push_back(MakeInstance(*items[entries[k].index].draw, false));
             g.count = static_cast<uint32_t>(last - first);
-            shadowGroups_.push_back(g);
-            stats_.shadowCasters += static_cast<int>(g.count);
+            out.push_back(g);
+            stats_.shadowCastersDrawn += static_cast<int>(g.count);
         });
+    };
+    if (shadowsOn) {
+        casterGroups(Prepared::Caster::Moving, shadowGroups_);
+        if (redrawStatic) casterGroups(Prepared::Caster::Still, staticGroups_);
+        stats_.shadowCasters = static_cast<int>(scratch.casters.size());
     }
     // Draws that lie wholly nearer than the fog's start (most of them) skip its per-pixel work.
     auto fogReaches = [&](const Prepared& p) {
@@ -483,7 +542,7 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                    instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
 
-    if (shadowsOn) ShadowPass();
+    if (shadowsOn) ShadowPass(redrawStatic);
 
     gl::BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
     gl::Viewport(0, 0, target.width, target.height);
@@ -499,7 +558,9 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
     gl::FrontFace(GL_CW);
     gl::CullFace(GL_BACK);
 
-    shadowTaps_ = shadowsOn ? (list.environment.shadowSoftness > 0 ? 4 : 1) : 0;
+    // Two filtered taps make the soft edge: each reads a 2×2 block, and a software renderer pays
+    // for every tap at every pixel (four took a third of the frame).
+    shadowTaps_ = shadowsOn ? (list.environment.shadowSoftness > 0 ? 2 : 1) : 0;
     SetFrameUniforms(list, shadowsOn);
     for (const Group& g : opaqueGroups_) DrawGroup(g, true);
 
@@ -510,13 +571,16 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
     gl::CheckError("SceneRenderer::Render");
 }
 
-void SceneRenderer::FitShadow(const RenderList& list) {
+bool SceneRenderer::FitShadow(const RenderList& list, const RenderTarget& target, const ShadowBox* receivers) {
     const RenderEnvironment& env = list.environment;
     const RenderCamera& cam = list.camera;
-    PrepareShadowMap(env.shadowMapSize);
+    // About a texel per pixel of the longer side: more costs a software renderer time in the
+    // shadow pass for detail the screen cannot show.
+    int size = 256;
+    while (size < std::max(target.width, target.height) && size < env.shadowMapSize) size *= 2;
+    PrepareShadowMap(std::min(size, std::clamp(env.shadowMapSize, 256, 8192)));
 
-    // Fit a sphere round the part of the view that receives shadows; its size depends only on
-    // the lens, so the shadow-map texel size stays fixed as the camera moves.
+    // The part of the view that receives shadows.
     const float dist = std::min(cam.farClip, std::max(env.shadowDistance, cam.nearClip + 0.01f));
     const float ty = std::tan(glm::radians(cam.fieldOfView) * 0.5f), tx = ty * cam.aspect;
     Vec3 corners[8];
@@ -528,44 +592,88 @@ void SceneRenderer::FitShadow(const RenderList& list) {
                                                    : Vec2(tx * z, ty * z);
                 corners[k++] = cam.position + cam.rotation * Vec3(sx * half.x, sy * half.y, z);
             }
-    // The slice's bounding sphere centre lies on the view axis.
-    const float zn = cam.nearClip, zf = dist;
-    const float t2 = tx * tx + ty * ty;
-    float zc = cam.orthographic ? 0.5f * (zn + zf) : 0.5f * (zn + zf) * (1 + t2);
-    zc = std::min(zc, zf);
-    Vec3 center = cam.position + cameraForward_ * zc;
-    float radius = 0;
-    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - center));
-    radius = std::ceil(radius * 4.0f) / 4.0f;
-
     const Vec3 dir = glm::normalize(list.light.direction);
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Mat4 orient = glm::lookAtLH(Vec3(0), dir, up);
-    const float texel = 2 * radius / static_cast<float>(shadowSize_);
-    // Snap the centre to whole texels in the light's view so edges do not crawl.
-    Vec3 lc = Vec3(orient * Vec4(center, 1));
-    lc.x = std::floor(lc.x / texel) * texel;
-    lc.y = std::floor(lc.y / texel) * texel;
-    center = Vec3(glm::inverse(orient) * Vec4(lc, 1));
-    // Casters up to this far behind the sphere (towards the light) still cast into it.
-    const float back = radius + 100.0f;
-    const Mat4 lightView = glm::lookAtLH(center - dir * back, center, up);
-    const Mat4 lightProj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, back + radius);
-    lightViewProj_ = lightProj * lightView;
-    shadowTexelWorld_ = texel;
-
+    ShadowBox need;
+    if (!receivers || !ViewSliceInBox(corners, receivers->lo, receivers->hi, orient, need)) {
+        // Nothing in view receives: any small map will do.
+        need.lo = need.hi = Vec3(orient * Vec4(cam.position, 1));
+    }
+    const bool keep = dir == placementLight_ && PlacementServes(placement_, need, shadowSize_);
+    if (!keep) {
+        placement_ = PlaceShadowMap(need, shadowSize_);
+        placementLight_ = dir;
+    }
+    lightViewProj_ = ShadowViewProjection(placement_, orient);
+    shadowTexelWorld_ = std::max(placement_.texel.x, placement_.texel.y);
+    return !keep;
 }
 
-void SceneRenderer::ShadowPass() {
-    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    gl::Viewport(0, 0, shadowSize_, shadowSize_);
+bool SceneRenderer::SortCasters(bool placementMoved) {
+    // A caster that has drawn the same mesh at the same place for this many frames goes into
+    // the static map when it is next drawn; it is redrawn at most this often for newcomers, and
+    // whenever one of its casters moves or goes.
+    constexpr uint32_t kStillFrames = 30;
+    constexpr int kRedrawEvery = 60;
+    Scratch& scratch = *scratch_;
+    auto& casters = scratch.casters;
+    std::sort(casters.begin(), casters.end());
+    // Ages: one more than last frame for a key seen then (keys repeat for draws that coincide).
+    auto& ages = scratch.ages;
+    ages.clear();
+    size_t j = 0;
+    for (const auto& [key, index] : casters) {
+        while (j < casterAges_.size() && casterAges_[j].key < key) ++j;
+        uint32_t age = 1;
+        if (j < casterAges_.size() && casterAges_[j].key == key) age = casterAges_[j++].age + 1;
+        ages.push_back({key, std::min(age, 1u << 30)});
+    }
+    // Every key of the static map still drawn, one for one?
+    bool staticHolds = staticValid_ && !placementMoved;
+    size_t promotable = 0;
+    {
+        size_t s = 0;
+        for (const CasterAge& a : ages) {
+            while (s < staticKeys_.size() && staticKeys_[s] < a.key) {
+                staticHolds = false;  // gone or moved
+                ++s;
+            }
+            if (s < staticKeys_.size() && staticKeys_[s] == a.key) ++s;
+            else if (a.age >= kStillFrames) ++promotable;
+        }
+        if (s < staticKeys_.size()) staticHolds = false;
+    }
+    const bool redraw = !staticHolds || (promotable > 0 && framesDrawn_ - staticDrawnFrame_ >= kRedrawEvery);
+    if (redraw) {
+        staticKeys_.clear();
+        for (const CasterAge& a : ages)
+            if (a.age >= kStillFrames) staticKeys_.push_back(a.key);
+        staticValid_ = true;
+        staticDrawnFrame_ = framesDrawn_;
+    }
+    // Which of this frame's casters the static map holds.
+    size_t s = 0;
+    for (const auto& [key, index] : casters) {
+        while (s < staticKeys_.size() && staticKeys_[s] < key) ++s;
+        const bool held = s < staticKeys_.size() && staticKeys_[s] == key;
+        if (held) ++s;
+        scratch.items[index].caster = held ? Prepared::Caster::Still : Prepared::Caster::Moving;
+    }
+    casterAges_.swap(ages);
+    stats_.shadowStaticRedrawn = redraw;
+    return redraw;
+}
+
+void SceneRenderer::ShadowPass(bool redrawStatic) {
+    const Scratch& scratch = *scratch_;
     gl::Disable(GL_SCISSOR_TEST);
     gl::DepthMask(GL_TRUE);
     gl::ClearDepth(1.0);
-    gl::Clear(GL_DEPTH_BUFFER_BIT);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LESS);
     gl::Disable(GL_BLEND);
+    gl::Viewport(0, 0, shadowSize_, shadowSize_);
     // Faces towards the light cast, as the camera sees them: half the triangles never reach the
     // rasteriser, and an open plane facing the sun still casts. Double-sided materials cast
     // from both sides.
@@ -573,6 +681,65 @@ void SceneRenderer::ShadowPass() {
     gl::PolygonOffset(1.5f, 2.0f);
     shadow_->Use();
     shadow_->Set("uLightViewProj", lightViewProj_);
+
+    // The cells where this frame's moving casters draw (their bounding spheres, seen from the light).
+    std::array<uint16_t, kShadowCells> moved{};
+    const float cells = static_cast<float>(kShadowCells);
+    for (const Prepared& p : scratch.items) {
+        if (p.caster != Prepared::Caster::Moving) continue;
+        const Vec4 c = lightViewProj_ * Vec4(p.center, 1);
+        // Two texels more each way for the slope of the depth offset and rounding.
+        const float rx = (p.radius / placement_.texel.x + 2) / static_cast<float>(shadowSize_) * 2;
+        const float ry = (p.radius / placement_.texel.y + 2) / static_cast<float>(shadowSize_) * 2;
+        auto cell = [&](float ndc) {
+            return std::clamp(static_cast<int>(std::floor((ndc * 0.5f + 0.5f) * cells)), 0, kShadowCells - 1);
+        };
+        if (c.x + rx < -1 || c.x - rx > 1 || c.y + ry < -1 || c.y - ry > 1) continue;
+        const int x0 = cell(c.x - rx), x1 = cell(c.x + rx), y0 = cell(c.y - ry), y1 = cell(c.y + ry);
+        const auto bits = static_cast<uint16_t>(((1u << (x1 + 1)) - 1) & ~((1u << x0) - 1));
+        for (int y = y0; y <= y1; ++y) moved[static_cast<size_t>(y)] |= bits;
+    }
+
+    std::array<uint16_t, kShadowCells> restore{};
+    if (redrawStatic) {
+        gl::BindFramebuffer(GL_FRAMEBUFFER, staticFbo_);
+        gl::Clear(GL_DEPTH_BUFFER_BIT);
+        for (const Group& g : staticGroups_) DrawGroup(g, false);
+        restore.fill(static_cast<uint16_t>((1u << kShadowCells) - 1));
+    } else {
+        for (size_t y = 0; y < restore.size(); ++y) restore[y] = moved[y] | movedLastFrame_[y];
+    }
+    // The map starts as the static one wherever moving casters drew last frame or draw now: a
+    // copy for each run of such cells along a row.
+    gl::BindFramebuffer(GL_READ_FRAMEBUFFER, staticFbo_);
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    const int cell = shadowSize_ / kShadowCells;
+    for (int y = 0; y < kShadowCells; ++y) {
+        const uint32_t row = restore[static_cast<size_t>(y)];
+        for (int x = 0; x < kShadowCells;) {
+            if (!(row >> x & 1u)) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < kShadowCells && (row >> end & 1u)) ++end;
+            // Runs that continue on the rows below with the same span go in one copy.
+            int yEnd = y + 1;
+            const uint32_t span = ((1u << end) - 1) & ~((1u << x) - 1);
+            auto spanOf = [&](uint32_t r) {
+                return (r & span) == span && !(x > 0 && (r >> (x - 1) & 1u)) && !(end < kShadowCells && (r >> end & 1u));
+            };
+            while (yEnd < kShadowCells && spanOf(restore[static_cast<size_t>(yEnd)])) {
+                restore[static_cast<size_t>(yEnd)] &= static_cast<uint16_t>(~span);
+                ++yEnd;
+            }
+            gl::BlitFramebuffer(x * cell, y * cell, end * cell, yEnd * cell, x * cell, y * cell, end * cell, yEnd * cell,
+                                GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            x = end;
+        }
+    }
+    movedLastFrame_ = moved;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     for (const Group& g : shadowGroups_) DrawGroup(g, false);
     gl::Disable(GL_POLYGON_OFFSET_FILL);
     gl::Enable(GL_CULL_FACE);

@@ -12,6 +12,7 @@
 #include "platform/render/detail/Gl.h"
 #include "platform/render/detail/GlProgram.h"
 #include "platform/render/detail/GpuCache.h"
+#include "platform/render/detail/ShadowFit.h"
 
 namespace rs::detail {
 
@@ -27,6 +28,8 @@ struct RenderStats {
     int opaqueDrawn = 0;
     int transparentDrawn = 0;
     int culled = 0;
+    int shadowCastersDrawn = 0;     // of the casters, those drawn this frame (the rest are kept)
+    bool shadowStaticRedrawn = false;  // the map of the casters that stood still was drawn afresh
     bool skyDrawn = false;  // false too when a flat draw covered the whole view
 };
 
@@ -66,8 +69,12 @@ private:
         float depth = 0;                // along the view: the far side of the nearest member
     };
     void PrepareShadowMap(int size);
-    void FitShadow(const RenderList& list);
-    void ShadowPass();
+    // Places the shadow map over what the view sees of the receivers; true when it moved.
+    bool FitShadow(const RenderList& list, const RenderTarget& target, const ShadowBox* receivers);
+    // Sorts this frame's casters into those kept in the static map and those drawn every frame;
+    // true when the static map must be drawn afresh.
+    bool SortCasters(bool placementMoved);
+    void ShadowPass(bool redrawStatic);
     void DrawGroup(const Group& g, bool withMaterial);
     void SetFrameUniforms(const RenderList& list, bool shadowsOn);
     void DrawSky(const RenderList& list);
@@ -77,7 +84,7 @@ private:
     // The lit variant for this frame's shadow taps, in use, with the frame's uniforms set.
     GlProgram& UseLit(bool textured, bool fogged);
 
-    // By shadow taps (none, one, four), whether the material has a main texture and whether fog
+    // By shadow taps (none, one, two), whether the material has a main texture and whether fog
     // can reach the draw; each compiled when first needed (a software renderer takes a while
     // over each) and given the frame's uniforms when first used in a frame.
     struct LitVariant {
@@ -99,8 +106,27 @@ private:
     // World quads: textured, and text from a font atlas (a software renderer runs both sides
     // of a branch, so each is its own program).
     std::array<std::unique_ptr<GlProgram>, 2> quads_;
+    // The shadow map the frame samples, and beside it one of only the casters that stood still
+    // (the ground, the buildings, parked cars): each frame the map starts as a copy of that one
+    // where last frame's moving casters drew, and only the moving casters are drawn into it.
     GLuint shadowFbo_ = 0, shadowTex_ = 0;
+    GLuint staticFbo_ = 0, staticTex_ = 0;
     int shadowSize_ = 0;
+    ShadowPlacement placement_;
+    Vec3 placementLight_{0};
+    std::vector<Group> staticGroups_;
+    struct CasterAge {
+        uint64_t key;  // what it draws and where
+        uint32_t age;  // frames it has stood still
+    };
+    std::vector<CasterAge> casterAges_;  // last frame's casters, by key
+    std::vector<uint64_t> staticKeys_;   // the casters in the static map, sorted
+    bool staticValid_ = false;
+    int staticDrawnFrame_ = -1000000;
+    // Where moving casters drew, in cells of kShadowCells × kShadowCells over the map: last
+    // frame's and this frame's are restored from the static map, the rest is left as it is.
+    static constexpr int kShadowCells = 16;
+    std::array<uint16_t, kShadowCells> movedLastFrame_{};  // a bit per cell, by row
     GLuint emptyVao_ = 0;
     GLuint quadVao_ = 0, quadVbo_ = 0;
     GLuint batchVao_ = 0, batchVbo_ = 0, batchIbo_ = 0;

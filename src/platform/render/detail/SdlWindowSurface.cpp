@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "platform/render/detail/Gl.h"
@@ -23,6 +24,35 @@ struct DriverLeaksIgnored {
 };
 
 gl::ProcAddress SdlProc(const char* name) { return reinterpret_cast<gl::ProcAddress>(SDL_GL_GetProcAddress(name)); }
+
+// The asked place and size, kept where a display shows the window: at least this much of its
+// title bar's width and of its height must lie on one display's usable area.
+constexpr int kVisible = 64;
+
+WindowPlacement FitToDisplays(const WindowSettings& s) {
+    WindowPlacement at{SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(s.width, 1), std::max(s.height, 1)};
+    const int displays = SDL_GetNumVideoDisplays();
+    SDL_Rect usable{};
+    // The size fits the display the window will be on (the first, unless the place says another).
+    int on = 0;
+    const bool placed = s.x != WindowSettings::kCentred && s.y != WindowSettings::kCentred;
+    for (int d = 0; placed && d < displays; ++d) {
+        if (SDL_GetDisplayUsableBounds(d, &usable) != 0) continue;
+        const int overlapX = std::min(s.x + at.width, usable.x + usable.w) - std::max(s.x, usable.x);
+        const bool titleOn = s.y >= usable.y && s.y < usable.y + usable.h - kVisible;
+        if (overlapX >= kVisible && titleOn) {
+            on = d;
+            at.x = s.x;
+            at.y = s.y;
+            break;
+        }
+    }
+    if (displays > 0 && SDL_GetDisplayUsableBounds(on, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        at.width = std::min(at.width, usable.w);
+        at.height = std::min(at.height, usable.h);
+    }
+    return at;
+}
 }  // namespace
 
 SdlWindowSurface::SdlWindowSurface(const WindowSettings& s) {
@@ -51,9 +81,11 @@ SdlWindowSurface::SdlWindowSurface(const WindowSettings& s) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
+    const WindowPlacement at = FitToDisplays(s);
+    window_ = SDL_CreateWindow(s.title.c_str(), at.x, at.y, at.width, at.height, flags);
     if (!window_) fail("cannot open a window");
     fullscreen_ = s.fullscreen;
+    NotePlacement();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) fail("no OpenGL 3.3 core context");
     if (SDL_GL_MakeCurrent(window_, context_) != 0) fail("cannot make the GL context current");
@@ -103,5 +135,21 @@ Vec2 SdlWindowSurface::PixelScale() const {
 }
 
 unsigned SdlWindowSurface::windowId() const { return SDL_GetWindowID(window_); }
+
+void SdlWindowSurface::SetTitle(const std::string& title) {
+    if (title != SDL_GetWindowTitle(window_)) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+void SdlWindowSurface::NotePlacement() {
+    // Fullscreen and minimised sizes are not the window's own; nor is a maximised one.
+    if (fullscreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)))
+        return;
+    WindowPlacement p;
+    SDL_GetWindowPosition(window_, &p.x, &p.y);
+    SDL_GetWindowSize(window_, &p.width, &p.height);
+    if (p.width > 0 && p.height > 0) windowed_ = p;
+}
+
+WindowPlacement SdlWindowSurface::placement() const { return windowed_; }
 
 }  // namespace rs::detail

@@ -11,11 +11,23 @@ struct SDL_Window;
 namespace rs::detail {
 
 struct WindowSettings {
+    static constexpr int kCentred = -1000000;
+
     std::string title = "Roadside Garage";
     int width = 540;   // screen points
     int height = 960;
     bool fullscreen = false;
     bool vsync = true;  // where the driver allows it
+    // Screen points of the top-left corner; kCentred centres the window. A place no display shows
+    // enough of (a monitor since unplugged) centres it too, and a size above the display's is
+    // brought within it.
+    int x = kCentred;
+    int y = kCentred;
+};
+
+// Where a window is in windowed mode, in screen points.
+struct WindowPlacement {
+    int x = 0, y = 0, width = 0, height = 0;
 };
 
 class SdlWindowSurface final : public RenderSurface {
@@ -33,6 +45,12 @@ public:
     const char* Describe() const override { return description_.c_str(); }
 
     void SetFullscreen(bool on);
+    void SetTitle(const std::string& title);
+    // The last place and size the window had while not fullscreen.
+    WindowPlacement placement() const;
+    // Notes the window's place and size while it is not fullscreen (the window backend calls this
+    // when the window moves or is resized).
+    void NotePlacement();
     void ToggleFullscreen() { SetFullscreen(!fullscreen_); }
     bool fullscreen() const { return fullscreen_; }
     // Drawable pixels per window point (1 on ordinary screens, 2 on many high-DPI ones).
@@ -46,6 +64,7 @@ private:
     bool fullscreen_ = false;
     bool ownsVideo_ = false;
     std::string description_;
+    WindowPlacement windowed_;
 };
 
 }  // namespace rs::detail

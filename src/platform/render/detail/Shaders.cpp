@@ -8,7 +8,8 @@ namespace rs::detail::shaders {
 // frame without shadows, and for a material without a texture, everything folds into vLight.
 //
 // Both stages are compiled with the renderer's SHADOW_TAPS (0 without shadows this frame, 1 for
-// one hardware 2×2 comparison, 4 for a 2×2 pattern of them: a softer edge), TEXTURED (0 for
+// one hardware 2×2 comparison, 2 for two of them a texel or so apart on a diagonal: a softer
+// edge), TEXTURED (0 for
 // materials without a main texture, most of the game's, which then skip the lookup) and FOGGED
 // (0 for draws wholly nearer than the fog's start, which then skip it).
 //
@@ -117,11 +118,9 @@ out vec4 fragColor;
 #if SHADOW_TAPS > 0
 // Outside the map the border reads as lit.
 float Shadow() {
-#if SHADOW_TAPS == 4
+#if SHADOW_TAPS == 2
     vec2 t = uShadowTexel;
-    return 0.25 * (texture(uShadowMap, vec3(vShadowPos.xy - t, vShadowPos.z)) +
-                   texture(uShadowMap, vec3(vShadowPos.xy + vec2(t.x, -t.y), vShadowPos.z)) +
-                   texture(uShadowMap, vec3(vShadowPos.xy + vec2(-t.x, t.y), vShadowPos.z)) +
+    return 0.5 * (texture(uShadowMap, vec3(vShadowPos.xy - t, vShadowPos.z)) +
                    texture(uShadowMap, vec3(vShadowPos.xy + t, vShadowPos.z)));
 #else
     return texture(uShadowMap, vShadowPos);

@@ -1,0 +1,171 @@
+#include "service/Vexa_ActionSounds.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "economy/Player_Stats.h"
+#include "economy/SequenceManager.h"
+#include "economy/Unlockable.h"
+#include "economy/UnlockableUpgrades.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioChannel.h"
+#include "platform/core/Engine.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/RigidBody.h"
+#include "service/Vexa_PlayerServiceController.h"
+#include "service/Vexa_TowableObject.h"
+#include "shell/Quorl_AudioManager.h"
+
+using namespace rs;
+
+void Vexa_ActionSounds::Reflect(Fields& f) {
+    f("tyrePickupClip", tyrePickupClip)("tyreFitClip", tyreFitClip)("serviceDoneClip", serviceDoneClip)(
+        "payInClip", payInClip)("unlockClip", unlockClip)("levelUpClip", levelUpClip)("revealClip", revealClip)(
+        "fuel", fuel)("engine", engine)("cueVolume", cueVolume)("payInInterval", payInInterval)(
+        "engineTopSpeed", engineTopSpeed)("engineIdleVolume", engineIdleVolume)("engineIdlePitch", engineIdlePitch);
+}
+
+std::string Vexa_ActionSounds::ValidateFields() const {
+    if (!(cueVolume >= 0 && cueVolume <= 1)) return Cat("field \"cueVolume\": must be 0..1, got ", cueVolume);
+    if (!(payInInterval > 0)) return Cat("field \"payInInterval\": must be > 0 s, got ", payInInterval);
+    if (!(engineTopSpeed > 0)) return Cat("field \"engineTopSpeed\": must be > 0 m/s, got ", engineTopSpeed);
+    if (!(engineIdleVolume >= 0 && engineIdleVolume <= 1))
+        return Cat("field \"engineIdleVolume\": must be 0..1, got ", engineIdleVolume);
+    if (!(engineIdlePitch > 0)) return Cat("field \"engineIdlePitch\": must be > 0, got ", engineIdlePitch);
+    return {};
+}
+
+void Vexa_ActionSounds::OnFirstFrame() {
+    audio_ = FindFirst<Quorl_AudioManager>();
+    if (SceneObject* t = Engine::Current().FindFirstWithTag("Player")) truck_ = t->GetBehaviour<RigidBody>();
+    if (AudioChannel* e = engine.Get()) engineVolume_ = e->volume;
+    // The zones are the scene's own (shown or hidden): found once, not looked for every frame.
+    for (Unlockable* z : FindAll<Unlockable>(true)) zones_.push_back(z);
+    for (UnlockableUpgrades* u : FindAll<UnlockableUpgrades>(true)) upgrades_.push_back(u);
+    Watch(true);
+}
+
+void Vexa_ActionSounds::Cue(const Ref<AudioClip>& clip, float vol) {
+    if (Quorl_AudioManager* a = audio_.Get()) a->PlayCue(clip.Get(), vol * cueVolume);
+}
+
+void Vexa_ActionSounds::OnFrame() {
+    // Before the save has loaded, what is there is not yet the garage's state.
+    const Player_Stats* stats = Player_Stats::Instance.Get();
+    Watch(!stats || !stats->isInitialized);
+    const Quorl_AudioManager* a = audio_.Get();
+    const bool soundOn = a && a->CanSFX();
+    UpdateEngine(soundOn);
+}
+
+// What changed since the last frame; with `baseline` it is only noted.
+void Vexa_ActionSounds::Watch(bool baseline) {
+    sincePayIn_ += Time::step();
+    // Tyres: the truck picked one up, or someone fitted one; the last wheel is the service done.
+    if (const Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance.Get()) {
+        if (!baseline && carrier->currentCarryCount > seen_.carried) Cue(tyrePickupClip);
+        seen_.carried = carrier->currentCarryCount;
+    }
+    int fitted = 0;
+    bool pumping = false;
+    for (Vexa_TowableObject* car : FindAll<Vexa_TowableObject>()) {
+        fitted += car->wheelsReplacedCount;
+        // A fuel car is served from the nozzle's arrival until it drives off (it leaves the station then).
+        const bool served = car->isStaffTaskCompleted || (car->wheelsToReplaceCount > 0 &&
+                                                          car->wheelsReplacedCount >= car->wheelsToReplaceCount);
+        if (car->type == ServiceTypes::Fuel && car->isStaffTaskCompleted && car->transform()->parent()) pumping = true;
+        bool& was = done_[car->sceneObject()->id()];
+        if (!baseline && served && !was) Cue(serviceDoneClip);
+        was = served;
+    }
+    if (!baseline && fitted > seen_.fitted) Cue(tyreFitClip);
+    seen_.fitted = fitted;
+
+    // Zones: money draining in ticks; a zone bought or a lift upgraded.
+    bool paying = false, bought = false;
+    for (const Ref<Unlockable>& ref : zones_) {
+        Unlockable* z = ref.Get();
+        if (!z) continue;
+        const int left = z->isUnlocked ? -1 : z->unlockValue;
+        auto [it, fresh] = remaining_.try_emplace(z->sceneObject()->id(), left);
+        if (!fresh && left != it->second) {
+            if (left < 0) bought = true;
+            else if (left < it->second) paying = true;
+        }
+        it->second = left;
+    }
+    for (const Ref<UnlockableUpgrades>& ref : upgrades_) {
+        UnlockableUpgrades* u = ref.Get();
+        if (!u) continue;
+        // Level and money spent in one number: a purchase moves the level, a payment the money.
+        const int state = u->currentLevel * 1000000 + u->amountSpentTowardsNextLevel;
+        auto [it, fresh] = remaining_.try_emplace(u->sceneObject()->id(), state);
+        if (!fresh && state != it->second) {
+            if (state / 1000000 > it->second / 1000000) bought = true;
+            else if (state > it->second) paying = true;
+        }
+        it->second = state;
+    }
+    // A purchase brings the camera sweep and often a level with it: together they stay below full scale.
+    if (!baseline) {
+        if (bought) Cue(unlockClip, 0.7f);
+        else if (paying && sincePayIn_ >= payInInterval) {
+            Cue(payInClip, 0.8f);
+            sincePayIn_ = 0;
+        }
+    }
+
+    if (const Player_Stats* stats = Player_Stats::Instance.Get()) {
+        if (!baseline && stats->level > seen_.level) Cue(levelUpClip, 0.7f);
+        seen_.level = stats->level;
+    }
+    if (const SequenceManager* seq = SequenceManager::Instance.Get()) {
+        if (!baseline && seq->isRoutineRunning && !seen_.revealing) Cue(revealClip, 0.6f);
+        seen_.revealing = seq->isRoutineRunning;
+    }
+    const Quorl_AudioManager* a = audio_.Get();
+    UpdateFuel(pumping, a && a->CanSFX());
+}
+
+void Vexa_ActionSounds::UpdateFuel(bool pumping, bool soundOn) {
+    AudioChannel* f = fuel.Get();
+    if (!f || !f->clip) return;
+    const bool want = pumping && soundOn;
+    if (want && !f->isPlaying()) {
+        f->loop = true;
+        f->Play();
+    } else if (!want && f->isPlaying()) {
+        f->Stop();
+    }
+}
+
+// The note rises with the truck's speed and eases back when it stops; silent with sound off.
+void Vexa_ActionSounds::UpdateEngine(bool soundOn) {
+    AudioChannel* e = engine.Get();
+    if (!e || !e->clip) return;
+    const RigidBody* body = truck_.Get();
+    if (!soundOn || !body || !body->sceneObject()->activeInTree()) {
+        if (e->isPlaying()) e->Stop();
+        return;
+    }
+    if (!e->isPlaying()) {
+        e->loop = true;
+        e->Play();
+    }
+    Vec3 v = body->velocity();
+    v.y = 0;
+    const float s = std::clamp(glm::length(v) / engineTopSpeed, 0.0f, 1.0f);
+    // Smoothed over about a tenth of a second, so the note glides rather than jumps.
+    const float dt = Time::step();
+    const float k = dt > 0 ? 1 - std::exp(-dt / 0.1f) : 0;
+    const float targetPitch = engineIdlePitch * (1 + 0.5f * s);
+    const float base = engineVolume_ >= 0 ? engineVolume_ : 1;
+    const float targetVolume = base * (engineIdleVolume + (1 - engineIdleVolume) * s);
+    e->pitch += (targetPitch - e->pitch) * k;
+    e->volume += (targetVolume - e->volume) * k;
+}
+
+RS_REGISTER_TYPE(Vexa_ActionSounds)
