@@ -11,7 +11,7 @@ FUZZ_SECONDS ?= 60
 SAN_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-.PHONY: run test bench build configure bootstrap asan fuzz soak stress clean package
+.PHONY: run test bench build configure bootstrap asan fuzz soak stress balance clean package
 
 bootstrap:
 	@bash tools/bootstrap.sh
@@ -61,6 +61,13 @@ package: build
 
 bench: build
 	@bash bench/run.sh $(BUILD)
+
+# The garage autoplay for BALANCE_SEEDS (one run per core) charted in build/balance/report.md:
+# each step's time, income and spend, customers served per minute, station idle time.
+BALANCE_SEEDS ?= 1-8
+BALANCE_MINUTES ?= 45
+balance: build
+	@/usr/bin/python3 tools/balance.py $(BUILD)/app/roadside build/balance --seeds $(BALANCE_SEEDS) --minutes $(BALANCE_MINUTES) --jobs $(JOBS)
 
 clean:
 	rm -rf build

@@ -1,5 +1,6 @@
 #include "RunTools.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -11,15 +12,18 @@
 #include "platform/core/Log.h"
 #include "platform/inspector/Inspector.h"
 #include "platform/services/Clock.h"
+#include "platform/scene/StateDump.h"
 #include "platform/services/PreferenceStore.h"
 
 namespace rs {
 namespace {
 constexpr int kLogsKept = 4;  // besides this run's: the last five runs' logs are there to read
-// Frames between world hashes of a recording asked for (a sixth of a second of play; a hash of
-// the garage takes about a millisecond). The windowed run's own recording takes none, so that it
-// never makes a frame late; replaying it still reproduces the run.
+// Frames between world hashes of a recording asked for. A hash of the garage takes about 4 ms,
+// so a headless recording takes one every 10 frames (a sixth of a second of play) and a windowed
+// one every 30, where it must not make frames late. The windowed run's own recording takes none;
+// replaying it still reproduces the run.
 constexpr uint64_t kHashEvery = 10;
+constexpr uint64_t kWindowedHashEvery = 30;
 
 // Where a crash says its recording is; written once before the frame loop, read by the handler.
 char g_crashNote[1024] = {0};
@@ -42,6 +46,9 @@ RunTools::RunTools() = default;
 RunTools::~RunTools() {
     // Still recording: the run is being left by an unhandled error (main reports it).
     if (recorder_) Finish(true);
+    // Left by an error, the engine (and its window) went first: the inspector must not reach
+    // into them, and the process ends anyway.
+    if (inspector_) (void)inspector_.release();
     std::error_code ec;
     if (!replayDir_.empty()) std::filesystem::remove_all(replayDir_, ec);
 }
@@ -90,6 +97,17 @@ void RunTools::PrepareStore() {
 }
 
 void RunTools::StartRecording(Engine& engine, const RunOptions& o, bool windowed, const std::filesystem::path& dataDir) {
+    if (!o.samples.empty()) {
+        samples_ = std::fopen(o.samples.c_str(), "w");
+        if (!samples_) Log::Error("cannot write the samples file " + o.samples);
+        size_t start = 0;
+        while (start <= o.sampleTypes.size()) {
+            const size_t comma = std::min(o.sampleTypes.find(',', start), o.sampleTypes.size());
+            if (comma > start) sampleTypes_.push_back(o.sampleTypes.substr(start, comma - start));
+            start = comma + 1;
+        }
+        sampleEvery_ = o.sampleEvery;
+    }
     if (replay_) return;
     std::filesystem::path file = o.record;
     automatic_ = file.empty();
@@ -108,7 +126,7 @@ void RunTools::StartRecording(Engine& engine, const RunOptions& o, bool windowed
     h.width = engine.screenWidth();
     h.height = engine.screenHeight();
     h.clock = DateTime::UtcNow().ToUnixSeconds();
-    h.hashEvery = automatic_ ? 0 : kHashEvery;
+    h.hashEvery = automatic_ ? 0 : windowed ? kWindowedHashEvery : kHashEvery;
     // The store as the scene found it: loading read it, so this is the file's content.
     for (const auto& [key, value] : Preferences::Store().values()) {
         if (const int* i = std::get_if<int>(&value))
@@ -145,6 +163,38 @@ float RunTools::BeginReplayFrame(Engine& engine, uint64_t frame) { return replay
 
 bool RunTools::EndFrame(Engine& engine, uint64_t frame, float dt, bool paused) {
     if (recorder_) recorder_->EndFrame(engine, frame, dt, paused);
+    if (samples_ && sampleEvery_ > 0 && frame % sampleEvery_ == 0) {
+        // The dump's own view of the chosen behaviours: what the balance report charts.
+        Json d = DumpState(engine);
+        Json line = {{"frame", d["frame"]}, {"time", d["time"]}, {"objects", Json::array()}};
+        for (Json& o : d["objects"]) {
+            Json kept = Json::array();
+            for (Json& c : o["components"]) {
+                // "Type" keeps every field of the behaviour, "Type.field" just that one.
+                const std::string type = c["type"].get<std::string>();
+                Json fields = Json::object();
+                bool wanted = false;
+                for (const std::string& t : sampleTypes_) {
+                    if (t == type) {
+                        fields = c["fields"];
+                        wanted = true;
+                        break;
+                    }
+                    if (t.size() > type.size() && t.compare(0, type.size(), type) == 0 && t[type.size()] == '.') {
+                        const std::string name = t.substr(type.size() + 1);
+                        if (c["fields"].contains(name)) fields[name] = c["fields"][name];
+                        wanted = true;
+                    }
+                }
+                if (wanted) kept.push_back({{"type", type}, {"fields", std::move(fields)}});
+            }
+            if (!kept.empty())
+                line["objects"].push_back({{"id", o["id"]}, {"path", o["path"]}, {"activeInTree", o["activeInTree"]},
+                                           {"components", std::move(kept)}});
+        }
+        const std::string text = line.dump() + "\n";
+        std::fwrite(text.data(), 1, text.size(), samples_);
+    }
     if (replay_ && verify_ && !replayFailed_) {
         if (auto diff = replay_->Check(engine, frame)) {
             replayFailed_ = true;
@@ -156,6 +206,10 @@ bool RunTools::EndFrame(Engine& engine, uint64_t frame, float dt, bool paused) {
 }
 
 void RunTools::Finish(bool failed) {
+    // The engine is still there: the inspector lets go of its window and renderer now.
+    if (!failed) inspector_.reset();
+    if (samples_) std::fclose(samples_);
+    samples_ = nullptr;
     if (recorder_) {
         const std::filesystem::path file = recorder_->file();
         recorder_->Close();

@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Recording.h"
 #include "Runner.h"
@@ -64,6 +66,9 @@ private:
     bool automatic_ = false;          // the windowed run's own recording, not one asked for
     uint64_t errorsAtStart_ = 0;
     std::unique_ptr<Inspector> inspector_;
+    std::FILE* samples_ = nullptr;  // --samples
+    std::vector<std::string> sampleTypes_;
+    uint64_t sampleEvery_ = 0;
 };
 
 }  // namespace rs

@@ -112,6 +112,7 @@ const char* RunUsage() {
            "  --replay FILE         play a recording back, headless\n"
            "  --verify              with --replay: name the first frame whose world differs\n"
            "  --verbose             show every log line on the console (default: warnings and errors)\n"
+           "  --samples FILE LIST   every 120 frames, the fields of behaviours in LIST (Type or Type.field, comma-separated) as JSON lines\n"
            "  --help                this text\n";
 }
 
@@ -143,6 +144,12 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
             auto v = value("a file");
             if (!v) return std::nullopt;
             (a == "--record" ? o.record : o.replay) = *v;
+        } else if (a == "--samples") {
+            auto file = value("a file and a list of behaviour types");
+            auto types = file ? value("a list of behaviour types") : std::nullopt;
+            if (!types) return std::nullopt;
+            o.samples = *file;
+            o.sampleTypes = *types;
         } else if (a == "--verify") {
             o.verify = true;
         } else if (a == "--verbose") {

@@ -32,6 +32,9 @@ struct RunOptions {
     bool verify = false;              // with replay: check the world against the recorded hashes
     bool verbose = false;             // the console shows every log line, debug ones included
     bool seedGiven = false;           // --seed was on the command line
+    std::string samples;              // every `sampleEvery` frames, the behaviours of `sampleTypes` as JSON lines
+    std::string sampleTypes;          // comma-separated behaviour types
+    uint64_t sampleEvery = 120;
 };
 
 // Parses argv; on a usage error returns nullopt with `error` set.

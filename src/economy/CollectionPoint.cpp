@@ -30,7 +30,7 @@ void CollectionPoint::Reflect(Fields& f) {
         "spawnedItemCount", spawnedItemCount)("timeIntervalForSpawn", timeIntervalForSpawn)(
         "lastPlayTimeKey", lastPlayTimeKey)("OnCollected", OnCollected);
     // Run-time state, for the state dump and the inspector.
-    f.Private("offsetStack", offsetStack);
+    f.Private("offsetStack", offsetStack).Private("collectMoney", collectMoney);
 }
 
 void CollectionPoint::OnFirstFrame() {

@@ -37,6 +37,7 @@ void Unlockable::Reflect(Fields& f) {
     f("unlockType", unlockType)("category", category)("unlockValue", unlockValue)("lockedMeshObject", lockedMeshObject)(
         "unlockedMeshObject", unlockedMeshObject)("unlockCriteriaText", unlockCriteriaText)("isUnlocked", isUnlocked)(
         "unlockStateKey", unlockStateKey)("remainingValueKey", remainingValueKey)("unlockFX", unlockFX);
+    f.Private("_Spending", _Spending);  // run-time state, for the state dump and the inspector
 }
 
 void Unlockable::OnCreate() {

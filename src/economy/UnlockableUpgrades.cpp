@@ -27,6 +27,7 @@ void UnlockableUpgrades::Reflect(Fields& f) {
     f("unlockValues", unlockValues)("levelObjects", levelObjects)("unlockCriteriaText", unlockCriteriaText)(
         "currentLevel", currentLevel)("amountSpentTowardsNextLevel", amountSpentTowardsNextLevel)(
         "levelStateKey", levelStateKey)("amountSpentKey", amountSpentKey)("OnUpgrade", OnUpgrade)("upgradeFX", upgradeFX);
+    f.Private("_Spending", _Spending);  // run-time state, for the state dump and the inspector
 }
 
 void UnlockableUpgrades::OnCreate() {

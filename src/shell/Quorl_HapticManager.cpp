@@ -15,7 +15,7 @@ void Quorl_HapticManager::Reflect(Fields& f) {
     f("manager", manager)("intensity", intensity)("sharpness", sharpness)("stampAHAP", stampAHAP)(
         "starsAHAP", starsAHAP)("moneyAHAP", moneyAHAP)("splashAHAP", splashAHAP);
     // Run-time state, for the state dump and the inspector.
-    f.Private("isContinuousPlaying", isContinuousPlaying);
+    f.Private("isContinuousPlaying", isContinuousPlaying).Private("continuousPlaying", continuousPlaying);
 }
 
 void Quorl_HapticManager::OnCreate() {

@@ -34,6 +34,9 @@ void Staff_Controller::Reflect(Fields& f) {
         "currentCarryCount", currentCarryCount)("wheelHoldPoint", wheelHoldPoint)("pumpHoldPoint", pumpHoldPoint)(
         "carryYOffset", carryYOffset)("carryingWheels", carryingWheels)("currentHoldingPump", currentHoldingPump)(
         "currentCustomer", currentCustomer)("roamingArea", roamingArea);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("movingRoutine", movingRoutine)
+        .Private("roamingRoutine", roamingRoutine);
 }
 
 std::string Staff_Controller::ValidateFields() const {

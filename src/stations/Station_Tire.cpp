@@ -19,6 +19,9 @@ constexpr float kRestockSeconds = 2.0f;   // between two restocked tyres
 void Station_Tire::Reflect(Fields& f) {
     f("tireTemplate", tireTemplate)("spawnPoint", spawnPoint)("yOffset", yOffset)("xOffset", xOffset)(
         "spawnedTireCount", spawnedTireCount)("spawnedTireObjects", spawnedTireObjects)("indicator", indicator);
+    // Run-time state, for the state dump and the inspector.
+    f.Private("_takingTiresRoutine", _takingTiresRoutine)
+        .Private("_respawnTiresRoutine", _respawnTiresRoutine);
 }
 
 std::string Station_Tire::ValidateFields() const {

@@ -2,8 +2,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "InputScript.h"
+#include "Recording.h"
 #include "Runner.h"
+#include "support/TestSupport.h"
 
 namespace rs {
 namespace {
@@ -79,6 +83,47 @@ TEST(RunOptions, ParsesFlagsAndRejectsBadValues) {
         EXPECT_FALSE(ParseRunOptions(bad, error).has_value()) << bad[0];
         EXPECT_FALSE(error.empty());
     }
+}
+
+}  // namespace
+}  // namespace rs
+
+namespace rs {
+namespace {
+
+// A recording that cannot be replayed says which file, which line and what is wrong; a last line
+// cut short (a crash in the middle of writing it) loses only that frame.
+TEST(Recording, BadFilesNameFileLineAndProblem) {
+    testing::TempDir dir;
+    const std::string head =
+        R"({"recording":1,"seed":3,"scene":"garage","screen":[540,960],"clock":0,"hashEvery":10,"prefs":{}})";
+    struct Case {
+        std::string text;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"", "empty recording"},
+        {R"({"seed": 1})", "not a recording"},
+        {head + "\n" + R"({"f":2,"dt":0.016})", ":2: frame 2 out of order"},
+        {head + "\n" + R"({"f":1,"dt":0.016,"in":[["kd","NoSuchKey"]]})", ":2: bad key event"},
+        {head + "\n" + R"({"f":1,"dt":0.016,"in":[["x",1,2]]})", "unknown input event \"x\""},
+        {head + "\n" + R"({"f":1,"dt":"fast"})", ":2: bad value"},
+        {head + "\nnot json\n" + R"({"f":1,"dt":0.016})", ":2: not JSON"},
+    };
+    for (const Case& c : cases) {
+        const auto file = dir.path() / "bad.jsonl";
+        std::ofstream(file) << c.text;
+        try {
+            RunReplayer::Load(file);
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const RecordingError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("bad.jsonl")) << c.text;
+            EXPECT_THAT(e.what(), HasSubstr(c.expected)) << c.text;
+        }
+    }
+    const auto cut = dir.path() / "cut.jsonl";
+    std::ofstream(cut) << head << "\n" << R"({"f":1,"dt":0.016})" << "\n" << R"({"f":2,"dt":0.0)";
+    EXPECT_EQ(RunReplayer::Load(cut).frames(), 1u);
 }
 
 }  // namespace

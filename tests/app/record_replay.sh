@@ -35,9 +35,9 @@ grep -q "all match the recording" replay.out || fail "replay did not verify: $(c
 cmp -s windowed.json replayed.json || fail "the replay's state dump differs from the windowed run's"
 
 # 2
-sed 's/"f":200,\(.*\)"hash":"[0-9a-f]*"/"f":200,\1"hash":"0000000000000000"/' run.jsonl > altered.jsonl
+sed 's/"f":210,\(.*\)"hash":"[0-9a-f]*"/"f":210,\1"hash":"0000000000000000"/' run.jsonl > altered.jsonl
 if "$runner" --replay altered.jsonl --verify > altered.out 2>&1; then fail "an altered hash passed"; fi
-grep -q "frame 200 differs" altered.out || fail "altered hash: $(cat altered.out)"
+grep -q "frame 210 differs" altered.out || fail "altered hash: $(cat altered.out)"
 "$runner" --headless --scene puzzle --seed 3 --frames 120 --data-dir data-p --record puzzle.jsonl > /dev/null 2>&1
 if "$runner" --replay puzzle.jsonl --verify --seed 4 > seed.out 2>&1; then fail "a changed seed passed"; fi
 grep -Eq "frame [0-9]+ differs from the recording" seed.out || fail "changed seed: $(cat seed.out)"

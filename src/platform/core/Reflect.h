@@ -385,6 +385,17 @@ struct FieldTraits<std::vector<T>> {
     }
 };
 
+// A routine handle shows whether its routine still runs; it is run-time state only (listed with
+// Private), so nothing loads one, and a clone starts with none.
+template <>
+struct FieldTraits<RoutineHandle> {
+    static void Load(RoutineHandle&, const Json&, LoadContext&) {
+        throw FieldError("a routine handle cannot be set; it shows whether its routine runs");
+    }
+    static Json Save(const RoutineHandle& f) { return f.IsRunning(); }
+    static void Copy(RoutineHandle&, const RoutineHandle&, const CloneContext&) {}
+};
+
 // std::vector<bool> packs its bits, so it has no element references to hand to the bool traits.
 template <>
 struct FieldTraits<std::vector<bool>> {
