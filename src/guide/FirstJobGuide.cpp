@@ -370,7 +370,7 @@ void FirstJobGuide::Place() {
         }
         if (known) {
             // The top band holds the HUD and the card; the pointer keeps out of it.
-            const float m = edgeMargin * scale, top = h - 200 * scale, bottom = 130 * scale;
+            const float m = edgeMargin * scale, top = h - 200 * scale, bottom = 175 * scale;
             if (sp.z > 0 && sp.x >= m && sp.x <= w - m && sp.y >= bottom && sp.y <= top) {
                 onScreen = true;
                 at = Vec2(sp.x, sp.y);
