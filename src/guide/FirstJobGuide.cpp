@@ -100,10 +100,12 @@ void FirstJobGuide::OnFrame() {
     shownText.clear();
     hasTarget = false;
     if (!Blocked()) {
-        if (step != Step::Done)
-            Guide();
-        else
-            Later();
+        if (!WelcomeCash()) {
+            if (step != Step::Done)
+                Guide();
+            else
+                Later();
+        }
     }
     // While the camera sweeps over something new the truck is out of view: no pointer then, or
     // it would lead away from where the truck really is.
@@ -112,6 +114,16 @@ void FirstJobGuide::OnFrame() {
     if (instructionText) instructionText->text = shownText;
     if (skipButton) skipButton->SetActive(!shownText.empty() && step != Step::Done);
     Place();
+}
+
+// Back after time away: the pointer leads to the cash the garage earned meanwhile, before
+// anything else.
+bool FirstJobGuide::WelcomeCash() {
+    UIController* ui = UIController::Instance.Get();
+    const auto* counter = FindFirst<CollectionPoint>();
+    if (!ui || ui->welcomeBackAmount <= 0 || !counter || counter->spawnedItemCount <= 0 || !cashMat) return false;
+    Show("Your cash waits at the counter", true, cashMat->transform()->position());
+    return true;
 }
 
 void FirstJobGuide::Show(const std::string& text, bool withTarget, Vec3 target) {
@@ -358,7 +370,7 @@ void FirstJobGuide::Place() {
         }
         if (known) {
             // The top band holds the HUD and the card; the pointer keeps out of it.
-            const float m = edgeMargin * scale, top = h - 200 * scale, bottom = 130 * scale;
+            const float m = edgeMargin * scale, top = h - 200 * scale, bottom = 175 * scale;
             if (sp.z > 0 && sp.x >= m && sp.x <= w - m && sp.y >= bottom && sp.y <= top) {
                 onScreen = true;
                 at = Vec2(sp.x, sp.y);

@@ -73,6 +73,7 @@ private:
     bool Blocked() const;   // a panel covers the game (title, settings, welcome back)
     void Guide();           // works out this frame's line and target for the first job
     void Later();           // one-off lines after the first job
+    bool WelcomeCash();     // after time away: to the counter's stack
     void Show(const std::string& text, bool withTarget, rs::Vec3 target);
     void Place();           // pointer or edge pointer, and the hook marker
     Vexa_TowableObject* JobCar();

@@ -238,6 +238,8 @@ TEST_F(GuideTest, WelcomeBackPanelAfterTimeAway) {
     Ui()->CloseWelcomeBack();
     Frames(2);
     EXPECT_FALSE(Shown(Ui()->welcomeBackPanel));
+    EXPECT_EQ(Guide()->shownText, "Your cash waits at the counter");
+    EXPECT_TRUE(Guide()->hasTarget);
 }
 
 TEST(TimeAwayText, ReadsAsAPersonWouldSayIt) {
