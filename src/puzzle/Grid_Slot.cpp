@@ -19,11 +19,13 @@ void Grid_Slot::InitializeSlot(int r, int c) {
 }
 
 namespace {
-// The cube a collider belongs to, or none for anything that is not a cube.
+// The cube a collider belongs to, or none for anything that is not a cube. A cube a match has
+// just removed no longer counts: its cell is already cleared in the model.
 GameObject* CubeOf(Collider* other) {
     if (!other) return nullptr;
     GameObject* g = other->gameObject();
-    return g && g->GetComponent<Jello_Controller>() ? g : nullptr;
+    const Jello_Controller* cube = g ? g->GetComponent<Jello_Controller>() : nullptr;
+    return cube && !cube->IsRemoved() ? g : nullptr;
 }
 }  // namespace
 

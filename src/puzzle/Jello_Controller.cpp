@@ -99,7 +99,7 @@ void Jello_Controller::SetColor(JelloColor jelloColor) {
 
 void Jello_Controller::GetCurrentSlot() {
     Jello_Grid* grid = Jello_Grid::Instance.Get();
-    if (!grid) return;
+    if (!grid || removed_) return;
     if (auto record = grid->FindCubeInGrid(gameObject())) {
         currentRow = record->row;
         currentColumn = record->column;
@@ -240,7 +240,7 @@ Routine Jello_Controller::RollCube(Vec3 swipeDirection, Vec3 rotationAxis, int r
 
 void Jello_Controller::SyncModel(const Vec3& from, const Vec3& to) {
     Jello_Grid* grid = Jello_Grid::Instance.Get();
-    if (!grid) return;
+    if (!grid || removed_) return;
     GameObject* self = gameObject();
     int r = 0, c = 0;
     if (grid->CellAt(from, r, c)) {

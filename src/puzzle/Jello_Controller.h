@@ -63,6 +63,11 @@ public:
     static float EaseInOutCubic(float x);
     // True while one of this cube's rolls will still move it.
     bool IsRollPending() const { return rollsPending_ > 0; }
+    // The grid took the cube off the board in a match; it is destroyed at the end of the frame.
+    // Until then it must not write itself back into the model (a roll that ends in the same frame,
+    // a floor tile that still sees it), or a cleared cell would look taken.
+    void MarkRemoved() { removed_ = true; }
+    bool IsRemoved() const { return removed_; }
 
 private:
     friend struct RollGuard;
@@ -81,4 +86,5 @@ private:
 
     rs::RoutineHandle lastRoll_;  // the newest roll or deferred fall
     int rollsPending_ = 0;        // this cube's rolls that will still move it
+    bool removed_ = false;
 };

@@ -316,6 +316,7 @@ void Jello_Grid::AddCubesToDestroySet(int startRow, int startColumn, int endInde
         GameObject* cube = record->cube.Get();
         if (std::find(cubesToDestroy.begin(), cubesToDestroy.end(), Ref<GameObject>(cube)) == cubesToDestroy.end())
             cubesToDestroy.emplace_back(cube);
+        if (Jello_Controller* controller = cube->GetComponent<Jello_Controller>()) controller->MarkRemoved();
         // Cleared at once: the vertical pass then sees the horizontal lines' cells as empty.
         record->cube = nullptr;
         record->color = JelloColor::None;
@@ -379,11 +380,21 @@ Routine Jello_Grid::DelayedCheckToRefill() {
     if (cubesMovingCount <= 0) StartRoutine(_CheckForRefill());
 }
 
+// Waits for a board where no roll is under way, not only for the moving flag: any roll that ends
+// clears the flag while other cubes still roll, and a refill then would fill cells that falling
+// cubes are about to land in. A chain's second removal can start new falls during the 0.1 s wait,
+// so the board is looked at again after it.
 Routine Jello_Grid::_CheckForRefill() {
     RefillGuard guard(this);
-    while (cubesAreMoving) co_await WaitFrame();
-    co_await WaitForSeconds(0.1f);
+    do {
+        while (RollsUnderWay()) co_await WaitFrame();
+        co_await WaitForSeconds(0.1f);
+    } while (RollsUnderWay());
     RefillGrid();
+}
+
+bool Jello_Grid::RollsUnderWay() const {
+    return cubesAreMoving || rollsUnderWay_ > 0 || abandonedRolls_ > 0 || cubesMovingCount > 0;
 }
 
 void Jello_Grid::RefillGrid() {

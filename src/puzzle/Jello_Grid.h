@@ -90,6 +90,7 @@ public:
 
 private:
     void InitializeGridSlotInfo();
+    bool RollsUnderWay() const;  // a cube rolls or falls, or a fall's report is still owed
     JelloColor GetValidColor(int row, int column);
     void CheckMatchesInLine(int startRow, int startColumn, int rowIncrement, int columnIncrement,
                             std::vector<rs::Ref<rs::GameObject>>& cubesToDestroy);

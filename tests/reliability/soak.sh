@@ -4,6 +4,8 @@
 #      step reached and when, customers served, income earned, objects alive (no growth once the
 #      garage is complete), peak memory and simulated seconds per wall second.
 #   2. AddressSanitizer + UndefinedBehaviorSanitizer build: 30 simulated minutes, clean.
+#   3. The puzzle: 200 seeded games of 20 moves, the grid's record matching the cubes on the board
+#      after every move (tests/puzzle/PuzzleSoak.cpp), in the optimised build.
 #   tests/reliability/soak.sh [RELEASE_BUILD] [ASAN_BUILD] [SAN_MINUTES] [SEED]
 #   (defaults: build/release, build/asan, 30, 1; an empty build dir skips that part)
 # `make soak` builds both presets and runs this; the report goes to build/soak/report.md.
@@ -82,6 +84,18 @@ if [ -n "$release" ]; then
     else
       fail "long: no object counts in the output"
     fi
+  fi
+fi
+
+if [ -n "$release" ]; then
+  soak=$release/tests/puzzle/puzzle_soak
+  if [ ! -x "$soak" ]; then
+    fail "$soak is not built"
+  else
+    echo "soak: puzzle: 200 games of 20 moves from seed $seed"
+    "$soak" 200 20 "$seed" >"$work/puzzle.out" 2>"$work/puzzle.err" || fail "puzzle: the grid's record left the board"
+    tail -n 20 "$work/puzzle.out"
+    { echo; echo "## puzzle: 200 games of 20 moves, seed $seed"; echo; echo '```'; cat "$work/puzzle.out"; echo '```'; } >>"$report"
   fi
 fi
 
