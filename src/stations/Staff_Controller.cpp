@@ -1,6 +1,7 @@
 #include "stations/Staff_Controller.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
@@ -22,6 +23,10 @@ using namespace rs;
 namespace {
 constexpr float kArrivedDistance = 0.1f;     // m, a walk is over this close to its end
 constexpr float kSlotRetestSeconds = 0.25f;  // between two looks at a wheel slot the worker walks to
+constexpr float kReaimDistance = 0.25f;      // m, a target that moved this far is aimed at afresh
+constexpr float kHeadway = 0.1f;             // m, a walk that gets this much closer is under way
+constexpr float kStuckSeconds = 4.0f;        // s without headway: the worker is blocked
+constexpr float kRetrySeconds = 5.0f;        // s before a worker tries a car it gave up on again
 }  // namespace
 
 void Staff_Controller::Reflect(Fields& f) {
@@ -130,6 +135,7 @@ void Staff_Controller::ScanForTasks() {
     for (const Ref<Vexa_TowableObject>& ref : cars_.cars()) {
         Vexa_TowableObject* car = ref.Get();
         if (!car || !car->gameObject()->activeInHierarchy() || !IsOpen(*car)) continue;
+        if (car == givenUp_.Get() && Time::time() - givenUpAt_ < kRetrySeconds) continue;
         if (!task || ComesFirstInScene(car->gameObject(), task->gameObject())) task = car;
     }
     if (task) PerformTask(task);
@@ -256,20 +262,80 @@ Service_Collectible* Staff_Controller::HasItem(ServiceTypes type) {
 
 // ---- walks --------------------------------------------------------------------------------------
 
-Routine Staff_Controller::GoToStation(Vec3 position) {
+// A walk ends when the worker is there, not on the frame the path is still being planned: the
+// routines that wait for it go on to serve the car. A destination the worker cannot reach (no
+// path, a path that stops short, or no headway for a while) ends the walk too, and the worker
+// gives the task up and goes idle rather than holding the car and its station.
+Routine Staff_Controller::GoToStation(Ref<GameObject> target) {
+    walkArrived_ = false;
+    walkGivenUp_ = false;
     NavMeshAgent* a = agent.Get();
-    if (!a) co_return;
-    a->SetDestination(position);
+    if (!a || !target) co_return;
+    Vec3 position = target->transform()->position();
+    if (!a->SetDestination(position)) {
+        GiveUp(position);
+        co_return;
+    }
+    float best = std::numeric_limits<float>::infinity();
+    float sinceHeadway = 0;
     for (;;) {
-        // A path still being planned ends the walk at once; the agent walks on, and the trigger
-        // volumes at the far end do the hand-over.
-        if (a->pathPending() || a->remainingDistance() <= kArrivedDistance || !currentCustomer) co_return;
+        if (!currentCustomer) co_return;
         if (currentCustomer->isStaffTaskCompleted) {
             BecomeIdle();
             co_return;
         }
+        // The target may move (a car still sliding into its station): the worker re-aims.
+        if (const GameObject* t = target.Get(); t && glm::length(t->transform()->position() - position) > kReaimDistance) {
+            position = t->transform()->position();
+            if (!a->SetDestination(position)) {
+                GiveUp(position);
+                co_return;
+            }
+            best = std::numeric_limits<float>::infinity();
+            sinceHeadway = 0;
+        }
+        if (!a->pathPending()) {
+            const NavMeshPathStatus status = a->pathStatus();
+            const float remaining = a->remainingDistance();
+            if (status == NavMeshPathStatus::PathInvalid ||
+                (status == NavMeshPathStatus::PathPartial && remaining <= kArrivedDistance)) {
+                GiveUp(position);
+                co_return;
+            }
+            if (remaining <= kArrivedDistance) {
+                walkArrived_ = true;
+                co_return;
+            }
+            if (remaining < best - kHeadway) {
+                best = remaining;
+                sinceHeadway = 0;
+            } else if ((sinceHeadway += Time::deltaTime()) >= kStuckSeconds) {
+                GiveUp(position);
+                co_return;
+            }
+        }
         co_await WaitFrame{};
     }
+}
+
+void Staff_Controller::GiveUp(Vec3 position) {
+    Log::Warning(Cat("Staff_Controller on \"", gameObject()->Path(), "\": cannot reach (", position.x, ", ", position.y,
+                     ", ", position.z, "); the task is given up"));
+    if (NavMeshAgent* a = agent.Get(); a && a->isOnNavMesh()) a->ResetPath();
+    // A nozzle carried off goes back to its pump, so the player (or the worker, later) can fetch it.
+    if (Service_Collectible* nozzle = currentHoldingPump.Get()) {
+        if (Service_Pump* pump = stationPump.Get(); pump && pump->pumpObj.Get() == nozzle->gameObject()) {
+            nozzle->transform()->SetParent(pump->transform());
+            nozzle->transform()->SetLocalPosition(Vec3(0));
+            nozzle->transform()->SetLocalEulerAngles(Vec3(0));
+            pump->inUse = false;
+            currentHoldingPump = nullptr;
+        }
+    }
+    givenUp_ = currentCustomer;
+    givenUpAt_ = Time::time();
+    walkGivenUp_ = true;
+    BecomeIdle();
 }
 
 Routine Staff_Controller::HandleWheelsService(Ref<Vexa_TowableObject>) {
@@ -280,7 +346,7 @@ Routine Staff_Controller::HandleWheelsService(Ref<Vexa_TowableObject>) {
         Log::Error(Cat("Staff_Controller on \"", gameObject()->Path(), "\": no Station_Tire to fetch tyres from"));
         co_return;
     }
-    co_await StartRoutine(GoToStation(station->transform()->position()));
+    co_await StartRoutine(GoToStation(station->gameObject()));
 }
 
 Routine Staff_Controller::TakeWheelsService() {
@@ -301,8 +367,9 @@ Routine Staff_Controller::TakeWheelsService() {
                 GetWheels();
                 co_return;
             }
-            co_await StartRoutine(GoToStation(slot->transform()->position()));
-            co_await retest;
+            co_await StartRoutine(GoToStation(slot->gameObject()));
+            if (walkGivenUp_) co_return;  // the worker is idle already and the car stays open
+            if (walkArrived_) co_await retest;
             Log::Info("Wheel replaced");
         }
     }
@@ -322,14 +389,17 @@ Routine Staff_Controller::HandleFuelService() {
     // Only a station that is busy with the car has a nozzle to fetch.
     const Service_Type* marker = pump->GetComponentInParent<Service_Type>();
     if (!marker || !marker->inUse) co_return;
-    co_await StartRoutine(GoToStation(pump->transform()->position()));
+    co_await StartRoutine(GoToStation(pump->gameObject()));
 }
 
 Routine Staff_Controller::DeliverFuelService() {
     const Vexa_TowableObject* car = currentCustomer.Get();
     const Service_GasTank* tank = car ? car->GetComponentInChildren<Service_GasTank>() : nullptr;
     if (!tank && car) tank = car->gasTank.Get();
-    if (tank) co_await StartRoutine(GoToStation(tank->transform()->position()));
+    if (!tank) co_return;
+    co_await StartRoutine(GoToStation(tank->gameObject()));
+    // Only a worker that got there has served the car (the tank's volume normally did it already).
+    if (!walkArrived_) co_return;
     if (Vexa_TowableObject* c = currentCustomer.Get()) {
         c->isStaffTaskCompleted = true;
         currentCustomer = nullptr;

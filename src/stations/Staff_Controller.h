@@ -89,13 +89,20 @@ private:
     void BecomeIdle();
     bool ServesWheelsCar() const;
 
-    rs::Routine GoToStation(rs::Vec3 position);
+    rs::Routine GoToStation(rs::Ref<rs::GameObject> target);  // walks to the target where it stands
     rs::Routine HandleWheelsService(rs::Ref<Vexa_TowableObject> car);
     rs::Routine TakeWheelsService();
     rs::Routine HandleFuelService();
     rs::Routine DeliverFuelService();
     rs::Routine _Roam();
 
+    // The worker cannot get there: the task is dropped (a carried nozzle goes back to its pump).
+    void GiveUp(rs::Vec3 position);
+
     bool fetchingTires_ = false;  // sent to the tyre station for the current car
+    bool walkArrived_ = false;    // the last walk ended at its destination
+    bool walkGivenUp_ = false;    // the last walk found its destination out of reach
+    rs::Ref<Vexa_TowableObject> givenUp_;  // the car last given up, left alone for a while
+    float givenUpAt_ = 0;
     stations::CarRoster cars_;    // the cars looked at while idle
 };

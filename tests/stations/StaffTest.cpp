@@ -267,5 +267,73 @@ TEST_F(StaffTest, OneWorkerAloneServesAWheelsCarAndAFuelCarFromDockingToDepartur
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
+// A walk ends when the worker is there. The fuel car is served when the worker brings the nozzle
+// to its filler, not on the frame it picks the nozzle up at the pump; a wheels car is worked slot
+// by slot, one look per slot, not re-tested from wherever the worker stands.
+TEST_F(StaffTest, AWorkersWalkEndsOnArrival) {
+    Load();
+    Staff_Controller* w = Worker();
+    Vexa_TowableObject* fuelCar = DockedCar(ServiceTypes::Fuel, "FuelStation");
+    float fromTank = -1;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (fuelCar->isStaffTaskCompleted && fromTank < 0)
+                fromTank = Distance2D(w->transform()->position(), fuelCar->gasTank->transform()->position());
+            return fuelCar->isStaffTaskCompleted;
+        },
+        60 * 20));
+    EXPECT_LT(fromTank, 2.0f) << "served with the worker this far (m) from the filler";
+    EXPECT_EQ(Nozzle()->transform()->parent(), fuelCar->gasTank->transform()) << "the nozzle is in the filler";
+    ASSERT_TRUE(RunUntil([&] { return Left(fuelCar); }, 60 * 10));
+
+    log.Clear();
+    Vexa_TowableObject* wheelsCar = DockedCar(ServiceTypes::Wheels, "Bay");
+    int looks = 0;
+    float farthest = 0;  // m from the worker to the nearest slot, at each look
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            if (const int n = CountLines(log, "Wheel replaced"); n > looks) {
+                looks = n;
+                float nearest = 1e9f;
+                for (int i = 0; i < 4; ++i)
+                    nearest = std::min(nearest, Distance2D(w->transform()->position(), Slot(wheelsCar, i)->transform()->position()));
+                farthest = std::max(farthest, nearest);
+            }
+            return wheelsCar->isStaffTaskCompleted;
+        },
+        60 * 60));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Slot(wheelsCar, i)->isReplaced) << i;
+    EXPECT_GT(looks, 0);
+    EXPECT_LT(farthest, 0.5f) << "a slot looked at from this far (m)";
+    EXPECT_FALSE(log.Contains("cannot reach"));
+}
+
+// A destination the worker cannot reach ends the walk with the worker idle: the tyre station off
+// the walkable ground, and a filler point moved out of reach while the worker carries the nozzle
+// (which goes back to its pump, so the station is not held). The car stays open for the player.
+TEST_F(StaffTest, AWorkerThatCannotReachItsDestinationGivesTheTaskUp) {
+    Load();
+    Staff_Controller* w = Worker();
+    engine.Find("TireStation")->transform()->SetPosition({300, 0, 0});
+    Vexa_TowableObject* wheelsCar = DockedCar(ServiceTypes::Wheels, "Bay");
+    Frames(60);
+    EXPECT_TRUE(w->isTaskComplete) << "still on the task it cannot do";
+    EXPECT_FALSE(w->currentCustomer);
+    EXPECT_FALSE(wheelsCar->isStaffTaskCompleted);
+    EXPECT_TRUE(log.Contains("cannot reach"));
+    Destroy(wheelsCar->gameObject());
+    Frames(2);
+
+    Vexa_TowableObject* fuelCar = DockedCar(ServiceTypes::Fuel, "FuelStation");
+    ASSERT_TRUE(RunUntil([&] { return bool(w->currentHoldingPump); }, 60 * 10)) << "it fetches the nozzle";
+    fuelCar->gasTank->transform()->SetPosition({0, 0, 300});
+    ASSERT_TRUE(RunUntil([&] { return w->isTaskComplete; }, 60 * 2));
+    EXPECT_FALSE(fuelCar->isStaffTaskCompleted) << "nobody filled it";
+    EXPECT_FALSE(w->currentHoldingPump);
+    EXPECT_EQ(Nozzle()->transform()->parent(), Pump()->transform()) << "the nozzle is back at its pump";
+    EXPECT_FALSE(Pump()->inUse);
+    EXPECT_TRUE(Armed(Pump())) << "the car still waits for its fuel";
+}
+
 }  // namespace
 }  // namespace stations_test
