@@ -32,6 +32,17 @@ void CollectionPoint::Start() { LoadLastPlayTime(); }
 
 void CollectionPoint::Update() {
     if (Input::GetKey(Key::B)) GenerateCollectible();
+    StampPlayTime();
+}
+
+// The stored time moves on with play (at most once a second), so whatever saves next — money, a
+// step, a zone, a pause — writes it too: after a game that was killed rather than quit, only the
+// time really away is credited, not the time spent playing.
+void CollectionPoint::StampPlayTime() {
+    const int64_t now = DateTime::UtcNow().ToUnixSeconds();
+    if (now == stampedAt_) return;
+    stampedAt_ = now;
+    PlayerPrefs::SetString(lastPlayTimeKey, DateTime::FromUnixSeconds(now).ToString());
 }
 
 void CollectionPoint::OnTriggerEnter(Collider* other) {
@@ -127,7 +138,8 @@ Routine CollectionPoint::CollectItems() {
 }
 
 void CollectionPoint::SaveLastPlayTime() {
-    PlayerPrefs::SetString(lastPlayTimeKey, DateTime::UtcNow().ToString());
+    stampedAt_ = -1;
+    StampPlayTime();
     PlayerPrefs::Save();
 }
 

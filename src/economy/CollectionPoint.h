@@ -51,8 +51,10 @@ private:
     rs::Routine CollectItems();
     void SaveLastPlayTime();
     void LoadLastPlayTime();
+    void StampPlayTime();  // "now" into the store (not to disk), once a second
 
     rs::RoutineHandle collectMoney;
     std::vector<rs::Vec3> offsetStack;
     int creditedOnStart_ = 0;
+    int64_t stampedAt_ = -1;  // unix seconds last put in the store
 };

@@ -4,6 +4,7 @@
 
 #include "behaviours/view/CameraControllerRig.h"
 #include "economy/Player_Stats.h"
+#include "economy/Unlockable.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -37,9 +38,37 @@ void SequenceManager::OnEnable() {
 void SequenceManager::ReportStart(int step) { Analytics::LevelStart(step, 1, Income(), "Level", "Level"); }
 
 void SequenceManager::Initialize() {
-    currentStepIndex = PlayerPrefs::GetInt(currentStepKey, 0);
+    const int saved = PlayerPrefs::GetInt(currentStepKey, 0);
+    const int last = std::max(static_cast<int>(sequenceSteps.size()) - 1, 0);
+    currentStepIndex = std::clamp(saved, 0, last);
+    if (currentStepIndex != saved)
+        Log::Warning(Cat("SequenceManager: the saved step ", saved, " is outside the sequence (0 to ", last,
+                         "); starting at step ", currentStepIndex));
+    // A zone bought on a step means that step was done: a save whose step lags behind its bought
+    // zones would hide what the player paid for (and a bought fuel zone would send fuel cars to a
+    // hidden station), and the step could never be completed again.
+    for (const SequenceStep& step : sequenceSteps) {
+        if (step.index < currentStepIndex || step.index >= last + 1) continue;
+        if (!HoldsBoughtZone(step)) continue;
+        const int next = std::min(step.index + 1, last);
+        if (next <= currentStepIndex) continue;
+        Log::Warning(Cat("SequenceManager: a zone of step ", step.index, " is bought but the saved step is ",
+                         currentStepIndex, "; going on at step ", next));
+        currentStepIndex = next;
+    }
+    if (currentStepIndex != saved) PlayerPrefs::SetInt(currentStepKey, currentStepIndex);
     ReportStart(currentStepIndex);
     UpdateVisibility();
+}
+
+bool SequenceManager::HoldsBoughtZone(const SequenceStep& step) {
+    for (const Ref<GameObject>& o : step.objects) {
+        const GameObject* g = o.Get();
+        if (!g) continue;
+        for (const Unlockable* zone : g->GetComponentsInChildren<Unlockable>(true))
+            if (zone->unlockType == Unlockable::UnlockType::Income && zone->isUnlocked) return true;
+    }
+    return false;
 }
 
 void SequenceManager::UpdateVisibility() {

@@ -43,6 +43,7 @@ private:
     void StartNextRoutine();
     rs::Routine _CameraHighlight();
     static void ReportStart(int step);
+    static bool HoldsBoughtZone(const SequenceStep& step);  // an income zone among it, bought
 
     std::deque<rs::Routine> routineQueue_;
 };

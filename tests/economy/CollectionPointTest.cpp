@@ -133,6 +133,27 @@ TEST(CollectionPoint, AbsenceIsCreditedOnStartCappedAndNotFromTheFuture) {
     SetClockOverrideForTesting(0);
 }
 
+// A game that is killed (no quit, no pause) has stored the time of its last save, not the time it
+// started: ten minutes of play and two away credit two items, not twelve.
+TEST(CollectionPoint, AfterAKilledGameOnlyTheTimeReallyAwayIsCredited) {
+    TempDir dir;
+    const int64_t start = 1798056138;
+    SetClockOverrideForTesting(start);
+    {
+        Counter c([&] { PlayerPrefs::Open(dir.path()); });
+        EXPECT_EQ(c.counter()->creditedOnStart(), 0);
+        for (int minute = 1; minute <= 10; ++minute) {
+            SetClockOverrideForTesting(start + 60 * minute);
+            c.shell.Frames(2);
+        }
+        ASSERT_TRUE(PlayerPrefs::Save());  // the game saves (money, a step, a zone) ...
+    }  // ... and is killed: the store is dropped without a quit
+    SetClockOverrideForTesting(start + 60 * 12);
+    Counter next([&] { PlayerPrefs::Open(dir.path()); });
+    EXPECT_EQ(next.counter()->creditedOnStart(), 2);
+    SetClockOverrideForTesting(0);
+}
+
 TEST(Collectible, OnlyThePlayerPicksUpATip) {
     Counter c;
     GameObject* tip = c.shell.Obj(48);

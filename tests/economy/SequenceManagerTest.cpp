@@ -35,9 +35,10 @@ ShellParts SequenceScene() {
 }
 
 struct Sequence {
-    explicit Sequence(int savedStep = -1) : shell(ShellJson(SceneScene())) {
+    // `savedStep` is saved when it is at least 0, or when `anyStep` (a damaged save) is set.
+    explicit Sequence(int savedStep = -1, bool anyStep = false) : shell(ShellJson(SceneScene())) {
         Analytics::ClearReports();
-        if (savedStep >= 0) PlayerPrefs::SetInt("CurrentSequenceStep", savedStep);
+        if (savedStep >= 0 || anyStep) PlayerPrefs::SetInt("CurrentSequenceStep", savedStep);
         PlayerPrefs::SetInt("Income", 75);
         shell.Frames(1);
     }
@@ -147,6 +148,29 @@ TEST(SequenceManager, ReportsReachTheAnalyticsFileInOrder) {
         EXPECT_EQ(lines[i]["score"], 75);
         EXPECT_EQ(lines[i]["missionType"], "Level");
         EXPECT_EQ(lines[i]["missionName"], "Level");
+    }
+}
+
+// A damaged saved step is clamped into the sequence with a warning: step 0 (and what it shows)
+// for a negative one, the last step for one past the end; a step inside it is taken as it is.
+TEST(SequenceManager, ASavedStepOutsideTheSequenceIsClampedToIt) {
+    struct Case {
+        int saved, start;
+        bool warned;
+    };
+    for (const Case k : {Case{-5, 0, true}, Case{99, kSteps - 1, true}, Case{3, 3, false}}) {
+        LogCapture log;
+        Sequence s(k.saved, true);
+        EXPECT_EQ(s.seq()->currentStepIndex, k.start) << k.saved;
+        std::vector<bool> shown(kSteps);
+        for (int i = 0; i < kSteps; ++i) shown[static_cast<size_t>(i)] = i <= k.start;
+        EXPECT_EQ(s.visible(), shown) << k.saved;
+        EXPECT_THAT(s.reports(), ::testing::ElementsAre("LevelStart " + std::to_string(k.start) + " score 75"));
+        EXPECT_EQ(log.Contains("outside the sequence"), k.warned) << k.saved;
+        EXPECT_EQ(PlayerPrefs::GetInt("CurrentSequenceStep"), k.start) << k.saved;
+        // The clamped step goes on as any other: it can be completed.
+        s.seq()->CompleteSequenceStep(k.start);
+        EXPECT_EQ(s.seq()->currentStepIndex, std::min(k.start + 1, kSteps - 1)) << k.saved;
     }
 }
 

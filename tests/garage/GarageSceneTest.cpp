@@ -115,6 +115,24 @@ INSTANTIATE_TEST_SUITE_P(Saves, ResumeTest,
                          [](const ::testing::TestParamInfo<Save>& p) { return std::string(p.param.name); });
 
 // The title offers the puzzle, and the puzzle a way back, each a tap away.
+// A save whose step lags behind a bought zone (the fuel zone bought, the step at 2): the step goes
+// on past the zone's step, so the fuel station the player paid for is shown, and the fuel cars
+// that come go to a station that is there.
+TEST_F(GarageTest, ASavedBoughtZoneIsShownWhateverTheSavedStep) {
+    Load([] {
+        PlayerPrefs::SetInt("CurrentSequenceStep", 2);
+        PlayerPrefs::SetInt("Unlockable_400_unlocked", 1);
+        PlayerPrefs::SetInt("Unlockable_400_remainingValue", 0);
+    });
+    Frames(3);
+    EXPECT_EQ(Step(), 5);
+    EXPECT_TRUE(log.Contains("going on at step 5"));
+    EXPECT_TRUE(Obj(kFuel1Id)->activeInHierarchy()) << "the bought fuel station is hidden";
+    EXPECT_TRUE(Vexa_GameController::Instance->fuelUnlocked);
+    EXPECT_FALSE(Zone(300)->isUnlocked) << "the zones of the steps passed over stay for sale";
+    EXPECT_TRUE(Obj(300)->activeInHierarchy());
+}
+
 TEST_F(GarageTest, TheTitleSwitchesToThePuzzleAndThePuzzleBack) {
     Load();
     Frames(2);
