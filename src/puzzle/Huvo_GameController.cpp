@@ -6,6 +6,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/services/PreferenceStore.h"
@@ -26,7 +27,7 @@ const Vec3 kNearCamera{0, 17.5f, -5};
 }  // namespace
 
 void Huvo_GameController::Reflect(Fields& f) {
-    f("targetScore", targetScore)("currentScore", currentScore)("incrementRate", incrementRate)("isGameplay", isGameplay)(
+    f("targetScore", targetScore)("currentScore", currentScore)("incrementRate", incrementRate)("isGameplay", isGameplay)("movesTaken", movesTaken)(
         "colorsUsed", colorsUsed)("currentLvlTxt", currentLvlTxt)("nextLvlTxt", nextLvlTxt)("maxRows", maxRows)(
         "maxColumns", maxColumns)("maxColors", maxColors)("allColors", allColors)("availableColors", availableColors);
 }
@@ -81,6 +82,10 @@ void Huvo_GameController::InitializeLevel() {
     UpdateLevelTxt(level);
     const LevelSettings s = LevelFor(level);
     colorsUsed = s.colors;
+    // The board is drawn from the running random state mixed with the level, so levels of one size
+    // (1 to 4 are all 2 x 3) start from boards of their own even in a fresh start from the same
+    // seed, and a seeded run still plays the same boards.
+    Random::InitState(Random::Source().NextU32() ^ (static_cast<uint32_t>(level) * 0x9E3779B1u));
     PositionCamera(s.rows, s.columns);
     InitializeColors();
     SetupLevel(s.rows, s.columns, s.targetScore);
@@ -119,6 +124,7 @@ void Huvo_GameController::SetupLevel(int gridWidth, int gridHeight, int _targetS
 
 void Huvo_GameController::StartLevel() {
     currentScore = 0;
+    movesTaken = 0;
     UpdateProgressBar();
     if (Jello_Grid* grid = Jello_Grid::Instance.Get()) grid->GenerateGrid();
 }
@@ -136,10 +142,18 @@ void Huvo_GameController::IncrementScore() {
     currentScore += incrementRate;
     UpdateProgressBar();
     if (currentScore >= targetScore && isGameplay) {
-        if (UIController* ui = UIController::Instance.Get()) ui->ActivateLevelComplete(true, 3);
+        if (UIController* ui = UIController::Instance.Get())
+            ui->ActivateLevelComplete(true, StarsFor(targetScore, movesTaken));
         Jello_Sounds::PlayWin();
         isGameplay = false;
     }
+}
+
+int Huvo_GameController::StarsFor(int target, int moves) {
+    const int par = std::max(1, (target + 59) / 60);
+    if (moves <= 2 * par) return 3;
+    if (moves <= 4 * par) return 2;
+    return 1;
 }
 
 void Huvo_GameController::NextLevel() {

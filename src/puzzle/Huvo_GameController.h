@@ -35,6 +35,7 @@ public:
     int currentScore = 0;        // score reached in this level
     int incrementRate = 20;      // points per removed cube; a constant, not scene data
     bool isGameplay = true;      // swipes are taken and the level can be won
+    int movesTaken = 0;          // the player's rolls in this level; the stars of a win follow it
     int colorsUsed = 3;          // colours in play; set when the level starts [1..maxColors]
     rs::Ref<rs::Text> currentLvlTxt;  // shows the level number
     rs::Ref<rs::Text> nextLvlTxt;     // shows the level number + 1
@@ -67,6 +68,12 @@ public:
 
     // The level table for level L (levels below 1 count as the 2..4 row), with the limits applied.
     LevelSettings LevelFor(int level) const;
+    // A roll the player started (a swipe into a free cell).
+    void CountMove() { ++movesTaken; }
+    // Stars for winning a level of `targetScore` in `moves` moves: a move removes at best one line
+    // of three (60 points), so par is the target over 60, rounded up; three stars within twice
+    // par, two within four times, one beyond.
+    static int StarsFor(int targetScore, int moves);
 
 private:
     void UpdateProgressBar();

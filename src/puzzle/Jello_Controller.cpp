@@ -1,6 +1,7 @@
 #include "puzzle/Jello_Controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -159,15 +160,52 @@ void Jello_Controller::ProcessSwipe() {
         direction = {0, 0, -1};
         axis = {-1, 0, 0};
     }
-    if (grid->isSlotOccupied(row, column)) return;
+    if (grid->isSlotOccupied(row, column)) {
+        Refuse(direction);
+        return;
+    }
+    StopRefusal();
+    if (Huvo_GameController* level = Huvo_GameController::Instance.Get()) level->CountMove();
     Jello_Sounds::PlayRoll();
     ++rollsPending_;
     lastRoll_ = StartRoutine(RollCube(direction, axis, 1, 1.0f, false));
 }
 
+// ---- a refused swipe ---------------------------------------------------------------------------
+
+// The cube cannot go that way: it bulges toward it and springs back, with a soft bump, so the
+// player sees the swipe was read and refused. Only the scale moves (a roll sets position and
+// rotation), and it is back to rest before any roll starts.
+void Jello_Controller::Refuse(Vec3 direction) {
+    StopRefusal();
+    Jello_Sounds::PlayRefuse();
+    refusalRest_ = transform()->localScale();
+    refusal_ = StartRoutine(RefusalWobble(direction));
+}
+
+void Jello_Controller::StopRefusal() {
+    if (!refusal_.IsRunning()) return;
+    refusal_.Stop();
+    transform()->SetLocalScale(refusalRest_);
+}
+
+Routine Jello_Controller::RefusalWobble(Vec3 direction) {
+    const Vec3 along{std::abs(direction.x), 0, std::abs(direction.z)};
+    const Vec3 across = Vec3(1, 0, 1) - along;
+    for (float t = 0; t < kRefusalSeconds; t += Time::deltaTime()) {
+        // A damped swing: two bulges toward the refused side, fading out.
+        const float k = t / kRefusalSeconds;
+        const float s = kRefusalBulge * std::sin(k * 4 * 3.14159265f) * (1 - k);
+        transform()->SetLocalScale(refusalRest_ * (Vec3(1) + along * s - across * (s * 0.5f) + Vec3(0, -s * 0.5f, 0)));
+        co_await WaitFrame();
+    }
+    transform()->SetLocalScale(refusalRest_);
+}
+
 // ---- rolls -------------------------------------------------------------------------------------
 
 void Jello_Controller::RollDownByOneRow(int length) {
+    StopRefusal();
     const Vec3 down{0, 0, -1}, axis{-1, 0, 0};
     if (rollsPending_ > 0 && lastRoll_.IsRunning()) {
         // Still moving from an earlier roll: two rolls writing one pose would leave the cube

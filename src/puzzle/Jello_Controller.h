@@ -63,6 +63,9 @@ public:
     static float EaseInOutCubic(float x);
     // True while one of this cube's rolls will still move it.
     bool IsRollPending() const { return rollsPending_ > 0; }
+    bool IsRefusing() const { return refusal_.IsRunning(); }  // wobbling after a refused swipe
+    static constexpr float kRefusalSeconds = 0.35f;
+    static constexpr float kRefusalBulge = 0.12f;  // the largest stretch, a share of the size
     // The grid took the cube off the board in a match; it is destroyed at the end of the frame.
     // Until then it must not write itself back into the model (a roll that ends in the same frame,
     // a floor tile that still sees it), or a cleared cell would look taken.
@@ -87,4 +90,10 @@ private:
     rs::RoutineHandle lastRoll_;  // the newest roll or deferred fall
     int rollsPending_ = 0;        // this cube's rolls that will still move it
     bool removed_ = false;
+    // A refused swipe's wobble (see Refuse).
+    void Refuse(rs::Vec3 direction);
+    void StopRefusal();
+    rs::Routine RefusalWobble(rs::Vec3 direction);
+    rs::RoutineHandle refusal_;
+    rs::Vec3 refusalRest_{1};
 };

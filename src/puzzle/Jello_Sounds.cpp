@@ -12,7 +12,7 @@ using namespace rs;
 Ref<Jello_Sounds> Jello_Sounds::Instance;
 
 void Jello_Sounds::Reflect(Fields& f) {
-    f("source", source)("rollClip", rollClip)("matchClip", matchClip)("winClip", winClip)("volume", volume);
+    f("source", source)("rollClip", rollClip)("matchClip", matchClip)("winClip", winClip)("refuseClip", refuseClip)("volume", volume);
 }
 
 void Jello_Sounds::Awake() {
@@ -40,6 +40,10 @@ void Jello_Sounds::PlayMatch() {
 
 void Jello_Sounds::PlayWin() {
     if (Jello_Sounds* s = Instance.Get()) s->Play(s->winClip.Get());
+}
+
+void Jello_Sounds::PlayRefuse() {
+    if (Jello_Sounds* s = Instance.Get()) s->Play(s->refuseClip.Get());
 }
 
 RS_REGISTER_TYPE(Jello_Sounds)

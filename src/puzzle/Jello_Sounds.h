@@ -1,5 +1,5 @@
 #pragma once
-// The puzzle's sound effects: a roll, a removed line and a won level, played as one-shots on the
+// The puzzle's sound effects: a roll, a refused swipe, a removed line and a won level, played as one-shots on the
 // scene's puzzle channel when the player has sound effects on (GameManager.canSFX).
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
@@ -18,6 +18,7 @@ public:
     rs::Ref<rs::AudioClip> rollClip;
     rs::Ref<rs::AudioClip> matchClip;
     rs::Ref<rs::AudioClip> winClip;
+    rs::Ref<rs::AudioClip> refuseClip;  // a soft bump: the swipe cannot move the cube
     float volume = 0.8f;  // 0..1
 
     void Reflect(rs::Fields& f) override;
@@ -27,6 +28,7 @@ public:
     static void PlayRoll();
     static void PlayMatch();
     static void PlayWin();
+    static void PlayRefuse();
 
 private:
     void Play(rs::AudioClip* clip);

@@ -15,8 +15,8 @@ namespace rs::testing {
 namespace {
 
 // First moves that start a chain whose second removal makes cubes fall. Before the refill waited
-// for every roll to end, the first two filled cells that falling cubes were about to land in; before
-// a removed cube stopped writing itself back, the last two left a cleared cell looking taken (and
+// for every roll to end, the first filled a cell that a falling cube was about to land in; before a
+// removed cube stopped writing itself back, the other two left a cleared cell looking taken (and
 // the empty slot moved there).
 TEST(PuzzleChains, FirstMoveChainsKeepTheGridsRecordOnTheBoard) {
     LogCapture quiet;
@@ -25,7 +25,7 @@ TEST(PuzzleChains, FirstMoveChainsKeepTheGridsRecordOnTheBoard) {
         uint32_t seed;
         int row, column;  // the cube swiped into the empty slot next to it
     };
-    const Case cases[] = {{10, 159, 0, 1}, {25, 191, 1, 0}, {25, 92, 2, 2}, {25, 212, 2, 0}};
+    const Case cases[] = {{25, 261, 3, 1}, {10, 116, 1, 3}, {25, 117, 1, 0}};
     for (const Case& k : cases) {
         const PuzzleGame game = PlayPuzzleGame(k.level, k.seed, 8, std::pair{k.row, k.column});
         EXPECT_EQ(game.fault, "") << "level " << k.level << ", seed " << k.seed;
@@ -45,12 +45,13 @@ TEST(PuzzleChains, SeededGamesKeepTheGridsRecordOnTheBoard) {
     EXPECT_GT(chains, 0) << "no game played a chain";
 }
 
-// The same chain through the runner: a saved level 25, seed 191, a scripted swipe of the cube at
-// row 1, column 0 into the empty slot; the dumped board has one cube per cell but one, each in the
-// record of the cell it stands in.
+// The first chain above through the runner: a saved level 25, seed 261, a scripted swipe of the
+// cube at row 3, column 1 into the empty slot; the dumped board has one cube per cell but one, each
+// in the record of the cell it stands in.
 TEST(PuzzleChains, ThroughTheRunnerAChainLeavesOneCubePerCell) {
     const int level = 25;
-    const uint32_t seed = 191;
+    const uint32_t seed = 261;
+    const int row = 3, column = 1;
     Vec2 from, to;
     {
         PlayerPrefs::UseInMemory();
@@ -62,10 +63,11 @@ TEST(PuzzleChains, ThroughTheRunnerAChainLeavesOneCubePerCell) {
         SceneManager::LoadSceneNow(engine, 2);
         RunFrames(engine, 2);
         Jello_Grid& grid = *Jello_Grid::Instance.Get();
-        GameObject* cube = grid.FindCubeInGrid(1, 0)->cube.Get();
+        ASSERT_EQ(std::abs(grid.emptySlotRow - row) + std::abs(grid.emptySlotColumn - column), 1) << "the board changed";
+        GameObject* cube = grid.FindCubeInGrid(row, column)->cube.Get();
         const Vec3 s = Camera::main()->WorldToScreenPoint(cube->transform()->position() + Vec3(0, 0.9f, 0));
         from = {s.x, s.y};
-        to = from + 80.0f * Vec2(grid.emptySlotColumn - 0, grid.emptySlotRow - 1);
+        to = from + 80.0f * Vec2(grid.emptySlotColumn - column, grid.emptySlotRow - row);
         PlayerPrefs::UseInMemory();
     }
     TempDir dir;

@@ -70,6 +70,37 @@ TEST_F(PuzzleTest, SwipesTowardACubeOrOffTheBoardAreIgnoredAndTheLeftCellBecomes
     EXPECT_EQ(Layout(), std::vector<std::string>{"R.B"});
 }
 
+// A swipe the board refuses is answered: the cube bulges toward the refused side and springs back
+// to its exact rest shape within 0.35 s, without leaving its cell or turning; a roll right after
+// starts from a cube at rest.
+TEST_F(PuzzleTest, ARefusedSwipeWobblesTheCubeInPlace) {
+    Load();
+    Place({"RB_"});
+    Frames(2);
+    GameObject* red = CubeAt(0, 0);
+    const Quat rotation = red->transform()->rotation();
+    Swipe(red, {90, 0});  // into the blue cube
+    EXPECT_TRUE(red->GetComponent<Jello_Controller>()->IsRefusing());
+    float stretch = 0;
+    for (int f = 0; f < 25; ++f) {
+        const Vec3 s = red->transform()->localScale();
+        stretch = std::max({stretch, std::abs(s.x - 1), std::abs(s.z - 1)});
+        EXPECT_EQ(red->transform()->position(), grid->CellPosition(0, 0, 1));
+        EXPECT_EQ(red->transform()->rotation(), rotation);
+        Frames(1);
+    }
+    EXPECT_GT(stretch, 0.04f) << "no visible wobble";
+    EXPECT_EQ(red->transform()->localScale(), Vec3(1));
+    EXPECT_FALSE(grid->IsBusy()) << "a refused swipe starts nothing on the board";
+
+    GameObject* blue = CubeAt(0, 1);
+    Swipe(blue, {0, 90});  // off the board, then at once into the empty slot
+    Swipe(blue, {90, 0});
+    RunUntilQuiet();
+    EXPECT_EQ(blue->transform()->localScale(), Vec3(1));
+    EXPECT_EQ(blue->transform()->position(), grid->CellPosition(0, 2, 1));
+}
+
 // The roll: the first frame shows the start, each later frame the eased share of 2 units, and the
 // end is exactly the target, for any frame times.
 TEST_F(PuzzleTest, RollFollowsEaseInOutCubicAndEndsExactlyOnItsTarget) {

@@ -4,17 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "PuzzleFixture.h"
+#include "PuzzlePlay.h"
 #include "Runner.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "puzzle/Jello_ColorMarks.h"
 #include "puzzle/Jello_Hint.h"
+#include "puzzle/Jello_Sounds.h"
+#include "platform/audio/AudioSource.h"
 #include "shell/GameController.h"
 
 namespace rs::testing {
@@ -46,13 +50,30 @@ protected:
         engine.input().PointerRelease(at);
         engine.Step(1.0f / 60);
     }
-    // One move: returns false when no cube can move.
+    // One move: returns false when no cube can move. Like a player: a cube whose roll makes a line
+    // when there is one, else any cube next to the empty slot but the one that just came out of it
+    // (moving that back would undo the last move).
     bool PlayOneMove() {
-        GameObject* cube = engine.FindObjectOfType<Jello_Hint>()->FindHintCube();
+        Jello_Grid& grid = Grid();
+        const int er = grid.emptySlotRow, ec = grid.emptySlotColumn;
+        GameObject* cube = nullptr;
+        std::vector<GameObject*> others;
+        for (const auto& [dr, dc] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
+            const auto rec = grid.FindCubeInGrid(er + dr, ec + dc);
+            if (!rec || !rec->HasCube()) continue;
+            if (MakesLine(grid, er + dr, ec + dc, er, ec)) {
+                cube = rec->cube.Get();
+                break;
+            }
+            if (rec->cube.Get() != lastMoved_.Get() || others.empty()) others.push_back(rec->cube.Get());
+        }
+        if (others.size() > 1) std::erase(others, lastMoved_.Get());
+        if (!cube && !others.empty()) cube = others[pick_() % others.size()];
         if (!cube) return false;
-        const auto rec = Grid().FindCubeInGrid(cube);
-        const Vec2 dir(static_cast<float>(Grid().emptySlotColumn - rec->column),
-                       static_cast<float>(Grid().emptySlotRow - rec->row));
+        lastMoved_ = cube;
+        const auto rec = grid.FindCubeInGrid(cube);
+        const Vec2 dir(static_cast<float>(grid.emptySlotColumn - rec->column),
+                       static_cast<float>(grid.emptySlotRow - rec->row));
         const Vec2 from = Screen(cube->transform()->position() + Vec3(0, 0.9f, 0));
         engine.input().PointerPress(from);
         engine.Step(1.0f / 60);
@@ -65,6 +86,8 @@ protected:
         }
         return true;
     }
+    Ref<GameObject> lastMoved_;
+    std::mt19937 pick_{7};
 
     Engine engine;
 };
@@ -76,6 +99,25 @@ TEST_F(RealPuzzle, Level1IsPlayedThroughSwipesAndNextBuildsLevel2) {
     GameObject* panel = engine.FindById(50);  // the level-complete panel, hidden until the level is won
     ASSERT_NE(panel, nullptr);
     int moves = 0;
+    // A refused swipe first (off the board from a corner cube, or into a cube): it wobbles the
+    // cube with a soft sound, and is no move.
+    {
+        AudioSource* channel = Jello_Sounds::Instance->source.Get();
+        ASSERT_NE(channel, nullptr);
+        EXPECT_FALSE(channel->isPlaying());
+        GameObject* corner = Grid().FindCubeInGrid(0, 0)->cube.Get();
+        if (!corner) corner = Grid().FindCubeInGrid(0, 1)->cube.Get();
+        const Vec2 at = Screen(corner->transform()->position() + Vec3(0, 0.9f, 0));
+        engine.input().PointerPress(at);
+        engine.Step(1.0f / 60);
+        engine.input().PointerMove(at + Vec2(0, -80));
+        engine.input().PointerRelease(at + Vec2(0, -80));
+        engine.Step(1.0f / 60);
+        EXPECT_TRUE(channel->isPlaying()) << "no sound for a refused swipe";
+        EXPECT_TRUE(corner->GetComponent<Jello_Controller>()->IsRefusing());
+        EXPECT_EQ(Level().movesTaken, 0);
+        RunFrames(engine, 30);
+    }
     while (!panel->activeSelf() && moves < 40) {
         ASSERT_TRUE(PlayOneMove()) << "no cube can move after " << moves << " moves";
         ++moves;
@@ -84,6 +126,11 @@ TEST_F(RealPuzzle, Level1IsPlayedThroughSwipesAndNextBuildsLevel2) {
     EXPECT_GE(Level().currentScore, 60);
     EXPECT_FALSE(Level().isGameplay);
     RunFrames(engine, 60);  // the stars light up
+    // As many stars as the moves earned, not always three.
+    EXPECT_EQ(Level().movesTaken, moves);
+    int lit = 0;
+    for (int64_t id : {54, 55, 56}) lit += engine.FindById(id)->transform()->GetChild(1)->gameObject()->activeSelf() ? 1 : 0;
+    EXPECT_EQ(lit, Huvo_GameController::StarsFor(50, moves)) << moves << " moves";
 
     GameObject* next = engine.Find("Shell/UI/LevelComplete/Card/NextButton");  // shown with the panel
     ASSERT_NE(next, nullptr);
@@ -131,6 +178,44 @@ TEST_F(RealPuzzle, AfterFiveQuietSecondsAMovableCubeWobbles) {
     EXPECT_EQ(std::abs(rec->row - Grid().emptySlotRow) + std::abs(rec->column - Grid().emptySlotColumn), 1);
     RunFrames(engine, 60);
     EXPECT_EQ(cube->transform()->localScale(), Vec3(1));  // back to its shape afterwards
+}
+
+// A fresh start at each of the first levels (all 2 x 3 boards of two colours) from one seed: each
+// level has a board of its own, while the level table still gives its size, colours and target.
+TEST(PuzzleBoards, TheFirstLevelsStartFromBoardsOfTheirOwn) {
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        std::set<std::string> boards;
+        for (int level = 1; level <= 4; ++level) {
+            PlayerPrefs::UseInMemory();
+            PlayerPrefs::SetInt("currentLevel", 1);
+            PlayerPrefs::SetInt("progressedLevels", level);
+            Engine engine;
+            engine.random().Seed(seed);
+            SceneManager::Install(engine, kAssets);
+            SceneManager::LoadSceneNow(engine, 2);
+            RunFrames(engine, 2);
+            const Jello_Grid& grid = *Jello_Grid::Instance.Get();
+            const Huvo_GameController& controller = *Huvo_GameController::Instance.Get();
+            const auto expected = controller.LevelFor(level);
+            EXPECT_EQ(grid.rows, expected.rows);
+            EXPECT_EQ(grid.columns, expected.columns);
+            EXPECT_EQ(controller.colorsUsed, expected.colors);
+            EXPECT_EQ(controller.targetScore, expected.targetScore);
+            // The board as the player sees it: where the colours stand, whatever they are called.
+            std::string board;
+            std::map<JelloColor, char> names;
+            for (const auto& record : grid.gridSlotsInfo) {
+                if (!record->HasCube()) {
+                    board += '_';
+                    continue;
+                }
+                names.try_emplace(record->color, static_cast<char>('a' + names.size()));
+                board += names[record->color];
+            }
+            EXPECT_TRUE(boards.insert(board).second) << "seed " << seed << ": level " << level << " repeats " << board;
+        }
+    }
+    PlayerPrefs::UseInMemory();
 }
 
 // ---- through the runner ----

@@ -38,6 +38,18 @@ TEST(LevelTable, BoardColoursAndTargetForEachLevelWithinTheLimits) {
     }
 }
 
+// Stars follow the moves taken against par (the target over 60, the most one move removes,
+// rounded up): three within twice par, two within four times, one beyond.
+TEST(PuzzleStars, StarsFollowTheMovesTakenAgainstPar) {
+    struct Case {
+        int target, moves, stars;
+    };
+    const Case cases[] = {{50, 1, 3},  {50, 2, 3},   {50, 3, 2},    {50, 4, 2},   {50, 5, 1},
+                          {300, 10, 3}, {300, 11, 2}, {300, 20, 2}, {300, 21, 1}, {0, 0, 3}};
+    for (const Case& k : cases)
+        EXPECT_EQ(Huvo_GameController::StarsFor(k.target, k.moves), k.stars) << k.target << " in " << k.moves;
+}
+
 class LevelStart : public PuzzleTest {
 protected:
     // A saved game at `level`, then the scene: the shell raises the level event on its first frame.
