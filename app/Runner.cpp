@@ -17,7 +17,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/scene/StateDump.h"
 #include "platform/services/Analytics.h"
 #include "platform/services/PreferenceStore.h"
@@ -213,16 +213,16 @@ int Run(const RunOptions& given) {
         Log::Error("cannot create the data folder " + dataDir.string() + ": " + ec.message());
         return 1;
     }
-    PlayerPrefs::Open(dataDir);
+    Preferences::Open(dataDir);
     Analytics::Open(dataDir);
 
     EngineConfig config;
     config.seed = options.seed;
     Engine engine(config);
-    engine.AddQuitCallback([] { PlayerPrefs::Save(); });
+    engine.AddQuitCallback([] { Preferences::Save(); });
 
     try {
-        SceneManager::Install(engine, AssetsDir(options));
+        BuildList::Install(engine, AssetsDir(options));
         int index = 0;
         auto& cat = engine.GetSystem<SceneCatalog>();
         if (!options.scene.empty()) {
@@ -233,7 +233,7 @@ int Run(const RunOptions& given) {
             index = cat.IndexOf("garage");
         }
         if (index >= 0 && index < static_cast<int>(cat.scenes().size())) {
-            SceneManager::LoadSceneNow(engine, index);
+            BuildList::LoadSceneNow(engine, index);
         } else if (IsPlainName(options.scene) &&
                    std::filesystem::exists(cat.assetsDir() / "scenes" / (options.scene + ".json"))) {
             // Scenes outside the build list (the behaviour playground) start by name only.
@@ -263,7 +263,7 @@ int Run(const RunOptions& given) {
             options.autoplay = true;
             if (options.scene.empty()) {
                 try {
-                    SceneManager::LoadSceneNow(engine, engine.GetSystem<SceneCatalog>().IndexOf("garage"));
+                    BuildList::LoadSceneNow(engine, engine.GetSystem<SceneCatalog>().IndexOf("garage"));
                 } catch (const SceneError& e) {
                     Log::Error(e.what());
                     return 1;
@@ -300,7 +300,7 @@ int Run(const RunOptions& given) {
             dt *= options.speed;
         }
         engine.Step(dt);
-        if (window) window->PaceFrame(Application::targetFrameRate());
+        if (window) window->PaceFrame(Game::targetFrameRate());
     }
     engine.NotifyQuit();
     if (autoplay) {

@@ -12,7 +12,7 @@ namespace rs {
 namespace {
 long CountObjects(Engine& engine) {
     long n = 0;
-    engine.VisitAll(true, [&](GameObject*) {
+    engine.VisitAll(true, [&](SceneObject*) {
         ++n;
         return true;
     });
@@ -27,9 +27,9 @@ void Autoplay::BeforeStep(Engine& engine) {
     if (&engine.scene() != scene_ || now == Playing::None) {
         scene_ = &engine.scene();
         now = Playing::None;
-        if (engine.FindObjectOfType<Grid_Slot>())
+        if (engine.FindFirst<Grid_Slot>())
             now = Playing::Puzzle;
-        else if (Vexa_PlayerServiceController::Instance && engine.FindWithTag("Player"))
+        else if (Vexa_PlayerServiceController::Instance && engine.FindFirstWithTag("Player"))
             now = Playing::Garage;
     }
     if (now != playing_) {

@@ -12,10 +12,10 @@
 #include "economy/Unlockable.h"
 #include "economy/UnlockableUpgrades.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Input.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/navigation/NavigationMesh.h"
+#include "platform/ui/UiRect.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_RepairStation.h"
 #include "service/Vexa_TowHook.h"
@@ -38,7 +38,7 @@ Vec3 Flat(Vec3 v) {
     v.y = 0;
     return v;
 }
-Vec3 PositionOf(const GameObject* g) { return g->transform()->position(); }
+Vec3 PositionOf(const SceneObject* g) { return g->transform()->position(); }
 // Built outside the routines: GCC 12 cannot put a braced list's array in a coroutine frame.
 template <class... P>
 std::vector<Vec3> Points(P... p) {
@@ -53,98 +53,98 @@ std::vector<Vec3> Points(P... p) {
 // The truck, hook and counter stay for the scene's life: looked up again only once gone (a new
 // scene), not on every call — driving asks for the truck several times a frame. Hidden, they are
 // not seen, as a lookup would not find them.
-GameObject* GaragePlayer::Truck() const {
-    if (!truck_ && engine_) truck_ = engine_->FindWithTag("Player");
-    return truck_ && truck_->activeInHierarchy() ? truck_.Get() : nullptr;
+SceneObject* GaragePlayer::Truck() const {
+    if (!truck_ && engine_) truck_ = engine_->FindFirstWithTag("Player");
+    return truck_ && truck_->activeInTree() ? truck_.Get() : nullptr;
 }
 Vec3 GaragePlayer::TruckAt() const {
-    const GameObject* truck = Truck();
+    const SceneObject* truck = Truck();
     return truck ? PositionOf(truck) : Vec3(0);
 }
 Vexa_TowHook* GaragePlayer::Hook() const {
-    if (!hook_) hook_ = engine_->FindObjectOfType<Vexa_TowHook>();
-    return hook_ && hook_->gameObject()->activeInHierarchy() ? hook_.Get() : nullptr;
+    if (!hook_) hook_ = engine_->FindFirst<Vexa_TowHook>();
+    return hook_ && hook_->sceneObject()->activeInTree() ? hook_.Get() : nullptr;
 }
 CollectionPoint* GaragePlayer::Counter() const {
-    if (!counter_) counter_ = engine_->FindObjectOfType<CollectionPoint>();
-    return counter_ && counter_->gameObject()->activeInHierarchy() ? counter_.Get() : nullptr;
+    if (!counter_) counter_ = engine_->FindFirst<CollectionPoint>();
+    return counter_ && counter_->sceneObject()->activeInTree() ? counter_.Get() : nullptr;
 }
 int GaragePlayer::Income() const { return Player_Stats::Instance ? Player_Stats::Instance->income : 0; }
 
 std::vector<Vexa_TowableObject*> GaragePlayer::Cars(ServiceTypes kind, bool anyKind) const {
     std::vector<Vexa_TowableObject*> out;
-    for (auto* c : engine_->FindObjectsOfType<Vexa_TowableObject>())
+    for (auto* c : engine_->FindAll<Vexa_TowableObject>())
         if (anyKind || c->type == kind) out.push_back(c);
     return out;
 }
 
 // A car waiting by the road shows its hook-area ring until it is on the hook.
 bool GaragePlayer::BrokenDown(const Vexa_TowableObject* car) {
-    return !car->isHooked && car->hookAreaIndicator && car->hookAreaIndicator->activeSelf();
+    return !car->isHooked && car->hookAreaIndicator && car->hookAreaIndicator->active();
 }
 
 bool GaragePlayer::Near(Vec3 p, float radius) const { return glm::length(Flat(p - TruckAt())) < radius; }
 
 // The bays and the fuel stations on show, in the order the lot presents them.
-GameObject* GaragePlayer::FreeStation(ServiceTypes kind) const {
-    auto free = [](GameObject* g) {
-        auto* t = g->GetComponent<Service_Type>();
-        return g->activeInHierarchy() && t && !t->inUse;
+SceneObject* GaragePlayer::FreeStation(ServiceTypes kind) const {
+    auto free = [](SceneObject* g) {
+        auto* t = g->GetBehaviour<Service_Type>();
+        return g->activeInTree() && t && !t->inUse;
     };
     if (kind == ServiceTypes::Wheels) {
-        for (auto* bay : engine_->FindObjectsOfType<Vexa_RepairStation>())
-            if (free(bay->gameObject())) return bay->gameObject();
+        for (auto* bay : engine_->FindAll<Vexa_RepairStation>())
+            if (free(bay->sceneObject())) return bay->sceneObject();
     } else {
-        for (auto* st : engine_->FindObjectsOfType<Station_Fuel>())
-            if (free(st->gameObject())) return st->gameObject();
+        for (auto* st : engine_->FindAll<Station_Fuel>())
+            if (free(st->sceneObject())) return st->sceneObject();
     }
     return nullptr;
 }
 
 // The cheapest zone on show it can pay for, else a lift upgrade of an empty bay it can pay for.
-GameObject* GaragePlayer::AffordableZone() const {
+SceneObject* GaragePlayer::AffordableZone() const {
     const int income = Income();
-    GameObject* best = nullptr;
+    SceneObject* best = nullptr;
     int bestPrice = 0;
-    for (auto* u : engine_->FindObjectsOfType<Unlockable>()) {
+    for (auto* u : engine_->FindAll<Unlockable>()) {
         if (u->unlockType != Unlockable::UnlockType::Income || u->isUnlocked || u->unlockValue > income) continue;
         if (!best || u->unlockValue < bestPrice) {
-            best = u->gameObject();
+            best = u->sceneObject();
             bestPrice = u->unlockValue;
         }
     }
     if (best) return best;
-    for (auto* up : engine_->FindObjectsOfType<UnlockableUpgrades>()) {
+    for (auto* up : engine_->FindAll<UnlockableUpgrades>()) {
         const size_t next = static_cast<size_t>(up->currentLevel + 1);
         if (next >= up->levelObjects.size()) continue;
         const int price = next < up->unlockValues.size() ? up->unlockValues[next] : 0;
-        auto* bay = up->GetComponentInParent<Vexa_RepairStation>();
+        auto* bay = up->GetBehaviourInAncestors<Vexa_RepairStation>();
         if (price - up->amountSpentTowardsNextLevel <= income && bay && bay->serviceType && !bay->serviceType->inUse)
-            return up->gameObject();
+            return up->sceneObject();
     }
     return nullptr;
 }
 
 // Close enough to a station with a car in it to stand where someone serving that car must get to.
 bool GaragePlayer::BesideBusyStation() const {
-    for (auto* st : engine_->FindObjectsOfType<Service_Type>())
-        if (st->inUse && Near(PositionOf(st->gameObject()), 9.0f)) return true;
+    for (auto* st : engine_->FindAll<Service_Type>())
+        if (st->inUse && Near(PositionOf(st->sceneObject()), 9.0f)) return true;
     return false;
 }
 
-GameObject* GaragePlayer::NearestTyreStation() const {
-    GameObject* best = nullptr;
+SceneObject* GaragePlayer::NearestTyreStation() const {
+    SceneObject* best = nullptr;
     const Vec3 at = TruckAt();
-    for (auto* st : engine_->FindObjectsOfType<Station_Tire>())
-        if (!best || glm::distance(PositionOf(st->gameObject()), at) < glm::distance(PositionOf(best), at))
-            best = st->gameObject();
+    for (auto* st : engine_->FindAll<Station_Tire>())
+        if (!best || glm::distance(PositionOf(st->sceneObject()), at) < glm::distance(PositionOf(best), at))
+            best = st->sceneObject();
     return best;
 }
 
 int GaragePlayer::TipsLying() const {
     int n = 0;
-    for (auto* c : engine_->FindObjectsOfType<Collectible>())
-        if (c->isActiveAndEnabled()) ++n;
+    for (auto* c : engine_->FindAll<Collectible>())
+        if (c->enabledInTree()) ++n;
     return n;
 }
 
@@ -152,7 +152,7 @@ int GaragePlayer::TipsLying() const {
 Vexa_TowableObject* GaragePlayer::HeldCar() const {
     Vexa_TowHook* hook = Hook();
     if (!hook || !hook->isHooked || !hook->attachedObject) return nullptr;
-    auto* car = hook->attachedObject->GetComponent<Vexa_TowableObject>();
+    auto* car = hook->attachedObject->GetBehaviour<Vexa_TowableObject>();
     return car && !car->isDocked ? car : nullptr;
 }
 
@@ -170,7 +170,7 @@ Vexa_TowableObject* GaragePlayer::FuelCarToServe() const {
     auto* carrier = Vexa_PlayerServiceController::Instance.Get();
     for (auto* c : Cars(ServiceTypes::Fuel)) {
         if (!c->isDocked || c->isStaffTaskCompleted || !c->dockedStation) continue;
-        auto* st = c->dockedStation->GetComponent<Station_Fuel>();
+        auto* st = c->dockedStation->GetBehaviour<Station_Fuel>();
         if (!st || !st->pump) continue;
         if (carrier && carrier->currentHoldingPump && carrier->currentHoldingPump.Get() == st->Nozzle()) return c;
         if (st->pump->col && st->pump->col->enabled() && !st->pump->inUse) return c;
@@ -268,7 +268,7 @@ PlayerTask GaragePlayer::Wait(int frames) {
 }
 
 // Frames until `done` holds (checked after each); false after `limit` frames.
-PlayerTask GaragePlayer::WaitUntil(std::function<bool()> done, int limit) {
+PlayerTask GaragePlayer::WaitFor(std::function<bool()> done, int limit) {
     for (int i = 0; i < limit; ++i) {
         co_await NextFrame();
         if (done()) co_return true;
@@ -349,7 +349,7 @@ PlayerTask GaragePlayer::GoTo(Vec3 target, float radius) {
         // narrow for the truck, or to a part of the lot it reaches another way) is not taken.
         std::vector<Vec3> via;
         const Vec3 from = TruckAt();
-        if (NavMesh::CalculatePath(from, legs[i], corners_) && corners_.size() > 2 &&
+        if (NavigationMesh::CalculatePath(from, legs[i], corners_) && corners_.size() > 2 &&
             glm::length(Flat(corners_.back() - legs[i])) < 1.5f) {
             float length = 0;
             for (size_t k = 1; k < corners_.size(); ++k) length += glm::length(Flat(corners_[k] - corners_[k - 1]));
@@ -369,17 +369,17 @@ PlayerTask GaragePlayer::GoTo(Vec3 target, float radius) {
 // Drives up past the car's east side so the hook sweeps over it, and waits for the grab to settle.
 PlayerTask GaragePlayer::HookCar(Ref<Vexa_TowableObject> car) {
     if (!car) co_return false;
-    const Vec3 lane = PositionOf(car->gameObject()) + Vec3(3.4f, 0, 0);
+    const Vec3 lane = PositionOf(car->sceneObject()) + Vec3(3.4f, 0, 0);
     if (!co_await GoTo(lane - Vec3(0, 0, 9), 0.8f)) co_return false;
     co_await DriveStraightOn(lane + Vec3(0, 0, 12), [&] { return !car || car->isHooked; }, 60 * 6);
     // Keep going a little so the truck is clear of the lay-by, then let the grab finish.
     co_await DrivePath(Points(TruckAt() + Vec3(0, 0, 3)), 0.8f);
     if (!car || !car->isHooked) co_return false;
-    co_return co_await WaitUntil([this] { return !Hook() || !Hook()->IsAttaching(); }, 60 * 3);
+    co_return co_await WaitFor([this] { return !Hook() || !Hook()->IsAttaching(); }, 60 * 3);
 }
 
 // Tows the hooked car through the zone of `station` from the south: it docks as the hook leaves.
-PlayerTask GaragePlayer::TowTo(Ref<Vexa_TowableObject> car, Ref<GameObject> station) {
+PlayerTask GaragePlayer::TowTo(Ref<Vexa_TowableObject> car, Ref<SceneObject> station) {
     if (!car || !station) co_return false;
     const Vec3 at = PositionOf(station.Get());
     const Vec3 start = at + Vec3(0, 0, car->type == ServiceTypes::Fuel ? -9 : -11);
@@ -392,7 +392,7 @@ PlayerTask GaragePlayer::TowTo(Ref<Vexa_TowableObject> car, Ref<GameObject> stat
 }
 
 // Into a tyre station's zone until the truck carries four tyres (or the stack ran dry).
-PlayerTask GaragePlayer::LoadTyres(Ref<GameObject> tyreStation) {
+PlayerTask GaragePlayer::LoadTyres(Ref<SceneObject> tyreStation) {
     auto* carrier = Vexa_PlayerServiceController::Instance.Get();
     if (!tyreStation || !carrier) co_return false;
     const Vec3 at = PositionOf(tyreStation.Get());
@@ -402,14 +402,14 @@ PlayerTask GaragePlayer::LoadTyres(Ref<GameObject> tyreStation) {
         auto* c = Vexa_PlayerServiceController::Instance.Get();
         return !c || !c->CanCarryItem();
     };
-    co_await WaitUntil(full, 60 * 2);
+    co_await WaitFor(full, 60 * 2);
     const bool loaded = full();
     co_await DrivePath(Points(at + Vec3(0, 0, -7)), 0.8f);
     co_return loaded;
 }
 
 // Along both sides of the raised car on a bay's lift, from the bay's mouth and round its front.
-PlayerTask GaragePlayer::FitTyres(Ref<GameObject> bay) {
+PlayerTask GaragePlayer::FitTyres(Ref<SceneObject> bay) {
     if (!bay) co_return false;
     const Vec3 b = PositionOf(bay.Get());
     co_await GoTo(b + Vec3(-2.45f, 0, -8), 0.8f);
@@ -431,10 +431,10 @@ PlayerTask GaragePlayer::ServeFuel(Ref<Vexa_TowableObject> car) {
         const Vec3 pump = st + Vec3(4.8f, 0, -1.5f);
         co_await GoTo(pump + Vec3(1.5f, 0, 7), 0.8f);
         co_await DrivePath(Points(pump), 0.6f);
-        co_await WaitUntil(holding, 30);
+        co_await WaitFor(holding, 30);
     }
     co_await DrivePath(Points(st + Vec3(2.5f, 0, 3.3f)), 0.5f);
-    co_await WaitUntil([&] { return !car || car->isStaffTaskCompleted; }, 30);
+    co_await WaitFor([&] { return !car || car->isStaffTaskCompleted; }, 30);
     co_await DrivePath(Points(st + Vec3(6, 0, 7)), 0.8f);
     co_return car && car->isStaffTaskCompleted;
 }
@@ -445,19 +445,19 @@ PlayerTask GaragePlayer::CollectTips(Vec3 around, float radius) {
     for (int guard = 0; guard < 40; ++guard) {
         Collectible* next = nullptr;
         float best = radius;
-        for (auto* c : engine_->FindObjectsOfType<Collectible>()) {
-            if (!c->isActiveAndEnabled()) continue;
-            const float d = glm::distance(PositionOf(c->gameObject()), around);
+        for (auto* c : engine_->FindAll<Collectible>()) {
+            if (!c->enabledInTree()) continue;
+            const float d = glm::distance(PositionOf(c->sceneObject()), around);
             if (d < best) {
                 best = d;
                 next = c;
             }
         }
         if (!next) break;
-        Ref<GameObject> tip = next->gameObject();
+        Ref<SceneObject> tip = next->sceneObject();
         co_await GoTo(PositionOf(tip.Get()), 0.6f);
-        co_await WaitUntil([&] { return !tip || !tip->activeInHierarchy(); }, 20);
-        if (!tip || !tip->activeInHierarchy()) ++taken;
+        co_await WaitFor([&] { return !tip || !tip->activeInTree(); }, 20);
+        if (!tip || !tip->activeInTree()) ++taken;
     }
     SetStick(Vec2(0));
     co_await Wait(2);
@@ -468,13 +468,13 @@ PlayerTask GaragePlayer::CollectTips(Vec3 around, float radius) {
 PlayerTask GaragePlayer::CollectCash() {
     CollectionPoint* counter = Counter();
     if (!counter) co_return false;
-    const GameObject* mat = counter->gameObject()->transform()->Find("Mat")
-                                ? counter->gameObject()->transform()->Find("Mat")->gameObject()
-                                : counter->gameObject();
+    const SceneObject* mat = counter->sceneObject()->transform()->Find("Mat")
+                                ? counter->sceneObject()->transform()->Find("Mat")->sceneObject()
+                                : counter->sceneObject();
     const Vec3 at = Flat(PositionOf(mat));
     co_await GoTo(at + Vec3(0, 0, 6), 0.8f);
     co_await DrivePath(Points(at), 0.8f);
-    const bool taken = co_await WaitUntil(
+    const bool taken = co_await WaitFor(
         [this] {
             CollectionPoint* c = Counter();
             return !c || c->spawnedItemCount == 0;
@@ -485,12 +485,12 @@ PlayerTask GaragePlayer::CollectCash() {
 }
 
 // Stands in a zone until it is paid for (the money drained into it), then steps out.
-PlayerTask GaragePlayer::Buy(Ref<GameObject> zone) {
+PlayerTask GaragePlayer::Buy(Ref<SceneObject> zone) {
     if (!zone) co_return false;
     const Vec3 at = PositionOf(zone.Get());
     co_await GoTo(at, 0.5f);
     const int before = Income();
-    co_await WaitUntil([&] { return Income() == 0 || !zone || !zone->activeInHierarchy() || Income() < before - 2000; },
+    co_await WaitFor([&] { return Income() == 0 || !zone || !zone->activeInTree() || Income() < before - 2000; },
                        60 * 12);
     co_await Wait(3);
     co_await DrivePath(Points(at + Vec3(0, 0, -5)), 0.8f);
@@ -509,7 +509,7 @@ PlayerTask GaragePlayer::Press(Vec2 at) {
 // One thing to do, the most pressing first.
 PlayerTask GaragePlayer::PlayOnce() {
     // The title's PLAY button first, as a person would.
-    if (RectTransform* play = VisibleButton(*engine_, "PLAY")) {
+    if (UiRect* play = VisibleButton(*engine_, "PLAY")) {
         lastDecision = "play";
         co_return co_await Press(play->GetScreenRect().center());
     }
@@ -520,14 +520,14 @@ PlayerTask GaragePlayer::PlayOnce() {
     }
     Ref<Vexa_TowableObject> held = HeldCar();
     if (held) {
-        if (GameObject* station = FreeStation(held->type)) {
+        if (SceneObject* station = FreeStation(held->type)) {
             const bool docked = co_await TowTo(held, station);
             lastDecision = docked ? "tow" : "tow failed";
             co_return docked;
         }
     }
     if (Vexa_TowableObject* car = RaisedCarNeedingTyres()) {
-        Ref<GameObject> bay = car->dockedStation.Get();
+        Ref<SceneObject> bay = car->dockedStation.Get();
         const int missing = car->wheelsToReplaceCount - car->wheelsReplacedCount;
         if (carrier->currentCarryCount < missing) {
             co_await LoadTyres(NearestTyreStation());
@@ -547,7 +547,7 @@ PlayerTask GaragePlayer::PlayOnce() {
         lastDecision = "tips";
         co_return co_await CollectTips(TruckAt(), 60);
     }
-    if (GameObject* zone = AffordableZone()) {
+    if (SceneObject* zone = AffordableZone()) {
         lastDecision = "buy";
         co_return co_await Buy(zone);
     }

@@ -17,7 +17,7 @@
 
 #include "autoplay/PlayerTask.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "service/Service_Type.h"
 
 class Vexa_TowableObject;
@@ -28,7 +28,7 @@ class CollectionPoint;
 namespace rs {
 
 class Engine;
-class GameObject;
+class SceneObject;
 
 class GaragePlayer {
 public:
@@ -51,13 +51,13 @@ public:
     void Bind(Engine& engine) { engine_ = &engine; }
     PlayerTask PlayOnce();                       // one decision, carried out
     PlayerTask HookCar(Ref<Vexa_TowableObject> car);  // past the car so the hook sweeps over it
-    PlayerTask TowTo(Ref<Vexa_TowableObject> car, Ref<GameObject> station);
-    PlayerTask LoadTyres(Ref<GameObject> tyreStation);  // until four tyres are carried
-    PlayerTask FitTyres(Ref<GameObject> bay);       // along both sides of the raised car
+    PlayerTask TowTo(Ref<Vexa_TowableObject> car, Ref<SceneObject> station);
+    PlayerTask LoadTyres(Ref<SceneObject> tyreStation);  // until four tyres are carried
+    PlayerTask FitTyres(Ref<SceneObject> bay);       // along both sides of the raised car
     PlayerTask ServeFuel(Ref<Vexa_TowableObject> car);
     PlayerTask CollectTips(Vec3 around, float radius);
     PlayerTask CollectCash();
-    PlayerTask Buy(Ref<GameObject> zone);
+    PlayerTask Buy(Ref<SceneObject> zone);
     PlayerTask GoTo(Vec3 target, float radius);
     PlayerTask Wait(int frames);
     PlayerTask Press(Vec2 screenAt);
@@ -72,18 +72,18 @@ public:
     int decisions = 0;
 
     // The objects a person sees; null when the scene has none.
-    GameObject* Truck() const;
+    SceneObject* Truck() const;
     Vexa_TowHook* Hook() const;
     CollectionPoint* Counter() const;
     std::vector<Vexa_TowableObject*> Cars(ServiceTypes kind, bool anyKind = false) const;
-    GameObject* FreeStation(ServiceTypes kind) const;
-    GameObject* AffordableZone() const;
-    GameObject* NearestTyreStation() const;
+    SceneObject* FreeStation(ServiceTypes kind) const;
+    SceneObject* AffordableZone() const;
+    SceneObject* NearestTyreStation() const;
     static bool BrokenDown(const Vexa_TowableObject* car);
 
 private:
     Plan::FrameWait NextFrame() { return plan_.NextFrame(); }
-    PlayerTask WaitUntil(std::function<bool()> done, int limit);
+    PlayerTask WaitFor(std::function<bool()> done, int limit);
     PlayerTask DriveTo(Vec3 target, float radius, int limit);
     PlayerTask DrivePath(std::vector<Vec3> points, float radius);
     PlayerTask DriveStraightOn(Vec3 towards, std::function<bool()> until, int limit);
@@ -110,7 +110,7 @@ private:
     int lastStack_ = 0;
     int framesWatched_ = 0;
     std::vector<Vec3> corners_;  // reused navmesh path
-    mutable Ref<GameObject> truck_;
+    mutable Ref<SceneObject> truck_;
     mutable Ref<Vexa_TowHook> hook_;
     mutable Ref<CollectionPoint> counter_;
 };

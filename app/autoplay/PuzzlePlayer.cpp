@@ -7,12 +7,12 @@
 #include "autoplay/Screen.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Input.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Text.h"
 #include "puzzle/Grid_Slot.h"
 #include "puzzle/Jello_Controller.h"
@@ -26,14 +26,14 @@ constexpr float kAligned = 0.05f;    // world units a resting cube may sit off i
 constexpr float kCubeHeight = 1.0f;  // a resting cube's centre above its tile
 
 Vec2 ToScreen(const Vec3& world) {
-    const Vec3 s = Camera::main()->WorldToScreenPoint(world);
+    const Vec3 s = Camera::Main()->WorldToScreenPoint(world);
     return {s.x, s.y};
 }
 
 // The level number the HUD's current-level badge shows, or 0 when it does not show.
 int ShownLevel(Engine& engine) {
-    GameObject* badge = engine.Find("CurrentLevel");
-    const Text* label = badge ? badge->GetComponentInChildren<Text>() : nullptr;
+    SceneObject* badge = engine.Find("CurrentLevel");
+    const Text* label = badge ? badge->GetBehaviourInDescendants<Text>() : nullptr;
     if (!label) return 0;
     try {
         return std::stoi(label->text);
@@ -106,8 +106,8 @@ bool PuzzlePlayer::ChooseMove(const Board& board, int er, int ec, int lastRow, i
 PuzzlePlayer::Seen PuzzlePlayer::ReadBoard(Engine& engine) const {
     Seen seen;
     std::vector<Vec3> tiles;
-    for (Grid_Slot* t : engine.FindObjectsOfType<Grid_Slot>()) tiles.push_back(t->gameObject()->transform()->position());
-    if (tiles.empty() || !Camera::main()) return seen;
+    for (Grid_Slot* t : engine.FindAll<Grid_Slot>()) tiles.push_back(t->sceneObject()->transform()->position());
+    if (tiles.empty() || !Camera::Main()) return seen;
     float minX = tiles[0].x, minZ = tiles[0].z, spacing = 0;
     for (const Vec3& p : tiles) {
         minX = std::min(minX, p.x);
@@ -133,8 +133,8 @@ PuzzlePlayer::Seen PuzzlePlayer::ReadBoard(Engine& engine) const {
 
     std::vector<Color> colours;  // the colours seen so far; a cube's id is its colour's index
     int cubes = 0;
-    for (Jello_Controller* cube : engine.FindObjectsOfType<Jello_Controller>()) {
-        const Vec3 p = cube->gameObject()->transform()->position();
+    for (Jello_Controller* cube : engine.FindAll<Jello_Controller>()) {
+        const Vec3 p = cube->sceneObject()->transform()->position();
         seen.snapshot += p.x + 3.1f * p.y + 7.3f * p.z;
         const float fc = (p.x - minX) / spacing, fr = (p.z - minZ) / spacing;
         const int c = static_cast<int>(std::lround(fc)), r = static_cast<int>(std::lround(fr));
@@ -144,7 +144,7 @@ PuzzlePlayer::Seen PuzzlePlayer::ReadBoard(Engine& engine) const {
             return seen;  // on its way somewhere
         if (seen.board.At(r, c) >= 0) return seen;
         Color shown = Color::White();
-        if (auto* renderer = cube->gameObject()->GetComponent<MeshRenderer>())
+        if (auto* renderer = cube->sceneObject()->GetBehaviour<MeshRenderer>())
             if (Material* m = renderer->material()) shown = m->color();
         int id = -1;
         for (size_t i = 0; i < colours.size(); ++i)
@@ -211,7 +211,7 @@ void PuzzlePlayer::BeforeStep(Engine& engine) {
             break;
     }
 
-    if (RectTransform* next = VisibleButton(engine, "NEXT")) {
+    if (UiRect* next = VisibleButton(engine, "NEXT")) {
         ++levelsWon_;
         out_ << "puzzle: level " << level_ << " won at " << engine.time().time << " s (frame "
              << engine.time().frameCount << ", " << movesMade_ << " moves)" << std::endl;

@@ -5,9 +5,9 @@
 namespace rs {
 
 class Engine;
-class RectTransform;
+class UiRect;
 
 // The button on show whose label reads `label` (e.g. "NEXT", "PLAY"); null when none shows.
-RectTransform* VisibleButton(Engine& engine, std::string_view label);
+UiRect* VisibleButton(Engine& engine, std::string_view label);
 
 }  // namespace rs

@@ -18,8 +18,8 @@ public:
     float angle = 0;
     int ticks = 0;
     void Reflect(Fields& f) override { f("speed", speed)("angle", angle); }
-    void Start() override { StartRoutine(Tick()); }
-    void Update() override { angle += speed * Time::deltaTime(); }
+    void OnFirstFrame() override { StartRoutine(Tick()); }
+    void OnFrame() override { angle += speed * Time::step(); }
     Routine Tick() {
         for (;;) {
             ++ticks;

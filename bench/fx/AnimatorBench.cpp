@@ -18,7 +18,7 @@ void BM_Animators(benchmark::State& state) {
         s += "{\"name\": \"Lift" + std::to_string(i) + "\", \"components\": [{\"type\": \"Animator\", \"fields\": {"
              "\"states\": [{\"name\": \"Bob\", \"loop\": true, \"tracks\": ["
              "{\"path\": \"Arm\", \"property\": \"localPosition.y\", \"keys\": [[0, 0], [0.5, 1], [1, 0]]},"
-             "{\"path\": \"Arm\", \"property\": \"localEulerAngles\", \"keys\": [[0, 0, 0, 0], [1, 0, 360, 0]]},"
+             "{\"path\": \"Arm\", \"property\": \"localEuler\", \"keys\": [[0, 0, 0, 0], [1, 0, 360, 0]]},"
              "{\"path\": \"Arm\", \"property\": \"localScale\", \"keys\": [[0, 1, 1, 1], [0.5, 1.2, 1.2, 1.2], [1, 1, 1, 1]]}"
              "]}]}}], \"children\": [{\"name\": \"Arm\"}]}";
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioChannel.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/CaptureAudioBackend.h"
 #include "platform/audio/Synth.h"
@@ -30,7 +30,7 @@ void Mix(benchmark::State& state, bool makeSamples) {
     if (makeSamples) audio.SetBackend(std::make_unique<DiscardBackend>());
     auto clip = AudioClip::Synthesize({Synth::Sweep(200, 400, 1.0f, 0.1f)}, 44100, 1);
     for (int i = 0; i < n; ++i) {
-        auto* s = engine.CreateGameObject("Speaker")->AddComponent<AudioSource>();
+        auto* s = engine.CreateSceneObject("Speaker")->AddBehaviour<AudioChannel>();
         s->clip = clip.get();
         s->loop = true;
         s->pitch = 0.8f + 0.05f * static_cast<float>(i);

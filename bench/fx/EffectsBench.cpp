@@ -6,7 +6,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/fx/Cloth.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/fx/Rope.h"
 #include "platform/scene/SceneLoader.h"
 
@@ -22,7 +22,7 @@ void BM_ParticlesTenEffects(benchmark::State& state) {
     std::string s = "{ \"objects\": [";
     for (int i = 0; i < 10; ++i) {
         if (i) s += ",";
-        s += "{\"name\": \"Smoke" + std::to_string(i) + "\", \"components\": [{\"type\": \"ParticleSystem\", \"fields\": {"
+        s += "{\"name\": \"Smoke" + std::to_string(i) + "\", \"components\": [{\"type\": \"ParticleEffect\", \"fields\": {"
              "\"rateOverTime\": " + std::to_string(perEffect / 2) + ", \"startLifetime\": 2, \"maxParticles\": 100000,"
              "\"simulationSpace\": \"World\", \"gravityModifier\": -0.1, \"drag\": 0.5,"
              "\"sizeOverLifetime\": [[0, 0.5], [1, 1.5]], \"colorOverLifetime\": [[0, [1,1,1,1]], [1, [1,1,1,0]]]}}]}";
@@ -31,17 +31,17 @@ void BM_ParticlesTenEffects(benchmark::State& state) {
     for (int i = 0; i < 150; ++i) engine.Step(kDt);  // fill up to the steady count
     for (auto _ : state) engine.Step(kDt);
     state.counters["particles"] = static_cast<double>(
-        engine.FindObjectOfType<ParticleSystem>()->particleCount() * 10);
+        engine.FindFirst<ParticleEffect>()->particleCount() * 10);
 }
 BENCHMARK(BM_ParticlesTenEffects)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // One physics step of a rope between a moving start and a fixed end.
 void BM_RopeStep(benchmark::State& state) {
     Engine engine;
-    GameObject* a = engine.CreateGameObject("A");
-    GameObject* b = engine.CreateGameObject("B");
+    SceneObject* a = engine.CreateSceneObject("A");
+    SceneObject* b = engine.CreateSceneObject("B");
     b->transform()->SetPosition(Vec3(4, 0, 0));
-    auto* rope = engine.CreateGameObject("Rope")->AddComponent<Rope>();
+    auto* rope = engine.CreateSceneObject("Rope")->AddBehaviour<Rope>();
     rope->segments = static_cast<int>(state.range(0));
     rope->startAttachment = a;
     rope->endAttachment = b;
@@ -60,9 +60,9 @@ BENCHMARK(BM_RopeStep)->Arg(16)->Arg(64)->Unit(benchmark::kMicrosecond);
 void BM_ClothFrame(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     Engine engine;
-    GameObject* g = engine.CreateGameObject("Cover");
+    SceneObject* g = engine.CreateSceneObject("Cover");
     g->SetActive(false);
-    auto* cloth = g->AddComponent<Cloth>();
+    auto* cloth = g->AddBehaviour<Cloth>();
     cloth->columns = cloth->rows = n;
     cloth->randomAcceleration = Vec3(2, 2, 2);
     g->SetActive(true);

@@ -46,7 +46,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/detail/Gl.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 
 namespace {
@@ -338,12 +338,12 @@ int FirstFrame() {
     const int64_t launched = launch ? std::atoll(launch) : atMain;
     const auto dataDir = std::filesystem::temp_directory_path() / ("rs-first-frame-" + std::to_string(atMain));
     std::filesystem::create_directories(dataDir);
-    PlayerPrefs::Open(dataDir);
+    Preferences::Open(dataDir);
     int code = 0;
     {
         Engine engine;
-        SceneManager::Install(engine, std::string(ROADSIDE_SOURCE_DIR) + "/assets");
-        SceneManager::LoadSceneNow(engine, engine.GetSystem<SceneCatalog>().IndexOf("garage"));
+        BuildList::Install(engine, std::string(ROADSIDE_SOURCE_DIR) + "/assets");
+        BuildList::LoadSceneNow(engine, engine.GetSystem<SceneCatalog>().IndexOf("garage"));
         const int64_t loaded = RealtimeNs();
         auto& render = engine.GetSystem<RenderSystem>();
         std::string error;
@@ -366,7 +366,7 @@ int FirstFrame() {
                 ms(opened, shown), ms(launched, shown));
         }
     }
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     std::error_code ec;
     std::filesystem::remove_all(dataDir, ec);
     return code;

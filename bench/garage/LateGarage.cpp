@@ -7,12 +7,12 @@
 #include "economy/Collectible.h"
 #include "economy/CollectionPoint.h"
 #include "economy/Player_Stats.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationMesh.h"
+#include "platform/navigation/NavigationAgent.h"
+#include "platform/navigation/WalkableSurface.h"
 #include "platform/navigation/NavigationSystem.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "service/Service_Type.h"
 #include "service/Vexa_GameController.h"
@@ -47,14 +47,14 @@ constexpr float kFieldWestEdge = 25.5f; // m, the lot's east edge
 
 // A car waiting at its breakdown point for the tow hook.
 bool Waiting(const Vexa_TowableObject& car) {
-    return !car.isHooked && !car.isDocked && car.hookAreaIndicator && car.hookAreaIndicator->activeSelf();
+    return !car.isHooked && !car.isDocked && car.hookAreaIndicator && car.hookAreaIndicator->active();
 }
 
-GameObject* FreeStation(const std::vector<Ref<GameObject>>& stations, ServiceTypes kind) {
-    for (const Ref<GameObject>& ref : stations) {
-        GameObject* g = ref.Get();
-        const Service_Type* st = g ? g->GetComponent<Service_Type>() : nullptr;
-        if (st && st->type == kind && !st->inUse && g->activeInHierarchy()) return g;
+SceneObject* FreeStation(const std::vector<Ref<SceneObject>>& stations, ServiceTypes kind) {
+    for (const Ref<SceneObject>& ref : stations) {
+        SceneObject* g = ref.Get();
+        const Service_Type* st = g ? g->GetBehaviour<Service_Type>() : nullptr;
+        if (st && st->type == kind && !st->inUse && g->activeInTree()) return g;
     }
     return nullptr;
 }
@@ -69,24 +69,24 @@ uint32_t Next(uint32_t& s) {
 }  // namespace
 
 void LateGarage::Load() {
-    PlayerPrefs::UseInMemory();
-    PlayerPrefs::SetInt("CurrentSequenceStep", kLastStep);
-    PlayerPrefs::SetInt("Income", 500);
+    Preferences::UseInMemory();
+    Preferences::SetInt("CurrentSequenceStep", kLastStep);
+    Preferences::SetInt("Income", 500);
     for (int id : kZones) {
-        PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
-        PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
+        Preferences::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
+        Preferences::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
     }
-    PlayerPrefs::SetInt("UnlockableUpgrades_100030_level", kLiftLevel);
-    PlayerPrefs::SetInt("UnlockableUpgrades_310030_level", kLiftLevel);
-    SceneManager::Install(engine_, std::string(ROADSIDE_SOURCE_DIR) + "/assets");
-    SceneManager::LoadSceneNow(engine_, kGarage);
+    Preferences::SetInt("UnlockableUpgrades_100030_level", kLiftLevel);
+    Preferences::SetInt("UnlockableUpgrades_310030_level", kLiftLevel);
+    BuildList::Install(engine_, std::string(ROADSIDE_SOURCE_DIR) + "/assets");
+    BuildList::LoadSceneNow(engine_, kGarage);
     // Past the title: PLAY pressed, the game's own screen up (the start panel hides the lot).
     if (UIController* ui = UIController::Instance.Get()) ui->DeactivateStartPanel();
     stations_.clear();
-    for (Service_Type* st : engine_.FindObjectsOfType<Service_Type>(true)) {
-        GameObject* g = st->gameObject();
-        if (st->type == ServiceTypes::Wheels ? g->GetComponent<Vexa_RepairStation>() != nullptr
-                                             : g->GetComponent<Station_Fuel>() != nullptr)
+    for (Service_Type* st : engine_.FindAll<Service_Type>(true)) {
+        SceneObject* g = st->sceneObject();
+        if (st->type == ServiceTypes::Wheels ? g->GetBehaviour<Vexa_RepairStation>() != nullptr
+                                             : g->GetBehaviour<Station_Fuel>() != nullptr)
             stations_.emplace_back(g);
     }
 }
@@ -114,7 +114,7 @@ void LateGarage::DockWaitingCars() {
     if (turns_ % 15 == 1) {
         waiting_.clear();
         for (const auto& root : engine_.scene().roots())
-            if (auto* car = root->GetComponent<Vexa_TowableObject>(); car && root->activeInHierarchy() && Waiting(*car))
+            if (auto* car = root->GetBehaviour<Vexa_TowableObject>(); car && root->activeInTree() && Waiting(*car))
                 waiting_.emplace_back(car);
     }
     // The dispatcher's own customers first, so the lay-bys keep turning over in the stress too.
@@ -127,14 +127,14 @@ void LateGarage::DockWaitingCars() {
     }
     for (Vexa_TowableObject* car : pick) {
         if (!car) continue;
-        GameObject* station = FreeStation(stations_, car->type);
+        SceneObject* station = FreeStation(stations_, car->type);
         if (!station) continue;
         // What the hook does on the grab and when it leaves the station's volume with the car.
         car->isHooked = true;
         if (Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance)
             carrier->onHook.Invoke(car->type);
         car->GetHooked();
-        if (Rigidbody* body = car->GetRB()) Destroy(body);
+        if (RigidBody* body = car->GetRB()) Destroy(body);
         car->ToggleBodyTrigger(false);
         car->transform()->SetParent(nullptr);
         car->DockAtStation(station->transform());
@@ -145,13 +145,13 @@ void LateGarage::DockWaitingCars() {
 void LateGarage::PickUpMoney() {
     // Tips on the ground, as the truck would drive over them.
     Player_Stats* stats = Player_Stats::Instance.Get();
-    for (Collectible* tip : engine_.FindObjectsOfType<Collectible>()) {
-        if (!tip->isActiveAndEnabled()) continue;  // the counter's stack items are switched off
+    for (Collectible* tip : engine_.FindAll<Collectible>()) {
+        if (!tip->enabledInTree()) continue;  // the counter's stack items are switched off
         if (stats) stats->EarnIncome(tip->value);
-        Destroy(tip->gameObject());
+        Destroy(tip->sceneObject());
     }
     if (turns_ % kCounterEvery == 0)
-        if (CollectionPoint* counter = engine_.FindObjectOfType<CollectionPoint>())
+        if (CollectionPoint* counter = engine_.FindFirst<CollectionPoint>())
             while (counter->spawnedItemCount > 0) counter->Collect();
 }
 
@@ -168,9 +168,9 @@ void LateGarage::AddCustomers(int cars) {
     const Vec3 fieldMin{kFieldWestEdge, 0, -side / 2}, fieldMax{kFieldWestEdge + 2 * side, 0, side / 2};
     driveMin_ = {kFieldWestEdge + side, 0, -side / 2};
     driveMax_ = fieldMax;
-    GameObject* field = engine_.CreateGameObject("StressField");
+    SceneObject* field = engine_.CreateSceneObject("StressField");
     field->transform()->SetPosition((fieldMin + fieldMax) * 0.5f);
-    auto* surface = field->AddComponent<NavMeshSurface>();
+    auto* surface = field->AddBehaviour<WalkableSurface>();
     surface->center = {0, -0.25f, 0};
     surface->size = {2 * side, 0.5f, side};
     engine_.GetSystem<NavigationSystem>().Rebuild();
@@ -178,7 +178,7 @@ void LateGarage::AddCustomers(int cars) {
     Vexa_GameController* dispatcher = Vexa_GameController::Instance.Get();
     if (!dispatcher || dispatcher->towableObjects.size() < 2) return;
     // The dispatcher hands a car its destination as an object; one marker moved about serves all.
-    GameObject* marker = engine_.CreateGameObject("StressDestination");
+    SceneObject* marker = engine_.CreateSceneObject("StressDestination");
     // Each half holds a square grid of its cars, about 9 m apart at every size.
     const int half = (cars + 1) / 2;
     const int columns = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<float>(half)))));
@@ -190,9 +190,9 @@ void LateGarage::AddCustomers(int cars) {
         const float x = west + 2 + spacing * (0.5f + static_cast<float>(k % columns));
         const float z = driveMin_.z + 2 + spacing * (0.5f + static_cast<float>(k / columns));
         const Vec3 at{x, 0, z};
-        GameObject* templ = dispatcher->towableObjects[static_cast<size_t>(i % 2)].Get();
-        GameObject* g = engine_.Instantiate(templ, at, math::Identity());
-        auto* car = g ? g->GetComponent<Vexa_TowableObject>() : nullptr;
+        SceneObject* templ = dispatcher->towableObjects[static_cast<size_t>(i % 2)].Get();
+        SceneObject* g = engine_.Clone(templ, at, math::Identity());
+        auto* car = g ? g->GetBehaviour<Vexa_TowableObject>() : nullptr;
         if (!car) continue;
         marker->transform()->SetPosition(breaksDown ? at : FieldPoint());
         car->ActivateAgent(marker, -1);
@@ -208,36 +208,36 @@ void LateGarage::KeepDriversGoing() {
     for (Ref<Vexa_TowableObject>& ref : drivers_) {
         Vexa_TowableObject* car = ref.Get();
         if (!car || car->isHooked || car->isDocked) continue;
-        NavMeshAgent* a = car->agent.Get();
-        if (!a || !a->isActiveAndEnabled() || a->pathPending() || a->remainingDistance() > 1.5f) continue;
+        NavigationAgent* a = car->agent.Get();
+        if (!a || !a->enabledInTree() || a->pathPending() || a->remainingDistance() > 1.5f) continue;
         a->SetDestination(FieldPoint());
     }
 }
 
 void LateGarage::SetWorkers(int workers) {
-    std::vector<Staff_Controller*> staff = engine_.FindObjectsOfType<Staff_Controller>();
+    std::vector<Staff_Controller*> staff = engine_.FindAll<Staff_Controller>();
     if (staff.empty()) return;
     workers = std::max(workers, 1);
-    for (size_t i = 0; i < staff.size(); ++i) staff[i]->gameObject()->SetActive(static_cast<int>(i) < workers);
-    GameObject* first = staff.front()->gameObject();
+    for (size_t i = 0; i < staff.size(); ++i) staff[i]->sceneObject()->SetActive(static_cast<int>(i) < workers);
+    SceneObject* first = staff.front()->sceneObject();
     for (int i = static_cast<int>(staff.size()); i < workers; ++i) {
         // In a ring round the first, so they do not start inside one another.
         const Vec3 at = first->transform()->position() +
                         Vec3(1.2f * static_cast<float>(i % 10) - 6, 0, 1.2f * static_cast<float>(i / 10) - 6);
-        NavMeshHit hit;
-        engine_.Instantiate(first, NavMesh::SamplePosition(at, 4, hit, NavMesh::AllAreas) ? hit.position : at,
+        NavigationHit hit;
+        engine_.Clone(first, NavigationMesh::NearestPoint(at, 4, hit, NavigationMesh::AllAreas) ? hit.position : at,
                             first->transform()->rotation());
     }
 }
 
-int LateGarage::CustomersAlive() const { return static_cast<int>(engine_.FindObjectsOfType<Vexa_TowableObject>().size()); }
+int LateGarage::CustomersAlive() const { return static_cast<int>(engine_.FindAll<Vexa_TowableObject>().size()); }
 
 int LateGarage::WorkersBusy() const {
     int n = 0;
-    for (Staff_Controller* s : engine_.FindObjectsOfType<Staff_Controller>()) n += s->isTaskComplete ? 0 : 1;
+    for (Staff_Controller* s : engine_.FindAll<Staff_Controller>()) n += s->isTaskComplete ? 0 : 1;
     return n;
 }
 
-int LateGarage::Workers() const { return static_cast<int>(engine_.FindObjectsOfType<Staff_Controller>().size()); }
+int LateGarage::Workers() const { return static_cast<int>(engine_.FindAll<Staff_Controller>().size()); }
 
 }  // namespace rs

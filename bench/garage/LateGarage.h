@@ -16,7 +16,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 class Vexa_TowableObject;
 
@@ -61,7 +61,7 @@ private:
     Engine& engine_;
     uint64_t turns_ = 0;
     bool towing_ = true;
-    std::vector<Ref<GameObject>> stations_;        // bays and fuel stations, found once
+    std::vector<Ref<SceneObject>> stations_;        // bays and fuel stations, found once
     std::vector<Ref<Vexa_TowableObject>> waiting_; // broken-down cars, looked for now and then
     int docked_ = 0;
     std::vector<Ref<Vexa_TowableObject>> drivers_;  // stress cars that never break down

@@ -10,10 +10,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavMeshObstacle.h"
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationMesh.h"
+#include "platform/navigation/NavigationAgent.h"
+#include "platform/navigation/NavigationObstacle.h"
+#include "platform/navigation/WalkableSurface.h"
 #include "platform/navigation/NavigationSystem.h"
 
 namespace rs {
@@ -22,17 +22,17 @@ namespace {
 constexpr float kHalf = 50.0f;
 
 void BuildLot(Engine& engine) {
-    GameObject* lot = engine.CreateGameObject("Lot");
+    SceneObject* lot = engine.CreateSceneObject("Lot");
     lot->transform()->SetPosition({0, -0.1f, 0});
-    lot->AddComponent<NavMeshSurface>()->size = {2 * kHalf, 0.2f, 2 * kHalf};
+    lot->AddBehaviour<WalkableSurface>()->size = {2 * kHalf, 0.2f, 2 * kHalf};
     for (int i = 0; i < 8; ++i) {
-        GameObject* b = engine.CreateGameObject("Building");
+        SceneObject* b = engine.CreateSceneObject("Building");
         b->transform()->SetPosition({-35.0f + 10.0f * i, 2, (i % 2 ? 15.0f : -15.0f)});
-        auto* o = b->AddComponent<NavMeshObstacle>();
+        auto* o = b->AddBehaviour<NavigationObstacle>();
         o->size = {6, 4, 12};
         o->carve = true;
     }
-    NavMesh::Rebuild();
+    NavigationMesh::Rebuild();
 }
 
 Vec3 RandomPoint(std::mt19937& rng) {
@@ -46,15 +46,15 @@ void BM_NavigationStage(benchmark::State& state) {
     BuildLot(engine);
     NavigationSystem& nav = engine.GetSystem<NavigationSystem>();
     std::mt19937 rng(7);
-    std::vector<NavMeshAgent*> agents;
+    std::vector<NavigationAgent*> agents;
     for (int i = 0; i < state.range(0); ++i) {
-        GameObject* g = engine.CreateGameObject("Agent");
-        NavMeshHit hit;
+        SceneObject* g = engine.CreateSceneObject("Agent");
+        NavigationHit hit;
         Vec3 at;
         do at = RandomPoint(rng);
-        while (!NavMesh::SamplePosition(at, 0.5f, hit));
+        while (!NavigationMesh::NearestPoint(at, 0.5f, hit));
         g->transform()->SetPosition(hit.position);
-        auto* a = g->AddComponent<NavMeshAgent>();
+        auto* a = g->AddBehaviour<NavigationAgent>();
         a->stoppingDistance = 0.5f;
         a->SetDestination(RandomPoint(rng));
         agents.push_back(a);
@@ -65,7 +65,7 @@ void BM_NavigationStage(benchmark::State& state) {
     int64_t retargets = 0;
     for (auto _ : state) {
         nav.NavigationStage(1.0f / 60.0f);
-        for (NavMeshAgent* a : agents) {
+        for (NavigationAgent* a : agents) {
             if (!a->pathPending() && a->remainingDistance() <= a->stoppingDistance) {
                 a->SetDestination(RandomPoint(rng));
                 ++retargets;
@@ -85,7 +85,7 @@ void BM_BuildLotNavmesh(benchmark::State& state) {
     Log::SetSink([](LogLevel, std::string_view) {});
     Engine engine;
     BuildLot(engine);
-    for (auto _ : state) NavMesh::Rebuild();
+    for (auto _ : state) NavigationMesh::Rebuild();
     Log::SetSink({});
 }
 BENCHMARK(BM_BuildLotNavmesh)->Unit(benchmark::kMillisecond);

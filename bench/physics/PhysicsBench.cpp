@@ -10,7 +10,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/detail/PhysicsWorld.h"
 
 namespace rs {
@@ -25,7 +25,7 @@ public:
     int hooks = 0;
     void OnTriggerEnter(Collider*) override { ++hooks; }
     void OnTriggerStay(Collider*) override { ++hooks; }
-    void OnTriggerExit(Collider*) override { ++hooks; }
+    void OnTriggerLeave(Collider*) override { ++hooks; }
 };
 
 // Bodies in a 25 × 20 grid on a 60 m floor, zones of 3 m scattered over it.
@@ -46,27 +46,27 @@ struct GridLayout {
 void BM_PhysicsSystemStep(benchmark::State& state) {
     const bool awake = state.range(0) != 0;
     Engine engine;
-    engine.time().fixedDeltaTime = kDt;
+    engine.time().physicsStep = kDt;
     Physics::SetGravity({0, -9.81f, 0});
-    GameObject* floor = engine.CreateGameObject("Floor");
+    SceneObject* floor = engine.CreateSceneObject("Floor");
     floor->transform()->SetPosition({0, -0.5f, 0});
-    floor->AddComponent<BoxCollider>()->size = {60, 1, 60};
+    floor->AddBehaviour<BoxCollider>()->size = {60, 1, 60};
     const GridLayout layout;
-    std::vector<Rigidbody*> bodies;
+    std::vector<RigidBody*> bodies;
     for (const Vec3& p : layout.bodies) {
-        GameObject* g = engine.CreateGameObject("Crate");
+        SceneObject* g = engine.CreateSceneObject("Crate");
         g->transform()->SetPosition(p);
-        g->AddComponent<BoxCollider>()->size = Vec3(0.8f);
-        g->AddComponent<CountTriggers>();
-        bodies.push_back(g->AddComponent<Rigidbody>());
+        g->AddBehaviour<BoxCollider>()->size = Vec3(0.8f);
+        g->AddBehaviour<CountTriggers>();
+        bodies.push_back(g->AddBehaviour<RigidBody>());
     }
     for (const Vec3& p : layout.zones) {
-        GameObject* g = engine.CreateGameObject("Zone");
+        SceneObject* g = engine.CreateSceneObject("Zone");
         g->transform()->SetPosition(p);
-        auto* box = g->AddComponent<BoxCollider>();
+        auto* box = g->AddBehaviour<BoxCollider>();
         box->size = Vec3(3);
         box->isTrigger = true;
-        g->AddComponent<CountTriggers>();
+        g->AddBehaviour<CountTriggers>();
     }
     PhysicsSystem& physics = engine.GetSystem<PhysicsSystem>();
     for (int i = 0; i < 150; ++i) physics.FixedStep(kDt);  // settle (asleep by now unless kicked)
@@ -77,14 +77,14 @@ void BM_PhysicsSystemStep(benchmark::State& state) {
     for (auto _ : state) {
         if (awake && step % 25 == 0) {
             state.PauseTiming();
-            for (Rigidbody* rb : bodies) rb->SetVelocity({kick(rng), 0, kick(rng)});
+            for (RigidBody* rb : bodies) rb->SetVelocity({kick(rng), 0, kick(rng)});
             state.ResumeTiming();
         }
         physics.FixedStep(kDt);
         ++step;
     }
     size_t sleeping = 0;
-    for (Rigidbody* rb : bodies) sleeping += rb->IsSleeping();
+    for (RigidBody* rb : bodies) sleeping += rb->IsSleeping();
     state.counters["asleep"] = static_cast<double>(sleeping);
     state.counters["pairs"] = static_cast<double>(physics.world().Pairs().size());
 }

@@ -6,9 +6,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "puzzle/Jello_Controller.h"
 #include "puzzle/Jelly.h"
@@ -17,15 +17,15 @@ namespace rs {
 namespace {
 
 void BM_PuzzleFrame(benchmark::State& state) {
-    PlayerPrefs::UseInMemory();
-    PlayerPrefs::SetInt("currentLevel", 1);
-    PlayerPrefs::SetInt("progressedLevels", static_cast<int>(state.range(0)));
+    Preferences::UseInMemory();
+    Preferences::SetInt("currentLevel", 1);
+    Preferences::SetInt("progressedLevels", static_cast<int>(state.range(0)));
     Engine engine;
-    SceneManager::Install(engine, std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets");
-    SceneManager::LoadSceneNow(engine, 2);
+    BuildList::Install(engine, std::filesystem::path(ROADSIDE_SOURCE_DIR) / "assets");
+    BuildList::LoadSceneNow(engine, 2);
     for (int i = 0; i < 10; ++i) engine.Step(1.0f / 60);
     for (auto _ : state) engine.Step(1.0f / 60);
-    state.counters["cubes"] = static_cast<double>(engine.FindObjectsOfType<Jello_Controller>().size());
+    state.counters["cubes"] = static_cast<double>(engine.FindAll<Jello_Controller>().size());
 }
 BENCHMARK(BM_PuzzleFrame)->Arg(1)->Arg(25)->Unit(benchmark::kMicrosecond);
 
@@ -33,13 +33,13 @@ void BM_JellyWobble(benchmark::State& state) {
     Engine engine;
     Mesh shared;
     shared.CopyGeometryFrom(*ProceduralMesh::RoundedBox(Vec3(1.8f), 0.4f, 2));
-    GameObject* g = engine.CreateGameObject("Cube");
-    g->AddComponent<MeshFilter>()->sharedMesh = &shared;
-    Jelly* jelly = g->AddComponent<Jelly>();
+    SceneObject* g = engine.CreateSceneObject("Cube");
+    g->AddBehaviour<MeshFilter>()->sharedMesh = &shared;
+    Jelly* jelly = g->AddBehaviour<Jelly>();
     jelly->fallForce = 0.0012f;
     engine.Step(1.0f / 60);
     engine.Step(1.0f / 60);
-    for (auto _ : state) jelly->Update();
+    for (auto _ : state) jelly->OnFrame();
     state.counters["vertices"] = static_cast<double>(jelly->mesh->vertices().size());
 }
 BENCHMARK(BM_JellyWobble)->Unit(benchmark::kMicrosecond);

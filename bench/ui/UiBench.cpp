@@ -10,16 +10,16 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 
 namespace rs {
 namespace {
 
-GameObject* Child(Engine& e, const char* name, GameObject* parent, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size) {
-    GameObject* g = e.CreateGameObject(name, parent->transform());
-    auto* rt = g->AddComponent<RectTransform>();
+SceneObject* Child(Engine& e, const char* name, SceneObject* parent, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size) {
+    SceneObject* g = e.CreateSceneObject(name, parent->transform());
+    auto* rt = g->AddBehaviour<UiRect>();
     rt->SetAnchors(amin, amax);
     rt->anchoredPosition = pos;
     rt->sizeDelta = size;
@@ -28,19 +28,19 @@ GameObject* Child(Engine& e, const char* name, GameObject* parent, Vec2 amin, Ve
 
 // `rows` rows of four widgets each, stacked down a full-screen canvas.
 void BuildHud(Engine& e, int rows) {
-    GameObject* root = e.CreateGameObject("HUD");
-    root->AddComponent<Canvas>();
+    SceneObject* root = e.CreateSceneObject("HUD");
+    root->AddBehaviour<Canvas>();
     for (int i = 0; i < rows; ++i) {
         const float y = -20.0f - static_cast<float>(i % 12) * 75.0f;
-        GameObject* row = Child(e, "Row", root, {0, 1}, {1, 1}, {0, y}, {-40, 70});
-        row->AddComponent<Image>()->cornerRadius = 12;
-        Text* t = Child(e, "Label", row, {0, 0}, {0.5f, 1}, {0, 0}, {0, 0})->AddComponent<Text>();
+        SceneObject* row = Child(e, "Row", root, {0, 1}, {1, 1}, {0, y}, {-40, 70});
+        row->AddBehaviour<Image>()->cornerRadius = 12;
+        Text* t = Child(e, "Label", row, {0, 0}, {0.5f, 1}, {0, 0}, {0, 0})->AddBehaviour<Text>();
         t->text = "$" + std::to_string(1000 + i * 37);
         t->fontSize = 36;
-        GameObject* b = Child(e, "Buy", row, {0.7f, 0.1f}, {0.95f, 0.9f}, {0, 0}, {0, 0});
-        b->AddComponent<Image>()->color = Color(0.2f, 0.7f, 0.3f, 1);
-        b->AddComponent<Button>();
-        Image* fill = Child(e, "Fill", row, {0.5f, 0.2f}, {0.68f, 0.8f}, {0, 0}, {0, 0})->AddComponent<Image>();
+        SceneObject* b = Child(e, "Buy", row, {0.7f, 0.1f}, {0.95f, 0.9f}, {0, 0}, {0, 0});
+        b->AddBehaviour<Image>()->color = Color(0.2f, 0.7f, 0.3f, 1);
+        b->AddBehaviour<Button>();
+        Image* fill = Child(e, "Fill", row, {0.5f, 0.2f}, {0.68f, 0.8f}, {0, 0}, {0, 0})->AddBehaviour<Image>();
         fill->type = ImageType::Filled;
         fill->fillAmount = 0.5f;
     }

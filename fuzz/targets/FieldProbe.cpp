@@ -12,7 +12,7 @@ void FieldProbe::Reflect(Fields& f) {
 }
 
 // Firing the events in the first frame runs the listeners the file bound, constants and all.
-void FieldProbe::Start() {
+void FieldProbe::OnFirstFrame() {
     onPoke.Invoke();
     onCount.Invoke(whole);
 }

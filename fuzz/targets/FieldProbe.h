@@ -24,7 +24,7 @@ public:
 struct ProbeRecord {
     int count = 0;
     Color tint{1, 1, 1, 1};
-    std::vector<Ref<GameObject>> others;
+    std::vector<Ref<SceneObject>> others;
     void Reflect(Fields& f) { f("count", count)("tint", tint)("others", others); }
 };
 
@@ -42,7 +42,7 @@ public:
     Quat turn{1, 0, 0, 0};
     Color colour{1, 1, 1, 1};
     ProbeMode mode = ProbeMode::Idle;
-    Ref<GameObject> object;
+    Ref<SceneObject> object;
     Ref<FieldProbe> peer;
     Ref<ProbeAsset> asset;
     std::vector<int> wholes;
@@ -54,7 +54,7 @@ public:
     int pokes = 0;
 
     void Reflect(Fields& f) override;
-    void Start() override;
+    void OnFirstFrame() override;
     void Poke() { ++pokes; }
     void Add(int n) { whole += n; }
 };

@@ -80,7 +80,7 @@ void PrefabFile(const uint8_t* data, size_t size) {
            "templates": [ { "id": 7, "prefab": "fuzz.json" } ] })",
         R"({ "objects": [ { "id": 9, "prefab": "holder.json" },
              { "id": 10, "name": "Watcher", "components": [ { "type": "FieldProbe",
-               "fields": { "object": 9002, "peers": [9], "onPoke": [ { "target": 9, "type": "GameObject", "method": "SetActive", "arg": false } ] } } ] } ] })",
+               "fields": { "object": 9002, "peers": [9], "onPoke": [ { "target": 9, "type": "SceneObject", "method": "SetActive", "arg": false } ] } } ] } ] })",
     };
     const char* scene = kScenes[data[0] % 3];
     {

@@ -12,8 +12,8 @@ RS_REGISTER_TYPE(Collectible)
 void Collectible::Reflect(Fields& f) { f("type", type)("value", value); }
 
 void Collectible::OnTriggerEnter(Collider* other) {
-    if (collected_ || !other || !other->CompareTag("Player") || type != Type::Money) return;
+    if (collected_ || !other || !other->HasTag("Player") || type != Type::Money) return;
     collected_ = true;
     if (Player_Stats* stats = Player_Stats::Instance.Get()) stats->EarnIncome(value);
-    Destroy(gameObject());
+    Destroy(sceneObject());
 }

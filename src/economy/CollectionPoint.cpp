@@ -28,10 +28,10 @@ void CollectionPoint::Reflect(Fields& f) {
         "lastPlayTimeKey", lastPlayTimeKey)("OnCollected", OnCollected);
 }
 
-void CollectionPoint::Start() { LoadLastPlayTime(); }
+void CollectionPoint::OnFirstFrame() { LoadLastPlayTime(); }
 
-void CollectionPoint::Update() {
-    if (Input::GetKey(Key::B)) GenerateCollectible();
+void CollectionPoint::OnFrame() {
+    if (Input::KeyHeld(Key::B)) GenerateCollectible();
     StampPlayTime();
 }
 
@@ -42,43 +42,43 @@ void CollectionPoint::StampPlayTime() {
     const int64_t now = DateTime::UtcNow().ToUnixSeconds();
     if (now == stampedAt_) return;
     stampedAt_ = now;
-    PlayerPrefs::SetString(lastPlayTimeKey, DateTime::FromUnixSeconds(now).ToString());
+    Preferences::SetString(lastPlayTimeKey, DateTime::FromUnixSeconds(now).ToString());
 }
 
 void CollectionPoint::OnTriggerEnter(Collider* other) {
     if (!other) return;
-    GameObject* g = other->gameObject();
-    if (Vexa_TowableObject* car = g->GetComponent<Vexa_TowableObject>(); car && car->isStaffTaskCompleted && !car->hasPaid) {
+    SceneObject* g = other->sceneObject();
+    if (Vexa_TowableObject* car = g->GetBehaviour<Vexa_TowableObject>(); car && car->isStaffTaskCompleted && !car->hasPaid) {
         GenerateCollectible();
         car->PayAtCounter();
-    } else if (g->GetComponent<Vexa_PlayerServiceController>() && hasItemsSpawned) {
+    } else if (g->GetBehaviour<Vexa_PlayerServiceController>() && hasItemsSpawned) {
         collectMoney = StartRoutine(CollectItems());
     }
 }
 
-void CollectionPoint::OnTriggerExit(Collider* other) {
-    if (!other || !other->gameObject()->GetComponent<Vexa_PlayerServiceController>()) return;
+void CollectionPoint::OnTriggerLeave(Collider* other) {
+    if (!other || !other->sceneObject()->GetBehaviour<Vexa_PlayerServiceController>()) return;
     if (hasItemsSpawned && collectMoney) collectMoney.Stop();
 }
 
-void CollectionPoint::OnApplicationPause(bool paused) {
+void CollectionPoint::OnPause(bool paused) {
     if (paused) SaveLastPlayTime();
 }
-void CollectionPoint::OnApplicationQuit() { SaveLastPlayTime(); }
+void CollectionPoint::OnQuit() { SaveLastPlayTime(); }
 
 void CollectionPoint::GenerateCollectible(int /*repairValue*/) { AddStackItem(true); }
 
 bool CollectionPoint::AddStackItem(bool reportStep) {
     if (spawnedItemCount > kMaxItems - 1) return false;
     Vexa_GameController* dispatcher = Vexa_GameController::Instance.Get();
-    GameObject* point = spawnPoint.Get();
+    SceneObject* point = spawnPoint.Get();
     if (!dispatcher || !point || !dispatcher->collectibleMoneyTemplate) return false;
     Vec3 offset(currentX, yOffset * static_cast<float>(currentY), zOffset * static_cast<float>(currentZ));
     offsetStack.push_back(offset);
-    GameObject* item = Instantiate(dispatcher->collectibleMoneyTemplate.Get(), point->transform()->position() + offset,
+    SceneObject* item = Clone(dispatcher->collectibleMoneyTemplate.Get(), point->transform()->position() + offset,
                                    math::Identity(), point->transform());
-    if (auto* c = item->GetComponent<Collider>()) c->SetEnabled(false);
-    if (auto* c = item->GetComponent<Collectible>()) c->SetEnabled(false);
+    if (auto* c = item->GetBehaviour<Collider>()) c->SetEnabled(false);
+    if (auto* c = item->GetBehaviour<Collectible>()) c->SetEnabled(false);
     item->transform()->SetLocalScale(Vec3(1.25f));
     UpdateOffsets();
     hasItemsSpawned = true;
@@ -105,10 +105,10 @@ void CollectionPoint::ResetOffsets() {
 
 void CollectionPoint::Collect() {
     if (spawnedItemCount > 0) {
-        if (GameObject* point = spawnPoint.Get(); point && point->transform()->childCount() > 0) {
+        if (SceneObject* point = spawnPoint.Get(); point && point->transform()->childCount() > 0) {
             // Off the stack at once: destruction waits for the frame's end, and the next item
             // may be collected before then (at the end of this same frame).
-            GameObject* top = point->transform()->GetChild(point->transform()->childCount() - 1)->gameObject();
+            SceneObject* top = point->transform()->GetChild(point->transform()->childCount() - 1)->sceneObject();
             top->transform()->SetParent(nullptr, true);
             Destroy(top);
         }
@@ -140,12 +140,12 @@ Routine CollectionPoint::CollectItems() {
 void CollectionPoint::SaveLastPlayTime() {
     stampedAt_ = -1;
     StampPlayTime();
-    PlayerPrefs::Save();
+    Preferences::Save();
 }
 
 void CollectionPoint::LoadLastPlayTime() {
     creditedOnStart_ = 0;
-    auto last = DateTime::Parse(PlayerPrefs::GetString(lastPlayTimeKey, ""));
+    auto last = DateTime::Parse(Preferences::GetString(lastPlayTimeKey, ""));
     if (last && timeIntervalForSpawn > 0) {
         const int64_t away = DateTime::UtcNow().ToUnixSeconds() - last->ToUnixSeconds();
         // A stored time in the future (a clock set back) credits nothing.

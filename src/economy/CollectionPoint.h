@@ -9,7 +9,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 
@@ -17,7 +17,7 @@ class CollectionPoint : public rs::Behaviour {
 public:
     static constexpr int kMaxItems = 72;
 
-    rs::Ref<rs::GameObject> spawnPoint;  // origin and parent of the stack; its children are the items
+    rs::Ref<rs::SceneObject> spawnPoint;  // origin and parent of the stack; its children are the items
     float yOffset = 1;        // height step within a pile
     float zOffset = -1;       // multiplier of the row index
     float xOffset = 0.5f;     // step between columns, towards −x
@@ -32,12 +32,12 @@ public:
     rs::Event<> OnCollected;              // once per item handed over
 
     void Reflect(rs::Fields& f) override;
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
     void OnTriggerEnter(rs::Collider* other) override;
-    void OnTriggerExit(rs::Collider* other) override;
-    void OnApplicationPause(bool paused) override;
-    void OnApplicationQuit() override;
+    void OnTriggerLeave(rs::Collider* other) override;
+    void OnPause(bool paused) override;
+    void OnQuit() override;
 
     void Collect();
     // Items credited for the absence found at start (0 when none).

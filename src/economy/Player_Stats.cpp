@@ -36,14 +36,14 @@ std::string Player_Stats::ValidateFields() const {
     return {};
 }
 
-void Player_Stats::Awake() { Instance = this; }
+void Player_Stats::OnCreate() { Instance = this; }
 
 void Player_Stats::OnEnable() {
     if (GameController* gc = GameController::Instance.Get()) gc->OnLevelLoad.AddListener(this, &Player_Stats::LoadStats);
 }
 
-void Player_Stats::Update() {
-    if (Input::GetKeyDown(Key::H)) EarnIncome(9999);
+void Player_Stats::OnFrame() {
+    if (Input::KeyPressed(Key::H)) EarnIncome(9999);
 }
 
 void Player_Stats::EarnIncome(int amount) {
@@ -91,18 +91,18 @@ void Player_Stats::UpdateExperienceUI() {
 }
 
 void Player_Stats::SaveStats() {
-    PlayerPrefs::SetInt("Income", income);
-    PlayerPrefs::SetInt("Experience", experience);
-    PlayerPrefs::SetInt("Level", level);
-    PlayerPrefs::Save();
+    Preferences::SetInt("Income", income);
+    Preferences::SetInt("Experience", experience);
+    Preferences::SetInt("Level", level);
+    Preferences::Save();
     if (GameController* gc = GameController::Instance.Get()) gc->SaveGameData();
 }
 
 void Player_Stats::LoadStats() {
-    income = PlayerPrefs::GetInt("Income", 0);
-    experience = PlayerPrefs::GetInt("Experience", 0);
+    income = Preferences::GetInt("Income", 0);
+    experience = Preferences::GetInt("Experience", 0);
     // A level outside the table (an edited or damaged save) would index past it.
-    level = std::clamp(PlayerPrefs::GetInt("Level", 1), 1, maxLevel);
+    level = std::clamp(Preferences::GetInt("Level", 1), 1, maxLevel);
     UpdateExperienceUI();
     if (GameController* gc = GameController::Instance.Get()) gc->currentMoney = income;
     if (UIController* ui = UIController::Instance.Get()) ui->UpdateLevelStats();

@@ -7,7 +7,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 class Player_Stats : public rs::Behaviour {
 public:
@@ -25,9 +25,9 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
-    void Update() override;
+    void OnFrame() override;
 
     void EarnIncome(int amount);
     void SpendIncome(int amount);

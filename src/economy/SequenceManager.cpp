@@ -28,7 +28,7 @@ void SequenceManager::Reflect(Fields& f) {
         "isRoutineRunning", isRoutineRunning);
 }
 
-void SequenceManager::Awake() { Instance = this; }
+void SequenceManager::OnCreate() { Instance = this; }
 
 void SequenceManager::OnEnable() {
     if (Player_Stats* stats = Player_Stats::Instance.Get())
@@ -38,7 +38,7 @@ void SequenceManager::OnEnable() {
 void SequenceManager::ReportStart(int step) { Analytics::LevelStart(step, 1, Income(), "Level", "Level"); }
 
 void SequenceManager::Initialize() {
-    const int saved = PlayerPrefs::GetInt(currentStepKey, 0);
+    const int saved = Preferences::GetInt(currentStepKey, 0);
     const int last = std::max(static_cast<int>(sequenceSteps.size()) - 1, 0);
     currentStepIndex = std::clamp(saved, 0, last);
     if (currentStepIndex != saved)
@@ -56,16 +56,16 @@ void SequenceManager::Initialize() {
                          currentStepIndex, "; going on at step ", next));
         currentStepIndex = next;
     }
-    if (currentStepIndex != saved) PlayerPrefs::SetInt(currentStepKey, currentStepIndex);
+    if (currentStepIndex != saved) Preferences::SetInt(currentStepKey, currentStepIndex);
     ReportStart(currentStepIndex);
     UpdateVisibility();
 }
 
 bool SequenceManager::HoldsBoughtZone(const SequenceStep& step) {
-    for (const Ref<GameObject>& o : step.objects) {
-        const GameObject* g = o.Get();
+    for (const Ref<SceneObject>& o : step.objects) {
+        const SceneObject* g = o.Get();
         if (!g) continue;
-        for (const Unlockable* zone : g->GetComponentsInChildren<Unlockable>(true))
+        for (const Unlockable* zone : g->GetBehavioursInDescendants<Unlockable>(true))
             if (zone->unlockType == Unlockable::UnlockType::Income && zone->isUnlocked) return true;
     }
     return false;
@@ -73,8 +73,8 @@ bool SequenceManager::HoldsBoughtZone(const SequenceStep& step) {
 
 void SequenceManager::UpdateVisibility() {
     for (const SequenceStep& step : sequenceSteps)
-        for (const Ref<GameObject>& o : step.objects)
-            if (GameObject* g = o.Get()) g->SetActive(currentStepIndex >= step.index);
+        for (const Ref<SceneObject>& o : step.objects)
+            if (SceneObject* g = o.Get()) g->SetActive(currentStepIndex >= step.index);
 }
 
 void SequenceManager::CompleteSequenceStep(int i) {
@@ -87,29 +87,29 @@ void SequenceManager::MoveToNextStep() {
     if (currentStepIndex >= static_cast<int>(sequenceSteps.size()) - 1) return;
     ++currentStepIndex;
     UpdateVisibility();
-    PlayerPrefs::SetInt(currentStepKey, currentStepIndex);
-    PlayerPrefs::Save();
+    Preferences::SetInt(currentStepKey, currentStepIndex);
+    Preferences::Save();
     QueueHighlight();
     ReportStart(currentStepIndex);
 }
 
-void SequenceManager::AddObjectToStep(GameObject* obj, int stepIndex) {
+void SequenceManager::AddObjectToStep(SceneObject* obj, int stepIndex) {
     auto it = std::find_if(sequenceSteps.begin(), sequenceSteps.end(),
                            [&](const SequenceStep& s) { return s.index == stepIndex; });
     if (it == sequenceSteps.end()) {
         sequenceSteps.push_back({stepIndex, {}});
         it = sequenceSteps.end() - 1;
     }
-    if (std::none_of(it->objects.begin(), it->objects.end(), [&](const Ref<GameObject>& o) { return o.Get() == obj; }))
+    if (std::none_of(it->objects.begin(), it->objects.end(), [&](const Ref<SceneObject>& o) { return o.Get() == obj; }))
         it->objects.push_back(obj);
 }
 
-void SequenceManager::RemoveObjectFromStep(GameObject* obj, int stepIndex) {
+void SequenceManager::RemoveObjectFromStep(SceneObject* obj, int stepIndex) {
     auto it = std::find_if(sequenceSteps.begin(), sequenceSteps.end(),
                            [&](const SequenceStep& s) { return s.index == stepIndex; });
     if (it == sequenceSteps.end()) return;
     it->objects.erase(std::remove_if(it->objects.begin(), it->objects.end(),
-                                     [&](const Ref<GameObject>& o) { return o.Get() == obj; }),
+                                     [&](const Ref<SceneObject>& o) { return o.Get() == obj; }),
                       it->objects.end());
 }
 
@@ -127,8 +127,8 @@ void SequenceManager::StartNextRoutine() {
 }
 
 Routine SequenceManager::_CameraHighlight() {
-    Camera* cam = Camera::main();
-    CameraControllerRig* rig = cam ? cam->GetComponentInParent<CameraControllerRig>() : nullptr;
+    Camera* cam = Camera::Main();
+    CameraControllerRig* rig = cam ? cam->GetBehaviourInAncestors<CameraControllerRig>() : nullptr;
     if (!rig) {
         Log::Error("Reference object not assigned.");
         isRoutineRunning = false;
@@ -141,13 +141,13 @@ Routine SequenceManager::_CameraHighlight() {
     // The step's own list, read each step, so objects added to it meanwhile are framed too.
     const size_t position = static_cast<size_t>(std::max(currentStepIndex, 0));
     Ref<SequenceManager> self = this;
-    rig->SetTargetSource([self, position]() -> const std::vector<Ref<GameObject>>* {
+    rig->SetTargetSource([self, position]() -> const std::vector<Ref<SceneObject>>* {
         SequenceManager* m = self.Get();
         return m && position < m->sequenceSteps.size() ? &m->sequenceSteps[position].objects : nullptr;
     });
-    co_await WaitForSeconds(2.0f);
+    co_await WaitSeconds(2.0f);
     if (rigRef) rigRef->SetTargetSource(savedTargets);
-    co_await WaitForSeconds(1.5f);
+    co_await WaitSeconds(1.5f);
     if (rigRef) rigRef->dampTime = savedDamp;
     isRoutineRunning = false;
     StartNextRoutine();

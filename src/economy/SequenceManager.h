@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 
@@ -15,7 +15,7 @@ class SequenceManager : public rs::Behaviour {
 public:
     struct SequenceStep {
         int index = 0;                             // shown when the current step is >= index
-        std::vector<rs::Ref<rs::GameObject>> objects;  // also the camera's targets in a highlight
+        std::vector<rs::Ref<rs::SceneObject>> objects;  // also the camera's targets in a highlight
         void Reflect(rs::Fields& f) { f("index", index)("objects", objects); }
     };
 
@@ -27,13 +27,13 @@ public:
     bool isRoutineRunning = false;            // a camera highlight is running
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
 
     void CompleteSequenceStep(int i);
     void MoveToNextStep();
-    void AddObjectToStep(rs::GameObject* obj, int stepIndex);
-    void RemoveObjectFromStep(rs::GameObject* obj, int stepIndex);
+    void AddObjectToStep(rs::SceneObject* obj, int stepIndex);
+    void RemoveObjectFromStep(rs::SceneObject* obj, int stepIndex);
     size_t queuedHighlights() const { return routineQueue_.size(); }
 
 private:

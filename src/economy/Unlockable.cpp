@@ -4,9 +4,9 @@
 #include "economy/Player_Stats.h"
 #include "economy/SequenceManager.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/TextMesh.h"
+#include "platform/render/WorldText.h"
 #include "platform/services/PreferenceStore.h"
 #include "service/Vexa_GameController.h"
 #include "service/Vexa_PlayerServiceController.h"
@@ -23,9 +23,9 @@ const char* CategoryName(Unlockable::UnlockCategory c) {
 // The truck standing still: its carrier is on the collider's object, and its joystick mover says
 // it is not moving.
 bool IsPlayerAtRest(Collider* other) {
-    GameObject* g = other ? other->gameObject() : nullptr;
-    if (!g || !g->GetComponent<Vexa_PlayerServiceController>()) return false;
-    JoystickMovement* mover = g->GetComponent<JoystickMovement>();
+    SceneObject* g = other ? other->sceneObject() : nullptr;
+    if (!g || !g->GetBehaviour<Vexa_PlayerServiceController>()) return false;
+    JoystickMovement* mover = g->GetBehaviour<JoystickMovement>();
     return mover && !mover->isMoving;
 }
 }  // namespace
@@ -36,8 +36,8 @@ void Unlockable::Reflect(Fields& f) {
         "unlockStateKey", unlockStateKey)("remainingValueKey", remainingValueKey)("unlockFX", unlockFX);
 }
 
-void Unlockable::Awake() {
-    const std::string id = std::to_string(gameObject()->id());
+void Unlockable::OnCreate() {
+    const std::string id = std::to_string(sceneObject()->id());
     unlockStateKey = "Unlockable_" + id + "_unlocked";
     remainingValueKey = "Unlockable_" + id + "_remainingValue";
     LoadUnlockState();
@@ -54,15 +54,15 @@ void Unlockable::Initialize() {
 }
 
 void Unlockable::LoadUnlockState() {
-    isUnlocked = PlayerPrefs::GetInt(unlockStateKey, 0) == 1;
-    unlockValue = isUnlocked ? 0 : PlayerPrefs::GetInt(remainingValueKey, unlockValue);
+    isUnlocked = Preferences::GetInt(unlockStateKey, 0) == 1;
+    unlockValue = isUnlocked ? 0 : Preferences::GetInt(remainingValueKey, unlockValue);
 }
 
 void Unlockable::CheckUnlockStatus() {
     if (unlockType == UnlockType::Level && Player_Stats::Instance)
         isUnlocked = Player_Stats::Instance->level >= unlockValue;
-    if (GameObject* g = lockedMeshObject.Get()) g->SetActive(!isUnlocked);
-    if (GameObject* g = unlockedMeshObject.Get()) g->SetActive(isUnlocked);
+    if (SceneObject* g = lockedMeshObject.Get()) g->SetActive(!isUnlocked);
+    if (SceneObject* g = unlockedMeshObject.Get()) g->SetActive(isUnlocked);
     if (isUnlocked && category == UnlockCategory::GAS)
         if (Vexa_GameController* d = Vexa_GameController::Instance.Get(); d && !d->fuelUnlocked) d->fuelUnlocked = true;
     SaveUnlockState();
@@ -71,7 +71,7 @@ void Unlockable::CheckUnlockStatus() {
 std::string Unlockable::PriceLabel() const { return std::string(CategoryName(category)) + " $" + std::to_string(unlockValue); }
 
 void Unlockable::SetLabel(const std::string& text) {
-    if (TextMesh* t = unlockCriteriaText.Get()) t->text = text;
+    if (WorldText* t = unlockCriteriaText.Get()) t->text = text;
 }
 
 void Unlockable::UpdateUnlockCriteriaText() {
@@ -84,9 +84,9 @@ void Unlockable::UpdateUnlockCriteriaText() {
 }
 
 void Unlockable::SaveUnlockState() {
-    PlayerPrefs::SetInt(unlockStateKey, isUnlocked ? 1 : 0);
-    PlayerPrefs::SetInt(remainingValueKey, unlockValue);
-    PlayerPrefs::Save();
+    Preferences::SetInt(unlockStateKey, isUnlocked ? 1 : 0);
+    Preferences::SetInt(remainingValueKey, unlockValue);
+    Preferences::Save();
 }
 
 void Unlockable::OnTriggerStay(Collider* other) {
@@ -96,8 +96,8 @@ void Unlockable::OnTriggerStay(Collider* other) {
     _Spending = StartRoutine(SpendIncomeForUnlock());
 }
 
-void Unlockable::OnTriggerExit(Collider* other) {
-    if (unlockType != UnlockType::Income || !other || !other->gameObject()->GetComponent<Vexa_PlayerServiceController>())
+void Unlockable::OnTriggerLeave(Collider* other) {
+    if (unlockType != UnlockType::Income || !other || !other->sceneObject()->GetBehaviour<Vexa_PlayerServiceController>())
         return;
     _Spending.Stop();
     _Spending.Reset();
@@ -127,8 +127,8 @@ Routine Unlockable::SpendIncomeForUnlock() {
 
 void Unlockable::Unlock() {
     isUnlocked = true;
-    if (GameObject* g = lockedMeshObject.Get()) g->SetActive(false);
-    if (GameObject* g = unlockedMeshObject.Get()) g->SetActive(true);
+    if (SceneObject* g = lockedMeshObject.Get()) g->SetActive(false);
+    if (SceneObject* g = unlockedMeshObject.Get()) g->SetActive(true);
     SetLabel("Unlocked");
     if (Player_Stats* stats = Player_Stats::Instance.Get()) stats->AddExperience(20);
     if (category == UnlockCategory::GAS)
@@ -141,5 +141,5 @@ void Unlockable::Unlock() {
         if (step == 3 || step == 4 || (step >= 8 && step <= 11)) seq->CompleteSequenceStep(step);
     }
     SaveUnlockState();
-    if (ParticleSystem* fx = unlockFX.Get()) fx->Play();
+    if (ParticleEffect* fx = unlockFX.Get()) fx->Play();
 }

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 
 namespace rs {
-class ParticleSystem;
-class TextMesh;
+class ParticleEffect;
+class WorldText;
 }  // namespace rs
 
 class Unlockable : public rs::Behaviour {
@@ -24,19 +24,19 @@ public:
     UnlockCategory category = UnlockCategory::WHEELS;
     // Level zone: the required level. Income zone: the price, then what is still to pay (saved).
     int unlockValue = 0;
-    rs::Ref<rs::GameObject> lockedMeshObject;
-    rs::Ref<rs::GameObject> unlockedMeshObject;
-    rs::Ref<rs::TextMesh> unlockCriteriaText;
+    rs::Ref<rs::SceneObject> lockedMeshObject;
+    rs::Ref<rs::SceneObject> unlockedMeshObject;
+    rs::Ref<rs::WorldText> unlockCriteriaText;
     bool isUnlocked = false;
     std::string unlockStateKey;
     std::string remainingValueKey;
-    rs::Ref<rs::ParticleSystem> unlockFX;
+    rs::Ref<rs::ParticleEffect> unlockFX;
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
     void OnTriggerStay(rs::Collider* other) override;
-    void OnTriggerExit(rs::Collider* other) override;
+    void OnTriggerLeave(rs::Collider* other) override;
 
     const rs::RoutineHandle& spending() const { return _Spending; }
 

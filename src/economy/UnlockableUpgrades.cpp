@@ -7,9 +7,9 @@
 #include "economy/SequenceManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/physics/Collider.h"
-#include "platform/render/TextMesh.h"
+#include "platform/render/WorldText.h"
 #include "platform/services/PreferenceStore.h"
 #include "service/Service_Type.h"
 #include "service/Vexa_PlayerServiceController.h"
@@ -26,13 +26,13 @@ void UnlockableUpgrades::Reflect(Fields& f) {
         "levelStateKey", levelStateKey)("amountSpentKey", amountSpentKey)("OnUpgrade", OnUpgrade)("upgradeFX", upgradeFX);
 }
 
-void UnlockableUpgrades::Awake() {
-    const std::string id = std::to_string(gameObject()->id());
+void UnlockableUpgrades::OnCreate() {
+    const std::string id = std::to_string(sceneObject()->id());
     levelStateKey = "UnlockableUpgrades_" + id + "_level";
     amountSpentKey = "UnlockableUpgrades_" + id + "_amountSpent";
     const int last = std::max(static_cast<int>(levelObjects.size()) - 1, 0);
-    currentLevel = std::clamp(PlayerPrefs::GetInt(levelStateKey, 0), 0, last);
-    amountSpentTowardsNextLevel = std::max(PlayerPrefs::GetInt(amountSpentKey, 0), 0);
+    currentLevel = std::clamp(Preferences::GetInt(levelStateKey, 0), 0, last);
+    amountSpentTowardsNextLevel = std::max(Preferences::GetInt(amountSpentKey, 0), 0);
 }
 
 void UnlockableUpgrades::OnEnable() {
@@ -40,7 +40,7 @@ void UnlockableUpgrades::OnEnable() {
     if (stats && !stats->isInitialized) stats->OnStatsLoaded.AddListener(this, &UnlockableUpgrades::Initialize);
 }
 
-void UnlockableUpgrades::Start() {
+void UnlockableUpgrades::OnFirstFrame() {
     if (Player_Stats* stats = Player_Stats::Instance.Get(); stats && stats->isInitialized) Initialize();
 }
 
@@ -50,7 +50,7 @@ void UnlockableUpgrades::Initialize() {
     Log::Info(ToString() + " has initialized");
 }
 
-GameObject* UnlockableUpgrades::GetCurrentObject() const {
+SceneObject* UnlockableUpgrades::GetCurrentObject() const {
     return currentLevel >= 0 && currentLevel < static_cast<int>(levelObjects.size())
                ? levelObjects[static_cast<size_t>(currentLevel)].Get()
                : nullptr;
@@ -62,13 +62,13 @@ int UnlockableUpgrades::PriceOf(int level) const {
 
 void UnlockableUpgrades::UpdateLevelObjects() {
     for (size_t i = 0; i < levelObjects.size(); ++i)
-        if (GameObject* g = levelObjects[i].Get()) g->SetActive(static_cast<int>(i) == currentLevel);
-    if (currentLevel + 1 == static_cast<int>(levelObjects.size())) gameObject()->SetActive(false);
+        if (SceneObject* g = levelObjects[i].Get()) g->SetActive(static_cast<int>(i) == currentLevel);
+    if (currentLevel + 1 == static_cast<int>(levelObjects.size())) sceneObject()->SetActive(false);
     OnUpgrade.Invoke();
 }
 
 void UnlockableUpgrades::UpdateUnlockCriteriaText() {
-    TextMesh* label = unlockCriteriaText.Get();
+    WorldText* label = unlockCriteriaText.Get();
     if (!label) return;
     if (!HasNextLevel())
         label->text = "Fully Upgraded";
@@ -78,31 +78,31 @@ void UnlockableUpgrades::UpdateUnlockCriteriaText() {
 }
 
 void UnlockableUpgrades::SaveState() {
-    PlayerPrefs::SetInt(levelStateKey, currentLevel);
-    PlayerPrefs::SetInt(amountSpentKey, amountSpentTowardsNextLevel);
-    PlayerPrefs::Save();
+    Preferences::SetInt(levelStateKey, currentLevel);
+    Preferences::SetInt(amountSpentKey, amountSpentTowardsNextLevel);
+    Preferences::Save();
 }
 
 bool UnlockableUpgrades::StationBusy() const {
-    if (auto* bay = GetComponentInParent<Vexa_RepairStation>(true))
+    if (auto* bay = GetBehaviourInAncestors<Vexa_RepairStation>(true))
         if (Service_Type* marker = bay->serviceType.Get(); marker && marker->inUse) return true;
-    if (auto* fuel = GetComponentInParent<Station_Fuel>(true))
+    if (auto* fuel = GetBehaviourInAncestors<Station_Fuel>(true))
         if (Service_Type* marker = fuel->serviceType.Get(); marker && marker->inUse) return true;
     return false;
 }
 
 void UnlockableUpgrades::OnTriggerStay(Collider* other) {
     if (!HasNextLevel() || spendingStarted_ || !other) return;
-    GameObject* g = other->gameObject();
-    if (!g->GetComponent<Vexa_PlayerServiceController>()) return;
-    JoystickMovement* mover = g->GetComponent<JoystickMovement>();
+    SceneObject* g = other->sceneObject();
+    if (!g->GetBehaviour<Vexa_PlayerServiceController>()) return;
+    JoystickMovement* mover = g->GetBehaviour<JoystickMovement>();
     if (!mover || mover->isMoving || StationBusy()) return;
     spendingStarted_ = true;
     _Spending = StartRoutine(SpendIncomeForUpgrade());
 }
 
-void UnlockableUpgrades::OnTriggerExit(Collider* other) {
-    if (!other || !other->gameObject()->GetComponent<Vexa_PlayerServiceController>()) return;
+void UnlockableUpgrades::OnTriggerLeave(Collider* other) {
+    if (!other || !other->sceneObject()->GetBehaviour<Vexa_PlayerServiceController>()) return;
     _Spending.Stop();
     _Spending.Reset();
     spendingStarted_ = false;
@@ -116,7 +116,7 @@ Routine UnlockableUpgrades::SpendIncomeForUpgrade() {
         stats->SpendIncome(1);
         --required;
         ++amountSpentTowardsNextLevel;
-        if (TextMesh* label = unlockCriteriaText.Get())
+        if (WorldText* label = unlockCriteriaText.Get())
             label->text = "Level " + std::to_string(currentLevel + 2) + ": $" + std::to_string(required);
         SaveState();
         co_await WaitFrame{};
@@ -133,5 +133,5 @@ void UnlockableUpgrades::UpgradeLevel() {
     if (Player_Stats* stats = Player_Stats::Instance.Get()) stats->AddExperience(20);
     if (SequenceManager* seq = SequenceManager::Instance.Get()) seq->CompleteSequenceStep(5);
     SaveState();
-    if (ParticleSystem* fx = upgradeFX.Get()) fx->Play();
+    if (ParticleEffect* fx = upgradeFX.Get()) fx->Play();
 }

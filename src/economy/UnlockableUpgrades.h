@@ -7,36 +7,36 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 
 namespace rs {
-class ParticleSystem;
-class TextMesh;
+class ParticleEffect;
+class WorldText;
 }  // namespace rs
 
 class UnlockableUpgrades : public rs::Behaviour {
 public:
     std::vector<int> unlockValues;                  // [L]: price of level L from L − 1; [0] unused
-    std::vector<rs::Ref<rs::GameObject>> levelObjects;  // one per level, from 0
-    rs::Ref<rs::TextMesh> unlockCriteriaText;
+    std::vector<rs::Ref<rs::SceneObject>> levelObjects;  // one per level, from 0
+    rs::Ref<rs::WorldText> unlockCriteriaText;
     int currentLevel = 0;                  // loaded on creation
     int amountSpentTowardsNextLevel = 0;   // loaded on creation
     std::string levelStateKey;
     std::string amountSpentKey;
     rs::Event<> OnUpgrade;
-    rs::Ref<rs::ParticleSystem> upgradeFX;
+    rs::Ref<rs::ParticleEffect> upgradeFX;
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
-    void Start() override;
+    void OnFirstFrame() override;
     void OnTriggerStay(rs::Collider* other) override;
-    void OnTriggerExit(rs::Collider* other) override;
+    void OnTriggerLeave(rs::Collider* other) override;
 
     int GetCurrentLevel() const { return currentLevel; }
-    rs::GameObject* GetCurrentObject() const;
+    rs::SceneObject* GetCurrentObject() const;
     const rs::RoutineHandle& spending() const { return _Spending; }
 
 private:

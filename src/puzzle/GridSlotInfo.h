@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "puzzle/JelloColor.h"
 
@@ -13,11 +13,11 @@ class GridSlotInfo {
 public:
     int row = 0;     // 0..rows-1, along world +z
     int column = 0;  // 0..columns-1, along world +x
-    rs::Ref<rs::GameObject> cube;       // the cube standing in the cell, or none
+    rs::Ref<rs::SceneObject> cube;       // the cube standing in the cell, or none
     JelloColor color = JelloColor::None;  // that cube's colour; None without a cube
 
     GridSlotInfo() = default;  // for the scene format only
-    GridSlotInfo(int row, int column, rs::GameObject* cube, JelloColor color);
+    GridSlotInfo(int row, int column, rs::SceneObject* cube, JelloColor color);
 
     // A cube whose object has been destroyed counts as no cube.
     bool HasCube() const { return cube.Get() != nullptr; }

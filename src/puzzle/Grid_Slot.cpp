@@ -21,10 +21,10 @@ void Grid_Slot::InitializeSlot(int r, int c) {
 namespace {
 // The cube a collider belongs to, or none for anything that is not a cube. A cube a match has
 // just removed no longer counts: its cell is already cleared in the model.
-GameObject* CubeOf(Collider* other) {
+SceneObject* CubeOf(Collider* other) {
     if (!other) return nullptr;
-    GameObject* g = other->gameObject();
-    const Jello_Controller* cube = g ? g->GetComponent<Jello_Controller>() : nullptr;
+    SceneObject* g = other->sceneObject();
+    const Jello_Controller* cube = g ? g->GetBehaviour<Jello_Controller>() : nullptr;
     return cube && !cube->IsRemoved() ? g : nullptr;
 }
 }  // namespace
@@ -32,14 +32,14 @@ GameObject* CubeOf(Collider* other) {
 // Runs on every physics step of an overlap, so a tile reports again only when its cube changes.
 void Grid_Slot::OnTriggerStay(Collider* other) {
     if (!hasInitialized) return;
-    GameObject* cube = CubeOf(other);
+    SceneObject* cube = CubeOf(other);
     if (!cube || currentObj.Get() == cube) return;
     if (Jello_Grid* grid = Jello_Grid::Instance.Get()) grid->UpdateSlot(row, column, cube);
     currentObj = cube;
 }
 
 // Whichever cube leaves empties the cell; a cube still inside registers again on the next step.
-void Grid_Slot::OnTriggerExit(Collider* other) {
+void Grid_Slot::OnTriggerLeave(Collider* other) {
     if (!hasInitialized || !CubeOf(other)) return;
     if (Jello_Grid* grid = Jello_Grid::Instance.Get()) grid->UpdateSlot(row, column, nullptr);
     currentObj = nullptr;

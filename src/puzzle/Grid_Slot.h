@@ -3,8 +3,8 @@
 // cube standing in its cell, and it reports that cube (or that the cell has emptied) to the grid,
 // which keeps the board's model in step with where the cubes physically stand.
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class Collider;
@@ -15,15 +15,15 @@ class Grid_Slot : public rs::Behaviour {
 public:
     int row = 0;                         // the tile's row, 0..rows-1
     int column = 0;                      // the tile's column, 0..columns-1
-    rs::Ref<rs::GameObject> currentObj;  // the cube this tile registered last, or none
+    rs::Ref<rs::SceneObject> currentObj;  // the cube this tile registered last, or none
     bool hasInitialized = false;         // until the tile knows its cell its hooks do nothing
 
     void Reflect(rs::Fields& f) override;
-    void Start() override {}
+    void OnFirstFrame() override {}
 
     void InitializeSlot(int r, int c);
     bool isOccupied() const { return currentObj.Get() != nullptr; }
 
     void OnTriggerStay(rs::Collider* other) override;
-    void OnTriggerExit(rs::Collider* other) override;
+    void OnTriggerLeave(rs::Collider* other) override;
 };

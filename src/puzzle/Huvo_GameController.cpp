@@ -39,7 +39,7 @@ std::string Huvo_GameController::ValidateFields() const {
     return {};
 }
 
-void Huvo_GameController::Awake() { Instance = this; }
+void Huvo_GameController::OnCreate() { Instance = this; }
 
 void Huvo_GameController::OnEnable() {
     // Once per scene: enabling again must not build the board a second time on the level load.
@@ -98,7 +98,7 @@ void Huvo_GameController::UpdateLevelTxt(int level) {
 }
 
 void Huvo_GameController::PositionCamera(int rows, int columns) {
-    Camera* camera = Camera::main();
+    Camera* camera = Camera::Main();
     if (!camera) return;
     float t = maxRows == 2 ? 0.0f
                            : static_cast<float>(std::max(rows, columns) - 2) / static_cast<float>(maxRows - 2);
@@ -165,7 +165,7 @@ void Huvo_GameController::NextLevel() {
     shell->progressedLevels = shell->progressedLevels + 1;
     shell->SaveGameData();
     // The finished level is the player's progress: it goes to disk now, not only at a clean quit.
-    PlayerPrefs::Save();
+    Preferences::Save();
     shell->RestartLevel();
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Random.h"
 #include "puzzle/JelloColor.h"
 
@@ -47,7 +47,7 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
 
     void InitializeLevel();

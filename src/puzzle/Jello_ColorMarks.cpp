@@ -5,7 +5,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/PreferenceStore.h"
 #include "puzzle/Jello_Controller.h"
@@ -24,34 +24,34 @@ std::string Jello_ColorMarks::ValidateFields() const {
     return {};
 }
 
-void Jello_ColorMarks::Awake() {
-    isOn = PlayerPrefs::GetInt(kPrefKey, isOn ? 1 : 0) == 1;
-    if (GameObject* g = onIndicator.Get()) g->SetActive(isOn);
+void Jello_ColorMarks::OnCreate() {
+    isOn = Preferences::GetInt(kPrefKey, isOn ? 1 : 0) == 1;
+    if (SceneObject* g = onIndicator.Get()) g->SetActive(isOn);
 }
 
 void Jello_ColorMarks::ToggleColorBlind() { SetColorBlind(!isOn); }
 
 void Jello_ColorMarks::SetColorBlind(bool on) {
     isOn = on;
-    PlayerPrefs::SetInt(kPrefKey, on ? 1 : 0);
-    if (GameObject* g = onIndicator.Get()) g->SetActive(on);
+    Preferences::SetInt(kPrefKey, on ? 1 : 0);
+    if (SceneObject* g = onIndicator.Get()) g->SetActive(on);
 }
 
 // After the frame's moves and refills, so a cube made this frame is marked before it is drawn.
-void Jello_ColorMarks::LateUpdate() {
-    for (Jello_Controller* cube : Engine::Current().FindObjectsOfType<Jello_Controller>()) {
+void Jello_ColorMarks::OnAfterFrame() {
+    for (Jello_Controller* cube : Engine::Current().FindAll<Jello_Controller>()) {
         const int colorIndex = static_cast<int>(cube->cubeColor) - 1;
         Transform* holder = cube->transform()->Find(kMarksName);
         if (!holder && isOn && colorIndex >= 0 && colorIndex < static_cast<int>(markMeshes.size()))
-            Decorate(*cube->gameObject(), colorIndex);
-        else if (holder && holder->gameObject()->activeSelf() != isOn)
-            holder->gameObject()->SetActive(isOn);
+            Decorate(*cube->sceneObject(), colorIndex);
+        else if (holder && holder->sceneObject()->active() != isOn)
+            holder->sceneObject()->SetActive(isOn);
     }
 }
 
-void Jello_ColorMarks::Decorate(GameObject& cube, int colorIndex) {
+void Jello_ColorMarks::Decorate(SceneObject& cube, int colorIndex) {
     Engine& engine = Engine::Current();
-    GameObject* holder = engine.CreateGameObject(kMarksName, cube.transform());
+    SceneObject* holder = engine.CreateSceneObject(kMarksName, cube.transform());
     holder->transform()->SetLocalPosition(Vec3(0));
     holder->transform()->SetLocalRotation(math::Identity());
     const Vec3 normals[6] = {{0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -61,11 +61,11 @@ void Jello_ColorMarks::Decorate(GameObject& cube, int colorIndex) {
         const Vec3 up = std::abs(n.y) > 0.5f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
         const Quat facing = math::LookRotation(-n, up);
         for (int bar = 0; bar < (cross ? 2 : 1); ++bar) {
-            GameObject* mark = engine.CreateGameObject("Mark", holder->transform());
+            SceneObject* mark = engine.CreateSceneObject("Mark", holder->transform());
             mark->transform()->SetLocalPosition(n * faceDistance);
             mark->transform()->SetLocalRotation(facing * math::AngleAxis(bar * 90.0f + (cross ? 45.0f : 0.0f), {0, 0, 1}));
-            mark->AddComponent<MeshFilter>()->sharedMesh = markMeshes[static_cast<size_t>(colorIndex)];
-            auto* renderer = mark->AddComponent<MeshRenderer>();
+            mark->AddBehaviour<MeshFilter>()->sharedMesh = markMeshes[static_cast<size_t>(colorIndex)];
+            auto* renderer = mark->AddBehaviour<MeshRenderer>();
             renderer->castShadows = false;
             if (Material* m = markMaterial.Get()) renderer->SetSharedMaterial(m);
         }

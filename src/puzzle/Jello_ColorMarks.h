@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class Fields;
@@ -27,16 +27,16 @@ public:
     rs::Ref<rs::Material> markMaterial;
     float faceDistance = 0.93f;  // world units from a cube's centre to its marks (the cube's half size and a bit)
     bool isOn = false;           // read from the saved setting on creation
-    rs::Ref<rs::GameObject> onIndicator;  // shown while the setting is on (e.g. on its button)
+    rs::Ref<rs::SceneObject> onIndicator;  // shown while the setting is on (e.g. on its button)
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Awake() override;
-    void LateUpdate() override;
+    void OnCreate() override;
+    void OnAfterFrame() override;
 
     void ToggleColorBlind();
     void SetColorBlind(bool on);
 
 private:
-    void Decorate(rs::GameObject& cube, int colorIndex);
+    void Decorate(rs::SceneObject& cube, int colorIndex);
 };

@@ -87,13 +87,13 @@ std::string Jello_Controller::ValidateFields() const {
     return {};
 }
 
-void Jello_Controller::Start() {
+void Jello_Controller::OnFirstFrame() {
     SetColor(cubeColor);
     GetCurrentSlot();
 }
 
 void Jello_Controller::SetColor(JelloColor jelloColor) {
-    MeshRenderer* renderer = GetComponent<MeshRenderer>();
+    MeshRenderer* renderer = GetBehaviour<MeshRenderer>();
     if (!renderer) return;
     if (Material* m = renderer->material()) m->SetColor("_BaseColor", GetColorFromEnum(jelloColor));
 }
@@ -101,7 +101,7 @@ void Jello_Controller::SetColor(JelloColor jelloColor) {
 void Jello_Controller::GetCurrentSlot() {
     Jello_Grid* grid = Jello_Grid::Instance.Get();
     if (!grid || removed_) return;
-    if (auto record = grid->FindCubeInGrid(gameObject())) {
+    if (auto record = grid->FindCubeInGrid(sceneObject())) {
         currentRow = record->row;
         currentColumn = record->column;
     }
@@ -109,24 +109,24 @@ void Jello_Controller::GetCurrentSlot() {
 
 // ---- swipes ------------------------------------------------------------------------------------
 
-void Jello_Controller::OnPointerDown() {
+void Jello_Controller::OnPress() {
     // A press meant for a button over the board is not a swipe.
     if (Ui::IsPointerOverUi()) return;
-    const Vec3 p = Input::mousePosition();
+    const Vec3 p = Input::pointerPosition();
     swipeStart = Vec2(p.x, p.y);
     isSwiping = true;
     // One pointer, one swipe: a press that waited through a roll is dropped when the player
     // presses another cube, so one release can never move two cubes.
-    for (Jello_Controller* other : Engine::Current().FindObjectsOfType<Jello_Controller>())
+    for (Jello_Controller* other : Engine::Current().FindAll<Jello_Controller>())
         if (other != this) other->isSwiping = false;
 }
 
-void Jello_Controller::Update() {
+void Jello_Controller::OnFrame() {
     const Jello_Grid* grid = Jello_Grid::Instance.Get();
     if (!grid || grid->cubesAreMoving || grid->IsBusy()) return;
     if (const Huvo_GameController* level = Huvo_GameController::Instance.Get(); level && !level->isGameplay) return;
-    if (!isSwiping || !Input::GetMouseButtonUp(0)) return;
-    const Vec3 p = Input::mousePosition();
+    if (!isSwiping || !Input::PointerReleased()) return;
+    const Vec3 p = Input::pointerPosition();
     swipeEnd = Vec2(p.x, p.y);
     ProcessSwipe();
     isSwiping = false;
@@ -192,7 +192,7 @@ void Jello_Controller::StopRefusal() {
 Routine Jello_Controller::RefusalWobble(Vec3 direction) {
     const Vec3 along{std::abs(direction.x), 0, std::abs(direction.z)};
     const Vec3 across = Vec3(1, 0, 1) - along;
-    for (float t = 0; t < kRefusalSeconds; t += Time::deltaTime()) {
+    for (float t = 0; t < kRefusalSeconds; t += Time::step()) {
         // A damped swing: two bulges toward the refused side, fading out.
         const float k = t / kRefusalSeconds;
         const float s = kRefusalBulge * std::sin(k * 4 * 3.14159265f) * (1 - k);
@@ -225,7 +225,7 @@ int Jello_Controller::LowestRowHoldingMe(int column) const {
     const Jello_Grid* grid = Jello_Grid::Instance.Get();
     if (!grid) return -1;
     for (int r = 0; r < grid->rows; ++r)
-        if (auto record = grid->FindCubeInGrid(r, column); record && record->cube.Get() == gameObject()) return r;
+        if (auto record = grid->FindCubeInGrid(r, column); record && record->cube.Get() == sceneObject()) return r;
     return -1;
 }
 
@@ -260,7 +260,7 @@ Routine Jello_Controller::RollCube(Vec3 swipeDirection, Vec3 rotationAxis, int r
             t->SetRotation(math::Lerp(startRotation, targetRotation, e));
             t->SetPosition(startPosition + (targetPosition - startPosition) * e);
             if (Jello_Grid* grid = Jello_Grid::Instance.Get(); grid && !grid->cubesAreMoving) grid->cubesAreMoving = true;
-            elapsed += Time::deltaTime();
+            elapsed += Time::step();
             co_await WaitFrame();
         }
         t->SetRotation(targetRotation);
@@ -279,7 +279,7 @@ Routine Jello_Controller::RollCube(Vec3 swipeDirection, Vec3 rotationAxis, int r
 void Jello_Controller::SyncModel(const Vec3& from, const Vec3& to) {
     Jello_Grid* grid = Jello_Grid::Instance.Get();
     if (!grid || removed_) return;
-    GameObject* self = gameObject();
+    SceneObject* self = sceneObject();
     int r = 0, c = 0;
     if (grid->CellAt(from, r, c)) {
         auto record = grid->FindCubeInGrid(r, c);

@@ -52,9 +52,9 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
-    void OnPointerDown() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnPress() override;
+    void OnFrame() override;
 
     void RollDownByOneRow(int length);
     void CheckForAboveSlot();

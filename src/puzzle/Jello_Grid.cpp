@@ -42,11 +42,11 @@ std::string Jello_Grid::ValidateFields() const {
     return {};
 }
 
-void Jello_Grid::Awake() { Instance = this; }
+void Jello_Grid::OnCreate() { Instance = this; }
 
 // Makes the end-of-movement reports that abandoned rolls still owe, so a removed falling cube
 // cannot leave the fall count (and with it the refill) hanging.
-void Jello_Grid::Update() {
+void Jello_Grid::OnFrame() {
     while (abandonedRolls_ > 0) {
         --abandonedRolls_;
         NotifyCubeMovementComplete();
@@ -71,7 +71,7 @@ void Jello_Grid::SetupGrid(int rows_, int columns_) {
     }
     rows = rows_;
     columns = columns_;
-    gridObjects.assign(static_cast<size_t>(rows), std::vector<Ref<GameObject>>(static_cast<size_t>(columns)));
+    gridObjects.assign(static_cast<size_t>(rows), std::vector<Ref<SceneObject>>(static_cast<size_t>(columns)));
     slots.clear();
     // Every level loads a fresh scene, so the model is empty here; starting it afresh keeps a
     // second call from leaving stale records behind.
@@ -93,7 +93,7 @@ void Jello_Grid::SizeModel() {
     }
     if (gridObjects.size() != static_cast<size_t>(rows) ||
         (rows > 0 && gridObjects[0].size() != static_cast<size_t>(columns)))
-        gridObjects.assign(static_cast<size_t>(rows), std::vector<Ref<GameObject>>(static_cast<size_t>(columns)));
+        gridObjects.assign(static_cast<size_t>(rows), std::vector<Ref<SceneObject>>(static_cast<size_t>(columns)));
 }
 
 Vec3 Jello_Grid::CellPosition(int row, int column, float y) const {
@@ -113,15 +113,15 @@ GridSlotInfo* Jello_Grid::Record(int row, int column) const {
     return i < gridSlotsInfo.size() ? gridSlotsInfo[i].get() : nullptr;
 }
 
-GameObject* Jello_Grid::CloneCube(int row, int column, JelloColor color) {
-    GameObject* original = jelloTemplate.Get();
+SceneObject* Jello_Grid::CloneCube(int row, int column, JelloColor color) {
+    SceneObject* original = jelloTemplate.Get();
     if (!original) {
         Log::Error("Reference object not assigned.");
         return nullptr;
     }
-    GameObject* clone = Instantiate(original, CellPosition(row, column, 1), math::Identity(), transform());
+    SceneObject* clone = Clone(original, CellPosition(row, column, 1), math::Identity(), transform());
     if (!clone) return nullptr;
-    if (Jello_Controller* cube = clone->GetComponent<Jello_Controller>())
+    if (Jello_Controller* cube = clone->GetBehaviour<Jello_Controller>())
         cube->cubeColor = color;
     else
         Log::Error("Jello_Grid: the cube template \"" + original->name() + "\" has no Jello_Controller");
@@ -134,9 +134,9 @@ void Jello_Grid::GenerateGrid() {
     emptySlotColumn = Random::Range(0, columns);
     for (int r = 0; r < rows; ++r) {
         for (int c = 0; c < columns; ++c) {
-            if (GameObject* floorOriginal = floorTemplate.Get()) {
-                GameObject* tile = Instantiate(floorOriginal, CellPosition(r, c, 0), math::Identity(), transform());
-                Grid_Slot* slot = tile->AddComponent<Grid_Slot>();
+            if (SceneObject* floorOriginal = floorTemplate.Get()) {
+                SceneObject* tile = Clone(floorOriginal, CellPosition(r, c, 0), math::Identity(), transform());
+                Grid_Slot* slot = tile->AddBehaviour<Grid_Slot>();
                 slot->InitializeSlot(r, c);
                 slots.emplace_back(slot);
             } else {
@@ -147,7 +147,7 @@ void Jello_Grid::GenerateGrid() {
                 record = std::make_shared<GridSlotInfo>(r, c, nullptr, JelloColor::None);
             } else {
                 const JelloColor color = GetValidColor(r, c);
-                GameObject* cube = CloneCube(r, c, color);
+                SceneObject* cube = CloneCube(r, c, color);
                 gridObjects[static_cast<size_t>(r)][static_cast<size_t>(c)] = cube;
                 record = std::make_shared<GridSlotInfo>(r, c, cube, color);
             }
@@ -197,14 +197,14 @@ void Jello_Grid::GenerateCube(int row, int column) {
     }
     SizeModel();
     const JelloColor color = GetValidColor(row, column);
-    GameObject* cube = CloneCube(row, column, color);
+    SceneObject* cube = CloneCube(row, column, color);
     gridObjects[static_cast<size_t>(row)][static_cast<size_t>(column)] = cube;
     gridSlotsInfo[static_cast<size_t>(row * columns + column)] = std::make_shared<GridSlotInfo>(row, column, cube, color);
 }
 
 // ---- the model ---------------------------------------------------------------------------------
 
-void Jello_Grid::UpdateSlot(int row, int column, GameObject* cube) {
+void Jello_Grid::UpdateSlot(int row, int column, SceneObject* cube) {
     GridSlotInfo* record = Record(row, column);
     if (!record) {
         Log::Error(Cat("Jello_Grid.UpdateSlot: cell (", row, ", ", column, ") is off the ", rows, " x ", columns,
@@ -214,7 +214,7 @@ void Jello_Grid::UpdateSlot(int row, int column, GameObject* cube) {
     if (static_cast<size_t>(row) < gridObjects.size() && static_cast<size_t>(column) < gridObjects[static_cast<size_t>(row)].size())
         gridObjects[static_cast<size_t>(row)][static_cast<size_t>(column)] = cube;
     record->cube = cube;
-    const Jello_Controller* controller = cube ? cube->GetComponent<Jello_Controller>() : nullptr;
+    const Jello_Controller* controller = cube ? cube->GetBehaviour<Jello_Controller>() : nullptr;
     record->color = controller ? controller->cubeColor : JelloColor::None;
     UpdateEmptySlotInfo();
 }
@@ -229,7 +229,7 @@ void Jello_Grid::UpdateEmptySlotInfo() {
     }
 }
 
-std::shared_ptr<GridSlotInfo> Jello_Grid::FindCubeInGrid(const GameObject* cube) const {
+std::shared_ptr<GridSlotInfo> Jello_Grid::FindCubeInGrid(const SceneObject* cube) const {
     std::shared_ptr<GridSlotInfo> found;
     if (!cube) return found;
     for (const auto& record : gridSlotsInfo)
@@ -257,13 +257,13 @@ Vec3 Jello_Grid::GetGridCenterOffset() const {
 // ---- matches -----------------------------------------------------------------------------------
 
 void Jello_Grid::CheckAndDestroyMatchingCubes() {
-    std::vector<Ref<GameObject>> cubesToDestroy;
+    std::vector<Ref<SceneObject>> cubesToDestroy;
     for (int r = 0; r < rows; ++r) CheckMatchesInLine(r, 0, 0, 1, cubesToDestroy);
     for (int c = 0; c < columns; ++c) CheckMatchesInLine(0, c, 1, 0, cubesToDestroy);
     if (!cubesToDestroy.empty()) {
         Jello_Sounds::PlayMatch();
-        for (const Ref<GameObject>& cube : cubesToDestroy) {
-            if (GameObject* g = cube.Get()) Destroy(g);
+        for (const Ref<SceneObject>& cube : cubesToDestroy) {
+            if (SceneObject* g = cube.Get()) Destroy(g);
             if (Huvo_GameController* level = Huvo_GameController::Instance.Get()) level->IncrementScore();
         }
         MoveCubesDown();
@@ -273,7 +273,7 @@ void Jello_Grid::CheckAndDestroyMatchingCubes() {
 }
 
 void Jello_Grid::CheckMatchesInLine(int startRow, int startColumn, int rowIncrement, int columnIncrement,
-                                    std::vector<Ref<GameObject>>& cubesToDestroy) {
+                                    std::vector<Ref<SceneObject>>& cubesToDestroy) {
     const int length = rowIncrement == 1 ? rows : columns;
     if (length <= 0) return;
     const GridSlotInfo* start = Record(startRow, startColumn);
@@ -306,17 +306,17 @@ void Jello_Grid::CheckMatchesInLine(int startRow, int startColumn, int rowIncrem
 
 void Jello_Grid::AddCubesToDestroySet(int startRow, int startColumn, int endIndex, int rowIncrement,
                                       int columnIncrement, int matchLength,
-                                      std::vector<Ref<GameObject>>& cubesToDestroy, bool isHorizontal) {
+                                      std::vector<Ref<SceneObject>>& cubesToDestroy, bool isHorizontal) {
     if (matchLength <= 0) return;
     bool loggedVertical = false;
     for (int i = 0; i < matchLength; ++i) {
         GridSlotInfo* record =
             Record(startRow + (endIndex - i) * rowIncrement, startColumn + (endIndex - i) * columnIncrement);
         if (!record || !record->HasCube()) continue;
-        GameObject* cube = record->cube.Get();
-        if (std::find(cubesToDestroy.begin(), cubesToDestroy.end(), Ref<GameObject>(cube)) == cubesToDestroy.end())
+        SceneObject* cube = record->cube.Get();
+        if (std::find(cubesToDestroy.begin(), cubesToDestroy.end(), Ref<SceneObject>(cube)) == cubesToDestroy.end())
             cubesToDestroy.emplace_back(cube);
-        if (Jello_Controller* controller = cube->GetComponent<Jello_Controller>()) controller->MarkRemoved();
+        if (Jello_Controller* controller = cube->GetBehaviour<Jello_Controller>()) controller->MarkRemoved();
         // Cleared at once: the vertical pass then sees the horizontal lines' cells as empty.
         record->cube = nullptr;
         record->color = JelloColor::None;
@@ -335,7 +335,7 @@ void Jello_Grid::AddCubesToDestroySet(int startRow, int startColumn, int endInde
 void Jello_Grid::MoveCubesDown() {
     // In insertion order: column by column, bottom to top. A cube the tiles report in two cells
     // of a column (while it moves between them) is met at the lower one first and kept there.
-    std::vector<std::pair<Ref<GameObject>, int>> fallMap;
+    std::vector<std::pair<Ref<SceneObject>, int>> fallMap;
     for (int c = 0; c < columns; ++c) {
         int gap = 0;
         for (int r = 0; r < rows; ++r) {
@@ -343,7 +343,7 @@ void Jello_Grid::MoveCubesDown() {
             if (!record || !record->HasCube()) {
                 ++gap;
             } else if (gap > 0) {
-                GameObject* cube = record->cube.Get();
+                SceneObject* cube = record->cube.Get();
                 const bool known = std::any_of(fallMap.begin(), fallMap.end(),
                                                [cube](const auto& e) { return e.first.Get() == cube; });
                 if (!known) fallMap.emplace_back(cube, gap);
@@ -352,8 +352,8 @@ void Jello_Grid::MoveCubesDown() {
     }
     cubesMovingCount = static_cast<int>(fallMap.size());
     for (const auto& [cube, gap] : fallMap) {
-        GameObject* g = cube.Get();
-        if (Jello_Controller* controller = g ? g->GetComponent<Jello_Controller>() : nullptr)
+        SceneObject* g = cube.Get();
+        if (Jello_Controller* controller = g ? g->GetBehaviour<Jello_Controller>() : nullptr)
             controller->RollDownByOneRow(gap);
     }
     if (cubesMovingCount <= 0) {
@@ -376,7 +376,7 @@ void Jello_Grid::NotifyCubeMovementComplete() {
 
 Routine Jello_Grid::DelayedCheckToRefill() {
     RefillGuard guard(this);
-    co_await WaitForSeconds(0.1f);
+    co_await WaitSeconds(0.1f);
     if (cubesMovingCount <= 0) StartRoutine(_CheckForRefill());
 }
 
@@ -388,7 +388,7 @@ Routine Jello_Grid::_CheckForRefill() {
     RefillGuard guard(this);
     do {
         while (RollsUnderWay()) co_await WaitFrame();
-        co_await WaitForSeconds(0.1f);
+        co_await WaitSeconds(0.1f);
     } while (RollsUnderWay());
     RefillGrid();
 }
@@ -404,7 +404,7 @@ void Jello_Grid::RefillGrid() {
             GridSlotInfo* record = Record(r, c);
             if (!record || record->HasCube()) continue;
             const JelloColor color = GetValidColorForRefill(r, c);
-            GameObject* cube = CloneCube(r, c, color);
+            SceneObject* cube = CloneCube(r, c, color);
             if (static_cast<size_t>(r) < gridObjects.size() && static_cast<size_t>(c) < gridObjects[static_cast<size_t>(r)].size())
                 gridObjects[static_cast<size_t>(r)][static_cast<size_t>(c)] = cube;
             record->cube = cube;

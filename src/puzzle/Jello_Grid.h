@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Routine.h"
 #include "puzzle/GridSlotInfo.h"
 #include "puzzle/JelloColor.h"
@@ -31,14 +31,14 @@ public:
 
     static rs::Ref<Jello_Grid> Instance;
 
-    rs::Ref<rs::GameObject> floorTemplate;  // one floor tile with a trigger volume
-    rs::Ref<rs::GameObject> jelloTemplate;  // one cube with a Jello_Controller and a collider
+    rs::Ref<rs::SceneObject> floorTemplate;  // one floor tile with a trigger volume
+    rs::Ref<rs::SceneObject> jelloTemplate;  // one cube with a Jello_Controller and a collider
     int rows = 5;                           // set by SetupGrid [>= 1]
     int columns = 5;                        // set by SetupGrid [>= 1]
     float offset = kCellSize;               // constant of the grid, not scene data
     int emptySlotRow = 0;
     int emptySlotColumn = 0;
-    std::vector<std::vector<rs::Ref<rs::GameObject>>> gridObjects;  // [row][column]; a mirror nothing reads
+    std::vector<std::vector<rs::Ref<rs::SceneObject>>> gridObjects;  // [row][column]; a mirror nothing reads
     bool cubesAreMoving = false;            // a cube roll is under way (set and cleared by the cubes)
     std::vector<rs::Ref<Grid_Slot>> slots;  // the floor tiles, in creation order
     // The model: rows * columns records, the one of (row, column) at row * columns + column.
@@ -47,17 +47,17 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Awake() override;
-    void Start() override {}
-    void Update() override;
+    void OnCreate() override;
+    void OnFirstFrame() override {}
+    void OnFrame() override;
 
     // ---- building and the model ----
     void SetupGrid(int rows, int columns);
     void GenerateGrid();
     void GenerateCube(int row, int column);
-    void UpdateSlot(int row, int column, rs::GameObject* cube);
+    void UpdateSlot(int row, int column, rs::SceneObject* cube);
     void UpdateEmptySlotInfo();
-    std::shared_ptr<GridSlotInfo> FindCubeInGrid(const rs::GameObject* cube) const;
+    std::shared_ptr<GridSlotInfo> FindCubeInGrid(const rs::SceneObject* cube) const;
     std::shared_ptr<GridSlotInfo> FindCubeInGrid(int r, int c) const;
     bool isSlotOccupied(int r, int c) const;  // outside the board counts as occupied
     rs::Vec3 GetGridCenterOffset() const;
@@ -93,9 +93,9 @@ private:
     bool RollsUnderWay() const;  // a cube rolls or falls, or a fall's report is still owed
     JelloColor GetValidColor(int row, int column);
     void CheckMatchesInLine(int startRow, int startColumn, int rowIncrement, int columnIncrement,
-                            std::vector<rs::Ref<rs::GameObject>>& cubesToDestroy);
+                            std::vector<rs::Ref<rs::SceneObject>>& cubesToDestroy);
     void AddCubesToDestroySet(int startRow, int startColumn, int endIndex, int rowIncrement, int columnIncrement,
-                              int matchLength, std::vector<rs::Ref<rs::GameObject>>& cubesToDestroy,
+                              int matchLength, std::vector<rs::Ref<rs::SceneObject>>& cubesToDestroy,
                               bool isHorizontal);
     void MoveCubesDown();
     JelloColor GetValidColorForRefill(int row, int column);
@@ -103,7 +103,7 @@ private:
 
     GridSlotInfo* Record(int row, int column) const;
     // Clones the cube template into a cell with a colour; none (reported) without a usable template.
-    rs::GameObject* CloneCube(int row, int column, JelloColor color);
+    rs::SceneObject* CloneCube(int row, int column, JelloColor color);
     JelloColor PickColor(const std::vector<JelloColor>& candidates);
     void SizeModel();
 

@@ -23,7 +23,7 @@ std::string Jello_Hint::ValidateFields() const {
     return {};
 }
 
-void Jello_Hint::Update() {
+void Jello_Hint::OnFrame() {
     const Jello_Grid* grid = Jello_Grid::Instance.Get();
     const Huvo_GameController* level = Huvo_GameController::Instance.Get();
     if (!grid || grid->IsBusy() || (level && !level->isGameplay)) {
@@ -31,15 +31,15 @@ void Jello_Hint::Update() {
         StopWobble();
         return;
     }
-    idle_ += Time::deltaTime();
+    idle_ += Time::step();
     if (idle_ < idleSeconds || wobble_.IsRunning()) return;
     idle_ = 0;
-    if (GameObject* cube = FindHintCube()) wobble_ = StartRoutine(Wobble(cube));
+    if (SceneObject* cube = FindHintCube()) wobble_ = StartRoutine(Wobble(cube));
 }
 
 void Jello_Hint::OnDisable() { StopWobble(); }
 
-GameObject* Jello_Hint::FindHintCube() const {
+SceneObject* Jello_Hint::FindHintCube() const {
     const Jello_Grid* grid = Jello_Grid::Instance.Get();
     if (!grid) return nullptr;
     const int er = grid->emptySlotRow, ec = grid->emptySlotColumn;
@@ -65,39 +65,39 @@ GameObject* Jello_Hint::FindHintCube() const {
         }
         return false;
     };
-    GameObject* first = nullptr;
+    SceneObject* first = nullptr;
     for (auto [dr, dc] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
         auto rec = grid->FindCubeInGrid(er + dr, ec + dc);
         if (!rec || !rec->HasCube()) continue;
-        GameObject* cube = rec->cube.Get();
+        SceneObject* cube = rec->cube.Get();
         if (makesLine(rec->row, rec->column, rec->color)) return cube;
         if (!first) first = cube;
     }
     return first;
 }
 
-Routine Jello_Hint::Wobble(Ref<GameObject> cube) {
+Routine Jello_Hint::Wobble(Ref<SceneObject> cube) {
     hintedCube = cube;
     restScale_ = cube->transform()->localScale();
     float t = 0;
     while (t < wobbleSeconds) {
-        GameObject* g = cube.Get();
+        SceneObject* g = cube.Get();
         if (!g) co_return;
         // Two squashes, fading out.
         const float phase = t / wobbleSeconds;
         const float s = wobbleAmount * std::sin(phase * 4 * math::kPi) * (1 - phase);
         g->transform()->SetLocalScale(restScale_ * Vec3(1 + s * 0.5f, 1 - s, 1 + s * 0.5f));
-        t += Time::deltaTime();
+        t += Time::step();
         co_await WaitFrame();
     }
-    if (GameObject* g = cube.Get()) g->transform()->SetLocalScale(restScale_);
+    if (SceneObject* g = cube.Get()) g->transform()->SetLocalScale(restScale_);
     hintedCube = nullptr;
 }
 
 void Jello_Hint::StopWobble() {
     if (!wobble_.IsRunning()) return;
     wobble_.Stop();
-    if (GameObject* g = hintedCube.Get()) g->transform()->SetLocalScale(restScale_);
+    if (SceneObject* g = hintedCube.Get()) g->transform()->SetLocalScale(restScale_);
     hintedCube = nullptr;
 }
 

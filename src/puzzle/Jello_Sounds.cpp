@@ -1,7 +1,7 @@
 #include "puzzle/Jello_Sounds.h"
 
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioChannel.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
 #include "shell/GameController.h"
@@ -15,14 +15,14 @@ void Jello_Sounds::Reflect(Fields& f) {
     f("source", source)("rollClip", rollClip)("matchClip", matchClip)("winClip", winClip)("refuseClip", refuseClip)("volume", volume);
 }
 
-void Jello_Sounds::Awake() {
+void Jello_Sounds::OnCreate() {
     Instance = this;
-    if (!source) source = GetComponent<AudioSource>();
+    if (!source) source = GetBehaviour<AudioChannel>();
 }
 
 void Jello_Sounds::Play(AudioClip* clip) {
-    AudioSource* channel = source.Get();
-    if (!clip || !channel || !channel->isActiveAndEnabled()) return;
+    AudioChannel* channel = source.Get();
+    if (!clip || !channel || !channel->enabledInTree()) return;
     // The player's sound setting lives with the shell; without a shell, sounds stay on.
     const GameController* shell = GameController::Instance.Get();
     const GameManager* manager = shell ? shell->manager.Get() : nullptr;

@@ -10,7 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 
 using namespace rs;
 
@@ -20,21 +20,21 @@ void Jelly::Reflect(Fields& f) {
     f("bounceSpeed", bounceSpeed)("fallForce", fallForce)("stiffness", stiffness)("meshFilter", meshFilter)("mesh", mesh);
 }
 
-void Jelly::Start() {
+void Jelly::OnFirstFrame() {
     // Seeded from the game's seed, so a seeded run still wobbles the same way every time.
     random_.Seed(Random::Source().seed() * 2654435761u + 0x9e3779b9u * ++created_);
-    meshFilter = GetComponent<MeshFilter>();
+    meshFilter = GetBehaviour<MeshFilter>();
     Mesh* own = meshFilter ? meshFilter->mesh() : nullptr;
     if (own) WeldSeams(*own);
     mesh = own;
 }
 
-void Jelly::Update() {
+void Jelly::OnFrame() {
     Mesh* m = mesh.Get();
     if (!m) return;
     std::vector<Vec3> vertices = m->vertices();
     const float step = fallForce * std::sin(Time::time() * bounceSpeed);
-    for (Vec3& v : vertices) v += random_.InsideUnitSphere() * step;
+    for (Vec3& v : vertices) v += random_.PointInUnitSphere() * step;
     m->SetVertices(std::move(vertices));
     m->RecalculateBounds();
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Random.h"
 
 namespace rs {
@@ -22,8 +22,8 @@ public:
     rs::Ref<rs::Mesh> mesh;              // that holder's own mesh instance
 
     void Reflect(rs::Fields& f) override;
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     // Merges vertices that share a position (and smooths their normals), so that independent
     // steps of the copies cannot tear the surface open along the mesh's seams.

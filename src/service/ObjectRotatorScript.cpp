@@ -7,10 +7,10 @@ using namespace rs;
 
 void ObjectRotatorScript::Reflect(Fields& f) { f("turnRate", turnRate)("dir", dir); }
 
-void ObjectRotatorScript::FixedUpdate() {
+void ObjectRotatorScript::OnPhysicsStep() {
     if (dir == Vec3(0) || turnRate == 0) return;
     Transform* t = transform();
-    if (Collider* c = GetComponentInChildren<Collider>()) {
+    if (Collider* c = GetBehaviourInDescendants<Collider>()) {
         t->RotateAround(c->bounds().center, dir, turnRate);
     } else {
         t->SetLocalRotation(t->localRotation() * math::AngleAxis(turnRate, glm::normalize(dir)));

@@ -12,5 +12,5 @@ public:
     rs::Vec3 dir{0, 1, 0};     // axis of the turn; a zero axis turns nothing
 
     void Reflect(rs::Fields& f) override;
-    void FixedUpdate() override;
+    void OnPhysicsStep() override;
 };

@@ -5,13 +5,13 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 
 class Service_Lift : public rs::Behaviour {
 public:
-    rs::Ref<rs::GameObject> liftHolder;  // scene data; a docking car becomes its child
+    rs::Ref<rs::SceneObject> liftHolder;  // scene data; a docking car becomes its child
     rs::Ref<rs::Animator> anim;          // scene data
 
     void Reflect(rs::Fields& f) override;

@@ -21,9 +21,9 @@ std::string Vexa_GameController::ValidateFields() const {
     struct Kind {
         const char* name;
         ServiceTypes type;
-        const std::vector<Ref<GameObject>>& points;
+        const std::vector<Ref<SceneObject>>& points;
         const char* pointsField;
-        const Ref<GameObject>& spawn;
+        const Ref<SceneObject>& spawn;
         const char* spawnField;
     };
     const Kind kinds[] = {{"wheels", ServiceTypes::Wheels, breakdownPointsWheel, "breakdownPointsWheel",
@@ -36,9 +36,9 @@ std::string Vexa_GameController::ValidateFields() const {
         for (size_t i = 0; i < kind.points.size(); ++i)
             if (!kind.points[i]) return Cat("field \"", kind.pointsField, "\": point ", i, " is not set");
         if (!kind.spawn) return Cat("field \"", kind.spawnField, "\": not set, but there are ", kind.name, " points");
-        const GameObject* templ = k < towableObjects.size() ? towableObjects[k].Get() : nullptr;
+        const SceneObject* templ = k < towableObjects.size() ? towableObjects[k].Get() : nullptr;
         if (!templ) return Cat("field \"towableObjects\": element ", k, " (the ", kind.name, " customer) is not set");
-        const auto* car = templ->GetComponent<Vexa_TowableObject>();
+        const auto* car = templ->GetBehaviour<Vexa_TowableObject>();
         if (!car || car->type != kind.type)
             return Cat("field \"towableObjects\": element ", k, " (\"", templ->name(), "\") needs a Vexa_TowableObject of type ",
                        EnumNames<ServiceTypes>::names[static_cast<size_t>(kind.type)]);
@@ -46,13 +46,13 @@ std::string Vexa_GameController::ValidateFields() const {
     return {};
 }
 
-void Vexa_GameController::Awake() {
+void Vexa_GameController::OnCreate() {
     occupiedWheelBreakdownPoints.assign(breakdownPointsWheel.size(), false);
     occupiedFuelBreakdownPoints.assign(breakdownPointsFuel.size(), false);
     Instance = this;
 }
 
-void Vexa_GameController::Start() { SpawnObject(); }
+void Vexa_GameController::OnFirstFrame() { SpawnObject(); }
 
 void Vexa_GameController::SpawnObject() {
     int index = -1;
@@ -64,8 +64,8 @@ void Vexa_GameController::SpawnObject() {
         UpdateFuelBreakdownPointsAvailability(index);
 }
 
-bool Vexa_GameController::Dispatch(size_t templateIndex, const Ref<GameObject>& spawnPoint,
-                                   const std::vector<Ref<GameObject>>& points, std::vector<bool>& occupied,
+bool Vexa_GameController::Dispatch(size_t templateIndex, const Ref<SceneObject>& spawnPoint,
+                                   const std::vector<Ref<SceneObject>>& points, std::vector<bool>& occupied,
                                    int& sentIndex) {
     // The flags follow the point list; a list changed after creation keeps its old flags in step.
     if (occupied.size() != points.size()) occupied.resize(points.size(), false);
@@ -73,17 +73,17 @@ bool Vexa_GameController::Dispatch(size_t templateIndex, const Ref<GameObject>& 
     while (i < occupied.size() && occupied[i]) ++i;
     // A kind without points (or with every point taken) has nowhere to send a car.
     if (i == occupied.size()) return false;
-    GameObject* templ = templateIndex < towableObjects.size() ? towableObjects[templateIndex].Get() : nullptr;
-    GameObject* point = points[i].Get();
+    SceneObject* templ = templateIndex < towableObjects.size() ? towableObjects[templateIndex].Get() : nullptr;
+    SceneObject* point = points[i].Get();
     if (!templ || !point || !spawnPoint) {
-        Log::Error(Cat("Vexa_GameController on \"", gameObject()->Path(), "\": towableObjects[", templateIndex,
+        Log::Error(Cat("Vexa_GameController on \"", sceneObject()->Path(), "\": towableObjects[", templateIndex,
                        "], its spawn point and breakdown point ", i, " must be set"));
         return false;
     }
-    GameObject* car = Instantiate(templ, spawnPoint->transform()->position(), math::Identity());
-    Vexa_TowableObject* towable = car ? car->GetComponent<Vexa_TowableObject>() : nullptr;
+    SceneObject* car = Clone(templ, spawnPoint->transform()->position(), math::Identity());
+    Vexa_TowableObject* towable = car ? car->GetBehaviour<Vexa_TowableObject>() : nullptr;
     if (!towable) {
-        Log::Error(Cat("Vexa_GameController on \"", gameObject()->Path(), "\": towableObjects[", templateIndex,
+        Log::Error(Cat("Vexa_GameController on \"", sceneObject()->Path(), "\": towableObjects[", templateIndex,
                        "] has no Vexa_TowableObject"));
         if (car) Destroy(car);
         return false;

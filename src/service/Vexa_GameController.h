@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "service/ServiceTypes.h"
 
@@ -17,12 +17,12 @@ public:
     static rs::Ref<Vexa_GameController> Instance;  // set on creation
 
     // Scene data.
-    std::vector<rs::Ref<rs::GameObject>> towableObjects;        // [0] wheels customer, [1] fuel customer (templates)
-    std::vector<rs::Ref<rs::GameObject>> breakdownPointsWheel;  // where wheels customers break down
-    std::vector<rs::Ref<rs::GameObject>> breakdownPointsFuel;   // where fuel customers break down
-    rs::Ref<rs::GameObject> spawnPointWheels;                   // where wheels customers appear
-    rs::Ref<rs::GameObject> spawnPointFuel;                     // where fuel customers appear
-    rs::Ref<rs::GameObject> collectibleMoneyTemplate;           // money pickup, cloned for tips and the counter stack
+    std::vector<rs::Ref<rs::SceneObject>> towableObjects;        // [0] wheels customer, [1] fuel customer (templates)
+    std::vector<rs::Ref<rs::SceneObject>> breakdownPointsWheel;  // where wheels customers break down
+    std::vector<rs::Ref<rs::SceneObject>> breakdownPointsFuel;   // where fuel customers break down
+    rs::Ref<rs::SceneObject> spawnPointWheels;                   // where wheels customers appear
+    rs::Ref<rs::SceneObject> spawnPointFuel;                     // where fuel customers appear
+    rs::Ref<rs::SceneObject> collectibleMoneyTemplate;           // money pickup, cloned for tips and the counter stack
     bool fuelUnlocked = false;  // set by the fuel station's unlock zone; fuel customers come only once it is
 
     // Run-time state: one flag per point, true while the car sent there has not been hooked.
@@ -34,8 +34,8 @@ public:
     void Reflect(rs::Fields& f) override;
     // Each kind with breakdown points needs its spawn point and a template of that kind.
     std::string ValidateFields() const override;
-    void Awake() override;
-    void Start() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
 
     // Sends at most one wheels customer and at most one fuel customer.
     void SpawnObject();
@@ -47,6 +47,6 @@ private:
     void UpdateFuelBreakdownPointsAvailability(int index);
     // Clones the template at the spawn point and sends it to the lowest free point; false when the
     // kind has nothing to send (no free point, no template).
-    bool Dispatch(size_t templateIndex, const rs::Ref<rs::GameObject>& spawnPoint,
-                  const std::vector<rs::Ref<rs::GameObject>>& points, std::vector<bool>& occupied, int& sentIndex);
+    bool Dispatch(size_t templateIndex, const rs::Ref<rs::SceneObject>& spawnPoint,
+                  const std::vector<rs::Ref<rs::SceneObject>>& points, std::vector<bool>& occupied, int& sentIndex);
 };

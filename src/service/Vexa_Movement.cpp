@@ -21,26 +21,26 @@ std::string Vexa_Movement::ValidateFields() const {
     return {};
 }
 
-void Vexa_Movement::Start() {
-    if (!rb) rb = GetComponent<Rigidbody>();
+void Vexa_Movement::OnFirstFrame() {
+    if (!rb) rb = GetBehaviour<RigidBody>();
 }
 
-void Vexa_Movement::Update() {
-    if (Input::GetMouseButtonDown(0)) {
+void Vexa_Movement::OnFrame() {
+    if (Input::PointerPressed()) {
         isAccelerating = true;
-        lastMousePos = Input::mousePosition();
+        lastMousePos = Input::pointerPosition();
     }
-    if (Input::GetMouseButton(0)) {
-        const Vec3 now = Input::mousePosition();
-        const float yaw = (now.x - lastMousePos.x) * turnSensitivity * Time::deltaTime();
+    if (Input::PointerHeld()) {
+        const Vec3 now = Input::pointerPosition();
+        const float yaw = (now.x - lastMousePos.x) * turnSensitivity * Time::step();
         transform()->Rotate(Vec3(0, yaw, 0), /*worldSpace=*/true);
         lastMousePos = now;
     }
-    if (Input::GetMouseButtonUp(0)) isAccelerating = false;
+    if (Input::PointerReleased()) isAccelerating = false;
 }
 
-void Vexa_Movement::FixedUpdate() {
-    Rigidbody* body = rb.Get();
+void Vexa_Movement::OnPhysicsStep() {
+    RigidBody* body = rb.Get();
     if (!body) return;
     const Vec3 v = body->velocity();
     if (!isAccelerating)
@@ -49,7 +49,7 @@ void Vexa_Movement::FixedUpdate() {
         body->AddForce(acceleration * transform()->forward());
 
     // A body at rest sleeps and reads exactly zero, so coasting to a stop ends in "not moving".
-    if (JoystickMovement* joystick = GetComponent<JoystickMovement>(); joystick && !joystick->isActiveAndEnabled())
+    if (JoystickMovement* joystick = GetBehaviour<JoystickMovement>(); joystick && !joystick->enabledInTree())
         joystick->isMoving = glm::length(body->velocity()) != 0;
 }
 

@@ -9,16 +9,16 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 class Vexa_Movement : public rs::Behaviour {
 public:
     float acceleration = 1000;   // N along the truck's forward while accelerating
     float turnSensitivity = 200; // degrees of yaw per pixel of horizontal drag per second of frame time
     float maxSpeed = 20;         // m/s at or above which no more force is applied
-    rs::Ref<rs::Rigidbody> rb;   // the truck's body; looked up on its own object when not set
+    rs::Ref<rs::RigidBody> rb;   // the truck's body; looked up on its own object when not set
 
     // Run-time state.
     rs::Vec3 lastMousePos{0};    // pixels, at the previous frame of the drag
@@ -29,7 +29,7 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
-    void Update() override;
-    void FixedUpdate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnPhysicsStep() override;
 };

@@ -20,7 +20,7 @@ void Vexa_PlayerServiceController::Reflect(Fields& f) {
         "onPumpTaken", onPumpTaken)("moneyFX", moneyFX);
 }
 
-void Vexa_PlayerServiceController::Awake() {
+void Vexa_PlayerServiceController::OnCreate() {
     Instance = this;
     peers::FindCounter(moneyCollectionPoint);
 }
@@ -35,7 +35,7 @@ void Vexa_PlayerServiceController::OnEnable() {
     peers::ListenToMoneyCollected(this, [this] { PlayCollectMoneyFX(); });
 }
 
-void Vexa_PlayerServiceController::Start() { carryingWheels.clear(); }
+void Vexa_PlayerServiceController::OnFirstFrame() { carryingWheels.clear(); }
 
 void Vexa_PlayerServiceController::GetItemToCarry(Service_Collectible* item) {
     if (!item) return;
@@ -44,7 +44,7 @@ void Vexa_PlayerServiceController::GetItemToCarry(Service_Collectible* item) {
         Transform* t = item->transform();
         t->SetParent(pumpHoldPoint ? pumpHoldPoint->transform() : nullptr);
         t->SetLocalPosition(Vec3(0));
-        t->SetLocalEulerAngles(Vec3(0));
+        t->SetLocalEuler(Vec3(0));
         currentHoldingPump = item;
         onPumpTaken.Invoke(item->itemType);
     } else if (item->itemType == ServiceTypes::Wheels) {
@@ -76,7 +76,7 @@ void Vexa_PlayerServiceController::UpdateCarryStack(bool isIncrement) {
 
 void Vexa_PlayerServiceController::GiveItem(Service_Collectible* item) {
     std::erase_if(carryingWheels, [item](const Ref<Service_Collectible>& w) { return w.Get() == item; });
-    Destroy(item->gameObject());
+    Destroy(item->sceneObject());
     UpdateCarryStack(false);
 }
 
@@ -96,7 +96,7 @@ void Vexa_PlayerServiceController::OnCompleteService(ServiceTypes) { peers::Earn
 void Vexa_PlayerServiceController::CollectMoney() { peers::EarnIncome(incomeRate); }
 
 void Vexa_PlayerServiceController::PlayCollectMoneyFX() {
-    if (ParticleSystem* fx = moneyFX.Get()) fx->Play();
+    if (ParticleEffect* fx = moneyFX.Get()) fx->Play();
 }
 
 RS_REGISTER_TYPE(Vexa_PlayerServiceController)

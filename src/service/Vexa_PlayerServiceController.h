@@ -8,10 +8,10 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "service/ServiceTypes.h"
 #include "service/Service_Collectible.h"
 
@@ -29,9 +29,9 @@ public:
     static constexpr int incomeRate = 10;           // income per money item handed over at the counter
 
     // Scene data.
-    rs::Ref<rs::GameObject> wheelHoldPoint;  // parent of the carried tyres
-    rs::Ref<rs::GameObject> pumpHoldPoint;   // parent of the carried nozzle
-    rs::Ref<rs::ParticleSystem> moneyFX;     // optional; played whenever income is earned
+    rs::Ref<rs::SceneObject> wheelHoldPoint;  // parent of the carried tyres
+    rs::Ref<rs::SceneObject> pumpHoldPoint;   // parent of the carried nozzle
+    rs::Ref<rs::ParticleEffect> moneyFX;     // optional; played whenever income is earned
 
     rs::Ref<Service_Collectible> currentHoldingPump;  // the nozzle while held; the fuel station clears it
 
@@ -47,9 +47,9 @@ public:
     rs::Ref<CollectionPoint> moneyCollectionPoint;  // the counter, found on creation
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
-    void Start() override;
+    void OnFirstFrame() override;
 
     // Takes an item from a station: a tyre onto the stack (capacity is the station's to check), or
     // the nozzle unless one is already held.

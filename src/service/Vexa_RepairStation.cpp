@@ -25,7 +25,7 @@ void Vexa_RepairStation::Reflect(Fields& f) {
     f("lift", lift)("liftAnim", liftAnim)("serviceType", serviceType)("indicatorPopup", indicatorPopup)("col", col);
 }
 
-void Vexa_RepairStation::Awake() { serviceType = GetComponent<Service_Type>(); }
+void Vexa_RepairStation::OnCreate() { serviceType = GetBehaviour<Service_Type>(); }
 
 void Vexa_RepairStation::OnEnable() {
     if (listening_) return;
@@ -37,7 +37,7 @@ void Vexa_RepairStation::OnEnable() {
     }
 }
 
-void Vexa_RepairStation::Start() { UpdateLift(); }
+void Vexa_RepairStation::OnFirstFrame() { UpdateLift(); }
 
 int Vexa_RepairStation::LiftDuration() const {
     return kSlowestLiftSeconds / (peers::UpgradeLevel(upgradeController) + 1);
@@ -45,20 +45,20 @@ int Vexa_RepairStation::LiftDuration() const {
 
 void Vexa_RepairStation::UpdateLift() {
     // Without an upgrade zone the bay has a single lift model among its own children.
-    GameObject* level = upgradeController.WasSet() ? peers::UpgradeCurrentObject(upgradeController) : gameObject();
-    Service_Lift* model = level ? level->GetComponentInChildren<Service_Lift>(true) : nullptr;
+    SceneObject* level = upgradeController.WasSet() ? peers::UpgradeCurrentObject(upgradeController) : sceneObject();
+    Service_Lift* model = level ? level->GetBehaviourInDescendants<Service_Lift>(true) : nullptr;
     if (!model) {
-        Log::Error(Cat("Vexa_RepairStation on \"", gameObject()->Path(), "\": no Service_Lift in the current level"));
+        Log::Error(Cat("Vexa_RepairStation on \"", sceneObject()->Path(), "\": no Service_Lift in the current level"));
         return;
     }
-    GameObject* oldHolder = lift.Get();
-    GameObject* newHolder = model->liftHolder.Get();
+    SceneObject* oldHolder = lift.Get();
+    SceneObject* newHolder = model->liftHolder.Get();
     // A car still on the old model moves over with its pose, instead of vanishing with that model.
     if (oldHolder && newHolder && oldHolder != newHolder) {
         std::vector<Transform*> cars;
         for (size_t i = 0; i < oldHolder->transform()->childCount(); ++i) {
             Transform* c = oldHolder->transform()->GetChild(i);
-            if (c->gameObject()->GetComponent<Vexa_TowableObject>()) cars.push_back(c);
+            if (c->sceneObject()->GetBehaviour<Vexa_TowableObject>()) cars.push_back(c);
         }
         for (Transform* c : cars) c->SetParent(newHolder->transform(), false);
     }
@@ -84,7 +84,7 @@ void Vexa_RepairStation::SetMeter(Vexa_TowableObject* to, float removed, bool sh
     RadialSegmentedMeter* meter = to ? to->wheelsMeter.Get() : nullptr;
     if (!meter) return;
     meter->removedSegments = removed;
-    meter->gameObject()->SetActive(shown);
+    meter->sceneObject()->SetActive(shown);
 }
 
 void Vexa_RepairStation::PlayLift(const char* state, float normalizedTime) const {
@@ -94,16 +94,16 @@ void Vexa_RepairStation::PlayLift(const char* state, float normalizedTime) const
 
 Routine Vexa_RepairStation::_StartRepair(Ref<Vexa_TowableObject> to) {
     if (BoxCollider* c = col.Get()) c->SetEnabled(true);
-    co_await WaitForSeconds(kPauseBeforeRaise);
+    co_await WaitSeconds(kPauseBeforeRaise);
     if (Vexa_TowableObject* car = to.Get())
-        if (Rigidbody* body = car->GetRB()) body->isKinematic = true;
+        if (RigidBody* body = car->GetRB()) body->isKinematic = true;
     float t = 0;
     const int duration = LiftDuration();
     PlayLift("Lift_Up", 0);
     SetMeter(to.Get(), 1, true);
     while (t < 1) {
         // A duration of 0 finishes in a single step.
-        t += duration > 0 ? Time::deltaTime() / static_cast<float>(duration) : math::kInfinity;
+        t += duration > 0 ? Time::step() / static_cast<float>(duration) : math::kInfinity;
         SetMeter(to.Get(), 1 - math::Clamp01(t), true);
         PlayLift("Lift_Up", t);
         co_await WaitFrame{};
@@ -117,7 +117,7 @@ Routine Vexa_RepairStation::_FinishRepair(Ref<Vexa_TowableObject> to) {
     const int duration = LiftDuration();
     SetMeter(to.Get(), 1, true);
     while (t < 1) {
-        t += duration > 0 ? Time::deltaTime() / static_cast<float>(duration) : math::kInfinity;
+        t += duration > 0 ? Time::step() / static_cast<float>(duration) : math::kInfinity;
         PlayLift("Lift_Up", 1 - t);
         SetMeter(to.Get(), 1 - math::Clamp01(t), true);
         co_await WaitFrame{};

@@ -10,8 +10,8 @@
 // upgrade swaps the lift model from under a car.
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 #include "platform/physics/BoxCollider.h"
@@ -24,16 +24,16 @@ class Vexa_TowableObject;
 class Vexa_RepairStation : public rs::Behaviour {
 public:
     rs::Ref<UnlockableUpgrades> upgradeController;  // scene data: the bay's upgrade zone
-    rs::Ref<rs::GameObject> lift;         // the current lift model's holder (set by UpdateLift); cars dock on it
+    rs::Ref<rs::SceneObject> lift;         // the current lift model's holder (set by UpdateLift); cars dock on it
     rs::Ref<rs::Animator> liftAnim;       // the current lift model's animator
     rs::Ref<Service_Type> serviceType;    // on the bay's own object, found on creation
-    rs::Ref<rs::GameObject> indicatorPopup;  // scene data: shown while a wheels car is on the hook
+    rs::Ref<rs::SceneObject> indicatorPopup;  // scene data: shown while a wheels car is on the hook
     rs::Ref<rs::BoxCollider> col;         // scene data: enabled from the start of a repair until the lift is down
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
-    void Start() override;
+    void OnFirstFrame() override;
 
     // The car has slid into place: raise the lift.
     void StartRepair(Vexa_TowableObject* to);

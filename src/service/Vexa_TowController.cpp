@@ -7,18 +7,18 @@ using namespace rs;
 
 void Vexa_TowController::Reflect(Fields& f) { f("startPoint", startPoint)("endPoint", endPoint); }
 
-void Vexa_TowController::Start() {
-    cursor = GetComponentInChildren<RopeCursor>();
+void Vexa_TowController::OnFirstFrame() {
+    cursor = GetBehaviourInDescendants<RopeCursor>();
     if (!cursor) {
-        Log::Error(Cat("Vexa_TowController on \"", gameObject()->Path(), "\": no RopeCursor among its children"));
+        Log::Error(Cat("Vexa_TowController on \"", sceneObject()->Path(), "\": no RopeCursor among its children"));
         return;
     }
-    rope = cursor->GetComponent<Rope>();
+    rope = cursor->GetBehaviour<Rope>();
     if (!rope) rope = cursor->target();
     if (Rope* r = rope.Get()) initLength = r->length();
 }
 
-void Vexa_TowController::FixedUpdate() {
+void Vexa_TowController::OnPhysicsStep() {
     RopeCursor* c = cursor.Get();
     if (!c || !startPoint || !endPoint) return;
     distance = glm::distance(startPoint->transform()->position(), endPoint->transform()->position());

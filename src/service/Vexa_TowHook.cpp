@@ -5,7 +5,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "service/Service_Type.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_RepairStation.h"
@@ -33,31 +33,31 @@ std::string Vexa_TowHook::ValidateFields() const {
     return {};
 }
 
-void Vexa_TowHook::Start() {
+void Vexa_TowHook::OnFirstFrame() {
     if (attachableHook) originalLocalPos = attachableHook->transform()->localPosition();
 }
 
 void Vexa_TowHook::OnTriggerEnter(Collider* other) {
     if (isHooked || IsAttaching() || !other) return;
-    Vexa_TowableObject* car = other->gameObject()->GetComponent<Vexa_TowableObject>();
+    Vexa_TowableObject* car = other->sceneObject()->GetBehaviour<Vexa_TowableObject>();
     if (!car || car->isHooked) return;
     car->isHooked = true;
-    attaching_ = car->gameObject();
-    attachRoutine_ = StartRoutine(_AttachToObject(car->gameObject()));
-    if (ParticleSystem* light = alarmLight.Get()) light->Play();
+    attaching_ = car->sceneObject();
+    attachRoutine_ = StartRoutine(_AttachToObject(car->sceneObject()));
+    if (ParticleEffect* light = alarmLight.Get()) light->Play();
     if (Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance)
         carrier->onHook.Invoke(car->type);
     currentState = States::Towing;
 }
 
 void Vexa_TowHook::SetHookKinematic(bool kinematic) const {
-    if (Rigidbody* body = attachableHook ? attachableHook->GetComponent<Rigidbody>() : nullptr)
+    if (RigidBody* body = attachableHook ? attachableHook->GetBehaviour<RigidBody>() : nullptr)
         body->isKinematic = kinematic;
 }
 
-Routine Vexa_TowHook::_AttachToObject(Ref<GameObject> go) {
+Routine Vexa_TowHook::_AttachToObject(Ref<SceneObject> go) {
     Transform* hook = attachableHook ? attachableHook->transform() : nullptr;
-    Vexa_TowableObject* car = go ? go->GetComponent<Vexa_TowableObject>() : nullptr;
+    Vexa_TowableObject* car = go ? go->GetBehaviour<Vexa_TowableObject>() : nullptr;
     if (!hook || !car) co_return;
 
     // Phase 1: the hook body flies to the car's target point, following it if it moves.
@@ -66,7 +66,7 @@ Routine Vexa_TowHook::_AttachToObject(Ref<GameObject> go) {
     Vec3 start = hook->position();
     Vec3 phase2Start = start;
     while (t < 1) {
-        t += 2 * Time::deltaTime();
+        t += 2 * Time::step();
         const Vec3 target = car->targetPoint ? car->targetPoint->transform()->position() : go->transform()->position();
         hook->SetPosition(math::Lerp(start, target, t));
         phase2Start = hook->position();
@@ -89,7 +89,7 @@ Routine Vexa_TowHook::_AttachToObject(Ref<GameObject> go) {
     // Phase 2: the car is lifted to the hanging point and turns to face away from the truck.
     Vec3 phase3HookStart = hook->localPosition();
     while (t < 1) {
-        t += Time::deltaTime();
+        t += Time::step();
         hook->SetPosition(math::Lerp(phase2Start, attachableMidPoint ? attachableMidPoint->transform()->position()
                                                                      : phase2Start,
                                      t));
@@ -97,7 +97,7 @@ Routine Vexa_TowHook::_AttachToObject(Ref<GameObject> go) {
         const Quat target = math::LookRotation(-transform()->forward());
         const float rate = math::Clamp(math::Angle(target, carT->rotation()) / kReferenceAngle, kMinRotationSpeed,
                                        kMaxRotationSpeed);
-        carT->SetRotation(math::Slerp(carT->rotation(), target, rate * Time::deltaTime()));
+        carT->SetRotation(math::Slerp(carT->rotation(), target, rate * Time::step()));
         phase3HookStart = hook->localPosition();
         co_await WaitFrame{};
         if (!go) {
@@ -108,13 +108,13 @@ Routine Vexa_TowHook::_AttachToObject(Ref<GameObject> go) {
 
     // Towed, the car is carried by the hierarchy alone.
     t = 0;
-    if (Rigidbody* body = car->GetRB()) Destroy(body);
+    if (RigidBody* body = car->GetRB()) Destroy(body);
     const Quat carRotationStart = carT->localRotation();
     const Quat carRotationEnd = math::Euler(kTowedLocalEuler);
 
     // Phase 3: hook body back to rest, car into the towing pose.
     while (t < 1) {
-        t += 2 * Time::deltaTime();
+        t += 2 * Time::step();
         hook->SetLocalPosition(math::Lerp(phase3HookStart, originalLocalPos, t));
         carT->SetLocalPosition(math::Lerp(carLocalStart, kTowedLocalPosition, t));
         carT->SetLocalRotation(math::Lerp(carRotationStart, carRotationEnd, t));
@@ -133,9 +133,9 @@ void Vexa_TowHook::SettleAttachNow() {
     if (!IsAttaching()) return;
     attachRoutine_.Stop();
     if (attachableHook) attachableHook->transform()->SetLocalPosition(originalLocalPos);
-    if (Vexa_TowableObject* car = attaching_ ? attaching_->GetComponent<Vexa_TowableObject>() : nullptr) {
+    if (Vexa_TowableObject* car = attaching_ ? attaching_->GetBehaviour<Vexa_TowableObject>() : nullptr) {
         // As after the second phase: the towed car has no body of its own.
-        if (Rigidbody* body = car->GetRB()) Destroy(body);
+        if (RigidBody* body = car->GetRB()) Destroy(body);
         car->ToggleBodyTrigger(false);
     }
     SetHookKinematic(false);
@@ -149,14 +149,14 @@ void Vexa_TowHook::AbandonGrab() {
     DetachObject();
 }
 
-void Vexa_TowHook::OnTriggerExit(Collider* other) {
+void Vexa_TowHook::OnTriggerLeave(Collider* other) {
     if (!other) return;
-    GameObject* station = other->gameObject();
-    if (!station->GetComponent<Vexa_RepairStation>() && !peers::IsFuelStation(station)) return;
+    SceneObject* station = other->sceneObject();
+    if (!station->GetBehaviour<Vexa_RepairStation>() && !peers::IsFuelStation(station)) return;
     if (!isHooked) return;
-    Vexa_TowableObject* car = attachedObject ? attachedObject->GetComponent<Vexa_TowableObject>() : nullptr;
+    Vexa_TowableObject* car = attachedObject ? attachedObject->GetBehaviour<Vexa_TowableObject>() : nullptr;
     if (!car || car->isDocked) return;
-    Service_Type* kind = station->GetComponent<Service_Type>();
+    Service_Type* kind = station->GetBehaviour<Service_Type>();
     if (!kind || kind->inUse || kind->type != car->type) return;
 
     SettleAttachNow();
@@ -168,7 +168,7 @@ void Vexa_TowHook::OnTriggerExit(Collider* other) {
 void Vexa_TowHook::DetachObject() {
     isHooked = false;
     currentState = States::Moving;
-    if (ParticleSystem* light = alarmLight.Get()) light->Stop();
+    if (ParticleEffect* light = alarmLight.Get()) light->Stop();
 }
 
 RS_REGISTER_TYPE(Vexa_TowHook)

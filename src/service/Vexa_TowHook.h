@@ -10,12 +10,12 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 
 namespace rs {
 class Collider;
@@ -26,27 +26,27 @@ public:
     enum class States { Moving = 0, Towing = 1, Climbing = 2 };
 
     // Scene data.
-    rs::Ref<rs::GameObject> attachableHook;      // the hook body (with its own rigid body) that holds the car
-    rs::Ref<rs::GameObject> attachableMidPoint;  // where the car is lifted to in the second phase
-    rs::Ref<rs::ParticleSystem> alarmLight;      // flashes from the grab until the car docks
+    rs::Ref<rs::SceneObject> attachableHook;      // the hook body (with its own rigid body) that holds the car
+    rs::Ref<rs::SceneObject> attachableMidPoint;  // where the car is lifted to in the second phase
+    rs::Ref<rs::ParticleEffect> alarmLight;      // flashes from the grab until the car docks
 
     // Run-time state.
-    rs::Ref<rs::GameObject> attachedObject;  // the car last grabbed; kept after release
+    rs::Ref<rs::SceneObject> attachedObject;  // the car last grabbed; kept after release
     rs::Vec3 originalLocalPos{0};            // rest position of the hook body, recorded on the first frame
     bool isHooked = false;                   // holding a car: from the end of the grab's first phase until docking
     States currentState = States::Moving;    // Towing from the grab, Moving after release
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
+    void OnFirstFrame() override;
     void OnTriggerEnter(rs::Collider* other) override;
-    void OnTriggerExit(rs::Collider* other) override;
+    void OnTriggerLeave(rs::Collider* other) override;
 
     // True while a grab's three phases are running.
     bool IsAttaching() const { return attachRoutine_.IsRunning(); }
 
 private:
-    rs::Routine _AttachToObject(rs::Ref<rs::GameObject> go);
+    rs::Routine _AttachToObject(rs::Ref<rs::SceneObject> go);
     void DetachObject();
     // Ends a grab that is still running, leaving hook and car as its end would.
     void SettleAttachNow();
@@ -55,7 +55,7 @@ private:
     void SetHookKinematic(bool kinematic) const;
 
     rs::RoutineHandle attachRoutine_;
-    rs::Ref<rs::GameObject> attaching_;  // the car of the running grab
+    rs::Ref<rs::SceneObject> attaching_;  // the car of the running grab
 };
 
 RS_ENUM_NAMES(Vexa_TowHook::States, "Moving", "Towing", "Climbing")

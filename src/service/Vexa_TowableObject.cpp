@@ -7,7 +7,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "service/Vexa_GameController.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_RepairStation.h"
@@ -37,17 +37,17 @@ void Vexa_TowableObject::Reflect(Fields& f) {
     f("fuelMeter", fuelMeter)("smoke", smoke)("smokeTrail", smokeTrail);
 }
 
-void Vexa_TowableObject::Awake() {
-    rb = GetComponent<Rigidbody>();
-    agent = GetComponent<NavMeshAgent>();
-    anim = GetComponent<Animator>();
+void Vexa_TowableObject::OnCreate() {
+    rb = GetBehaviour<RigidBody>();
+    agent = GetBehaviour<NavigationAgent>();
+    anim = GetBehaviour<Animator>();
 }
 
-void Vexa_TowableObject::Start() { Initialize(); }
+void Vexa_TowableObject::OnFirstFrame() { Initialize(); }
 
-void Vexa_TowableObject::Update() {
-    NavMeshAgent* a = agent.Get();
-    if (!a || !a->isActiveAndEnabled() || a->pathPending() || a->remainingDistance() > a->stoppingDistance) return;
+void Vexa_TowableObject::OnFrame() {
+    NavigationAgent* a = agent.Get();
+    if (!a || !a->enabledInTree() || a->pathPending() || a->remainingDistance() > a->stoppingDistance) return;
     if (canBreakdown)
         Breakdown();
     else if (hasPaid)
@@ -56,9 +56,9 @@ void Vexa_TowableObject::Update() {
 
 void Vexa_TowableObject::Initialize() {
     wheels.clear();
-    if (GameObject* holder = wheelsHolder.Get())
+    if (SceneObject* holder = wheelsHolder.Get())
         for (size_t i = 0; i < holder->transform()->childCount(); ++i)
-            wheels.emplace_back(holder->transform()->GetChild(i)->gameObject());
+            wheels.emplace_back(holder->transform()->GetChild(i)->sceneObject());
 
     if (colorPalettes.empty()) return;
     const int p = Random::Range(0, static_cast<int>(colorPalettes.size()));
@@ -72,10 +72,10 @@ void Vexa_TowableObject::Initialize() {
     }
 }
 
-void Vexa_TowableObject::ActivateAgent(GameObject* point, int pointIndex) {
-    NavMeshAgent* a = agent.Get();
+void Vexa_TowableObject::ActivateAgent(SceneObject* point, int pointIndex) {
+    NavigationAgent* a = agent.Get();
     if (!a) {
-        Log::Error(Cat("Vexa_TowableObject on \"", gameObject()->Path(), "\": no NavMeshAgent to drive with"));
+        Log::Error(Cat("Vexa_TowableObject on \"", sceneObject()->Path(), "\": no NavigationAgent to drive with"));
         return;
     }
     a->SetEnabled(true);
@@ -84,18 +84,18 @@ void Vexa_TowableObject::ActivateAgent(GameObject* point, int pointIndex) {
         canBreakdown = true;
         breakdownSlotIndex = pointIndex;
     } else {
-        GameObject* to = Tagged(isStaffTaskCompleted ? "Cashier" : "Finish");
+        SceneObject* to = Tagged(isStaffTaskCompleted ? "Cashier" : "Finish");
         if (!to) return;
         destination = to->transform()->position();
     }
     a->SetDestination(destination);
 }
 
-Rigidbody* Vexa_TowableObject::GetRB() const { return rb.Get(); }
+RigidBody* Vexa_TowableObject::GetRB() const { return rb.Get(); }
 
-Rigidbody* Vexa_TowableObject::SetRB() {
+RigidBody* Vexa_TowableObject::SetRB() {
     if (!rb) {
-        Rigidbody* body = gameObject()->AddComponent<Rigidbody>();
+        RigidBody* body = sceneObject()->AddBehaviour<RigidBody>();
         body->mass = kRebuiltBodyMass;
         rb = body;
     }
@@ -105,7 +105,7 @@ Rigidbody* Vexa_TowableObject::SetRB() {
 void Vexa_TowableObject::Breakdown() {
     DeactivateAgent();
     // Let go by the agent the body would roll on at its arrival speed; a broken-down car stops.
-    if (Rigidbody* body = rb.Get()) {
+    if (RigidBody* body = rb.Get()) {
         body->SetVelocity(Vec3(0));
         body->SetAngularVelocity(Vec3(0));
     }
@@ -114,18 +114,18 @@ void Vexa_TowableObject::Breakdown() {
     SetShown(hookAreaIndicator, true);
     SetShown(requirementPrompt, true);
     if (peers::CurrentSequenceStep() == 0) {
-        peers::AddToSequenceStepAt(1, gameObject());
+        peers::AddToSequenceStepAt(1, sceneObject());
         peers::CompleteSequenceStep(0);
     }
     if (type == ServiceTypes::Fuel && peers::CurrentSequenceStep() == 6) {
-        peers::AddToSequenceStepAt(7, gameObject());
+        peers::AddToSequenceStepAt(7, sceneObject());
         peers::CompleteSequenceStep(6);
     }
-    if (ParticleSystem* s = smoke.Get()) s->Play();
+    if (ParticleEffect* s = smoke.Get()) s->Play();
 }
 
 void Vexa_TowableObject::GetHooked() {
-    if (Rigidbody* body = GetRB()) {
+    if (RigidBody* body = GetRB()) {
         body->useGravity = false;
         body->isKinematic = true;
     }
@@ -142,18 +142,18 @@ void Vexa_TowableObject::GetHooked() {
 
 void Vexa_TowableObject::DockAtStation(Transform* station) {
     isDocked = true;
-    if (Rigidbody* body = rb.Get()) body->isKinematic = true;
-    dockedStation = station ? station->gameObject() : nullptr;
+    if (RigidBody* body = rb.Get()) body->isKinematic = true;
+    dockedStation = station ? station->sceneObject() : nullptr;
     if (station && type == ServiceTypes::Fuel) {
         transform()->SetParent(station);
         StartRoutine(MoveTo(kFuelDockPosition, kFuelDockEuler));
-        peers::FuelStationDocked(station->gameObject());
+        peers::FuelStationDocked(station->sceneObject());
     } else if (station && type == ServiceTypes::Wheels) {
-        Vexa_RepairStation* bay = station->gameObject()->GetComponent<Vexa_RepairStation>();
-        GameObject* lift = bay ? bay->lift.Get() : nullptr;
+        Vexa_RepairStation* bay = station->sceneObject()->GetBehaviour<Vexa_RepairStation>();
+        SceneObject* lift = bay ? bay->lift.Get() : nullptr;
         if (!lift)
-            Log::Error(Cat("Vexa_TowableObject on \"", gameObject()->Path(), "\": the bay \"",
-                           station->gameObject()->Path(), "\" has no lift; docking on the bay itself"));
+            Log::Error(Cat("Vexa_TowableObject on \"", sceneObject()->Path(), "\": the bay \"",
+                           station->sceneObject()->Path(), "\" has no lift; docking on the bay itself"));
         transform()->SetParent(lift ? lift->transform() : station);
         StartRoutine(MoveTo(kLiftDockPosition, kLiftDockEuler));
         if (bay) {
@@ -163,18 +163,18 @@ void Vexa_TowableObject::DockAtStation(Transform* station) {
     }
     if (Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance)
         carrier->onHookRelease.Invoke(type);
-    if (ParticleSystem* s = smokeTrail.Get()) s->Stop();
-    if (ParticleSystem* s = smoke.Get()) s->Stop();
+    if (ParticleEffect* s = smokeTrail.Get()) s->Stop();
+    if (ParticleEffect* s = smoke.Get()) s->Stop();
 }
 
 Routine Vexa_TowableObject::MoveTo(Vec3 endPosition, Vec3 endEuler) {
     Transform* t = transform();
     const Vec3 startPosition = t->localPosition();
-    const Quat startRotation = math::Euler(t->localEulerAngles());
+    const Quat startRotation = math::Euler(t->localEuler());
     const Quat endRotation = math::Euler(endEuler);
     float progress = 0;
     while (progress < 1) {
-        progress += Time::deltaTime() / kSlideSeconds;
+        progress += Time::step() / kSlideSeconds;
         const float k = math::Clamp01(progress);
         t->SetLocalPosition(math::Lerp(startPosition, endPosition, k));
         t->SetLocalRotation(math::Lerp(startRotation, endRotation, k));
@@ -184,25 +184,25 @@ Routine Vexa_TowableObject::MoveTo(Vec3 endPosition, Vec3 endEuler) {
 }
 
 void Vexa_TowableObject::SetReadyToService() {
-    GameObject* station = dockedStation.Get();
+    SceneObject* station = dockedStation.Get();
     if (!station) return;
     if (type == ServiceTypes::Fuel) {
         peers::FuelStationEnablePump(station, this);
     } else if (type == ServiceTypes::Wheels) {
-        if (Vexa_RepairStation* bay = station->GetComponent<Vexa_RepairStation>()) bay->StartRepair(this);
+        if (Vexa_RepairStation* bay = station->GetBehaviour<Vexa_RepairStation>()) bay->StartRepair(this);
     }
 }
 
 void Vexa_TowableObject::DeactivateAgent() {
-    if (NavMeshAgent* a = agent.Get()) a->SetEnabled(false);
+    if (NavigationAgent* a = agent.Get()) a->SetEnabled(false);
 }
 
 void Vexa_TowableObject::ToggleTrigger(bool toggle) {
-    if (BoxCollider* box = GetComponent<BoxCollider>()) box->isTrigger = toggle;
+    if (BoxCollider* box = GetBehaviour<BoxCollider>()) box->isTrigger = toggle;
 }
 
 void Vexa_TowableObject::ToggleBodyTrigger(bool toggle) {
-    if (BoxCollider* box = bodyMesh ? bodyMesh->GetComponent<BoxCollider>() : nullptr) box->isTrigger = toggle;
+    if (BoxCollider* box = bodyMesh ? bodyMesh->GetBehaviour<BoxCollider>() : nullptr) box->isTrigger = toggle;
 }
 
 void Vexa_TowableObject::InitiateService() {
@@ -211,25 +211,25 @@ void Vexa_TowableObject::InitiateService() {
 
 void Vexa_TowableObject::TossWheels() {
     for (size_t i = 0; i < wheels.size(); ++i) {
-        GameObject* wheel = wheels[i].Get();
+        SceneObject* wheel = wheels[i].Get();
         if (!wheel) continue;
         Transform* wt = wheel->transform();
         // The old wheel drops away as a loose copy; the slot itself stays on the car, empty.
-        GameObject* loose = Instantiate(wheel, wt->position(), wt->rotation());
+        SceneObject* loose = Clone(wheel, wt->position(), wt->rotation());
         if (loose) {
-            loose->transform()->SetLocalScale(wt->lossyScale());
+            loose->transform()->SetLocalScale(wt->worldScale());
             peers::StripWheelSlot(loose);
-            auto* box = loose->AddComponent<BoxCollider>();
+            auto* box = loose->AddBehaviour<BoxCollider>();
             box->isTrigger = false;
             // Fit the box to the wheel's mesh, so it rolls off rather than resting on a unit cube.
-            if (auto* filter = loose->GetComponent<MeshFilter>(); filter && filter->drawnMesh()) {
+            if (auto* filter = loose->GetBehaviour<MeshFilter>(); filter && filter->drawnMesh()) {
                 const Bounds& b = filter->drawnMesh()->bounds();
                 if (b.extents != Vec3(0)) {
                     box->center = b.center;
                     box->size = b.size();
                 }
             }
-            loose->AddComponent<Rigidbody>();
+            loose->AddBehaviour<RigidBody>();
             Destroy(loose, kTossedWheelSeconds);
         }
         peers::RemoveWheel(wheel, static_cast<int>(i));
@@ -243,8 +243,8 @@ void Vexa_TowableObject::ReplaceWheel(int i) {
     // Finish once: a fitting before the wheels came off, or after the repair was finished, must
     // not lower the lift (again) under the car.
     if (wheelsToReplaceCount > 0 && wheelsReplacedCount >= wheelsToReplaceCount && !isStaffTaskCompleted) {
-        GameObject* station = dockedStation.Get();
-        if (Vexa_RepairStation* bay = station ? station->GetComponent<Vexa_RepairStation>() : nullptr)
+        SceneObject* station = dockedStation.Get();
+        if (Vexa_RepairStation* bay = station ? station->GetBehaviour<Vexa_RepairStation>() : nullptr)
             bay->FinishRepair(this);
         isStaffTaskCompleted = true;
     }
@@ -263,18 +263,18 @@ void Vexa_TowableObject::WalkAway() {
 
 void Vexa_TowableObject::SpawnTip() {
     Vexa_GameController* dispatcher = Vexa_GameController::Instance;
-    GameObject* templ = dispatcher ? dispatcher->collectibleMoneyTemplate.Get() : nullptr;
+    SceneObject* templ = dispatcher ? dispatcher->collectibleMoneyTemplate.Get() : nullptr;
     if (!templ) {
         if (repairLevel > 0)
-            Log::Error(Cat("Vexa_TowableObject on \"", gameObject()->Path(),
+            Log::Error(Cat("Vexa_TowableObject on \"", sceneObject()->Path(),
                            "\": no money template on the dispatcher; no tips dropped"));
         return;
     }
     const Vec3 at = transform()->position();
     for (int i = 0; i < 3 * repairLevel; ++i) {
-        GameObject* tip = Instantiate(templ);
+        SceneObject* tip = Clone(templ);
         if (!tip) continue;
-        const Vec2 u = Random::insideUnitCircle();
+        const Vec2 u = Random::PointInUnitCircle();
         tip->transform()->SetPosition({at.x + 2 + 2 * u.x, at.y, at.z + 2 + 2 * u.y});
         tip->transform()->SetLocalScale(tip->transform()->localScale() * 2.0f);
     }
@@ -283,27 +283,27 @@ void Vexa_TowableObject::SpawnTip() {
 Routine Vexa_TowableObject::_HappyEnding() {
     if (SpriteRenderer* icon = requirementIconRenderer.Get()) icon->sprite = happyIcon;
     SetShown(requirementPrompt, true);
-    co_await WaitForSeconds(kHappySeconds);
+    co_await WaitSeconds(kHappySeconds);
     SetShown(requirementPrompt, false);
 }
 
 void Vexa_TowableObject::PayAtCounter() {
-    if (GameObject* finish = Tagged("Finish")) {
+    if (SceneObject* finish = Tagged("Finish")) {
         destination = finish->transform()->position();
-        if (NavMeshAgent* a = agent.Get(); a && a->isActiveAndEnabled()) a->SetDestination(destination);
+        if (NavigationAgent* a = agent.Get(); a && a->enabledInTree()) a->SetDestination(destination);
     }
     hasPaid = true;
 }
 
-void Vexa_TowableObject::Vanish() { Destroy(gameObject()); }
+void Vexa_TowableObject::Vanish() { Destroy(sceneObject()); }
 
-void Vexa_TowableObject::SetShown(const Ref<GameObject>& g, bool shown) const {
-    if (GameObject* o = g.Get()) o->SetActive(shown);
+void Vexa_TowableObject::SetShown(const Ref<SceneObject>& g, bool shown) const {
+    if (SceneObject* o = g.Get()) o->SetActive(shown);
 }
 
-GameObject* Vexa_TowableObject::Tagged(const char* tag) const {
-    GameObject* g = Engine::Current().FindWithTag(tag);
-    if (!g) Log::Error(Cat("Vexa_TowableObject on \"", gameObject()->Path(), "\": no object tagged \"", tag, "\""));
+SceneObject* Vexa_TowableObject::Tagged(const char* tag) const {
+    SceneObject* g = Engine::Current().FindFirstWithTag(tag);
+    if (!g) Log::Error(Cat("Vexa_TowableObject on \"", sceneObject()->Path(), "\": no object tagged \"", tag, "\""));
     return g;
 }
 

@@ -13,14 +13,14 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
-#include "platform/fx/ParticleSystem.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/fx/ParticleEffect.h"
+#include "platform/navigation/NavigationAgent.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/Texture.h"
@@ -33,28 +33,28 @@ class Vexa_TowableObject : public rs::Behaviour {
 public:
     // ---- scene data and state other classes read ---------------------------------------------
     ServiceTypes type = ServiceTypes::Wheels;      // what the customer needs
-    rs::Ref<rs::GameObject> targetPoint;           // where the tow hook takes hold
+    rs::Ref<rs::SceneObject> targetPoint;           // where the tow hook takes hold
     bool isHooked = false;                         // set by the hook at the grab; never cleared
-    rs::Ref<rs::GameObject> bodyMesh;              // the body, whose box is a trigger while the car is grabbed
-    rs::Ref<rs::GameObject> dockedStation;         // the station it docked at
+    rs::Ref<rs::SceneObject> bodyMesh;              // the body, whose box is a trigger while the car is grabbed
+    rs::Ref<rs::SceneObject> dockedStation;         // the station it docked at
     bool isDocked = false;                         // from docking on; never cleared
     bool isStaffTaskCompleted = false;             // the service is done: pays at the counter on the way out
     bool hasPaid = false;                          // paid at the counter; heading for the exit
     std::vector<rs::Ref<rs::Texture>> colorPalettes;    // paint variants; one is drawn per car
     std::vector<rs::Ref<rs::MeshRenderer>> carParts;    // painted parts (material slots 0 and 1)
     int repairLevel = 1;                           // tips = 3 × repairLevel; the bay's level + 1 on docking there
-    rs::Ref<rs::GameObject> requirementPrompt;     // bubble over the car
+    rs::Ref<rs::SceneObject> requirementPrompt;     // bubble over the car
     rs::Ref<rs::SpriteRenderer> requirementIconRenderer;  // icon in the bubble
     rs::Ref<rs::Texture> happyIcon;                // shown in the bubble as the car leaves
-    rs::Ref<rs::GameObject> hookAreaIndicator;     // marks where the hook can grab the car
-    rs::Ref<rs::GameObject> wheelsHolder;          // its children are the wheel slots
-    std::vector<rs::Ref<rs::GameObject>> wheels;   // children of wheelsHolder, built on the first frame
-    std::vector<rs::Ref<rs::GameObject>> wheelsPrompts;  // [i] marks wheel i as missing; may be none
+    rs::Ref<rs::SceneObject> hookAreaIndicator;     // marks where the hook can grab the car
+    rs::Ref<rs::SceneObject> wheelsHolder;          // its children are the wheel slots
+    std::vector<rs::Ref<rs::SceneObject>> wheels;   // children of wheelsHolder, built on the first frame
+    std::vector<rs::Ref<rs::SceneObject>> wheelsPrompts;  // [i] marks wheel i as missing; may be none
     rs::Ref<rs::RadialSegmentedMeter> wheelsMeter; // shown while the bay's lift moves
     rs::Ref<Service_GasTank> gasTank;              // the fuel filler point
     rs::Ref<rs::RadialSegmentedMeter> fuelMeter;   // filled while fuel is pumped
-    rs::Ref<rs::ParticleSystem> smoke;             // while broken down
-    rs::Ref<rs::ParticleSystem> smokeTrail;        // stopped on docking
+    rs::Ref<rs::ParticleEffect> smoke;             // while broken down
+    rs::Ref<rs::ParticleEffect> smokeTrail;        // stopped on docking
 
     // ---- run-time state ------------------------------------------------------------------------
     bool canBreakdown = false;      // sent to a breakdown point and not yet broken down there
@@ -62,21 +62,21 @@ public:
     rs::Vec3 destination{0};        // the navigation destination last given (world, m)
     int wheelsToReplaceCount = 0;   // wheels taken off
     int wheelsReplacedCount = 0;    // wheels fitted
-    rs::Ref<rs::Rigidbody> rb;      // removed while towed, added again on leaving
-    rs::Ref<rs::NavMeshAgent> agent;
+    rs::Ref<rs::RigidBody> rb;      // removed while towed, added again on leaving
+    rs::Ref<rs::NavigationAgent> agent;
     rs::Ref<rs::Animator> anim;
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
-    void Start() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     // Sends the car to `point` (remembering `pointIndex` as its breakdown slot) or, with no point,
     // to the cashier when its service is done and to the exit otherwise.
-    void ActivateAgent(rs::GameObject* point, int pointIndex);
-    rs::Rigidbody* GetRB() const;
+    void ActivateAgent(rs::SceneObject* point, int pointIndex);
+    rs::RigidBody* GetRB() const;
     // The rigid body, added again (1000 kg) if it was removed.
-    rs::Rigidbody* SetRB();
+    rs::RigidBody* SetRB();
     // End of the grab's first phase: the car stops being a customer at a breakdown point.
     void GetHooked();
     void DockAtStation(rs::Transform* station);
@@ -99,6 +99,6 @@ private:
     void TossWheels();
     rs::Routine _HappyEnding();
     void SpawnTip();
-    void SetShown(const rs::Ref<rs::GameObject>& g, bool shown) const;
-    rs::GameObject* Tagged(const char* tag) const;
+    void SetShown(const rs::Ref<rs::SceneObject>& g, bool shown) const;
+    rs::SceneObject* Tagged(const char* tag) const;
 };

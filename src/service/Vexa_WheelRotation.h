@@ -3,15 +3,15 @@
 // turns by as many degrees per physics step as the reference moved in metres per second over the
 // last frame. A frame without time passing (time scale 0) keeps the previous speed.
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "service/ObjectRotatorScript.h"
 
 class Vexa_WheelRotation : public rs::Behaviour {
 public:
-    rs::Ref<rs::GameObject> referenceObject;  // scene data: whose motion drives the wheel
+    rs::Ref<rs::SceneObject> referenceObject;  // scene data: whose motion drives the wheel
 
     // Run-time state.
     rs::Vec3 previousPosition{0};  // the reference's world position at the previous frame
@@ -19,9 +19,9 @@ public:
     rs::Ref<ObjectRotatorScript> rotator;  // on the same object, found on creation
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
-    void Start() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     float GetCurrentSpeed() const { return speed; }
 };

@@ -4,7 +4,7 @@
 
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/Asset.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 class AnimationArray : public rs::Asset {
 public:

@@ -1,7 +1,7 @@
 #pragma once
 // A float field that holds either its own constant or a shared FloatVariable. Writing through a
 // shared reference changes the value for every holder of that variable.
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class Fields;

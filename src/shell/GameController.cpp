@@ -11,7 +11,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Physics.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "shell/FloatVariable.h"
 #include "shell/GameManager.h"
@@ -28,39 +28,39 @@ void GameController::Reflect(Fields& f) {
         "gravity", gravity)("ui", ui)("timeElapsed", timeElapsed)("OnLevelLoad", OnLevelLoad);
 }
 
-void GameController::Awake() {
+void GameController::OnCreate() {
     Instance = this;
-    manager = GetComponentInParent<GameManager>();
-    ui = manager ? manager->GetComponentInChildren<UIController>() : nullptr;
-    if (Application::targetFrameRate() != 60) Application::SetTargetFrameRate(60);
+    manager = GetBehaviourInAncestors<GameManager>();
+    ui = manager ? manager->GetBehaviourInDescendants<UIController>() : nullptr;
+    if (Game::targetFrameRate() != 60) Game::SetTargetFrameRate(60);
 }
 
-void GameController::Start() {
+void GameController::OnFirstFrame() {
     LoadPlayerData();
     LoadLevelData();
     if (ui) ui->UpdateLevelStats();
     if (glm::dot(gravity, gravity) >= 1e-10f) Physics::SetGravity(gravity);
 }
 
-void GameController::Update() {
+void GameController::OnFrame() {
     if (FloatVariable* t = timeElapsed.Get()) {
-        t->Value += Time::deltaTime();
+        t->Value += Time::step();
     } else if (!reportedNoTimer_) {
         reportedNoTimer_ = true;
-        Log::Error("GameController on \"" + gameObject()->Path() + "\": timeElapsed is not assigned");
+        Log::Error("GameController on \"" + sceneObject()->Path() + "\": timeElapsed is not assigned");
     }
-    if (Input::GetKeyDown(Key::F1)) RestartLevel();
-    if (Input::GetKeyDown(Key::F2)) SaveGameData();
+    if (Input::KeyPressed(Key::F1)) RestartLevel();
+    if (Input::KeyPressed(Key::F2)) SaveGameData();
 }
 
 // A phone app is usually killed in the background rather than quit, so settle the store then.
-void GameController::OnApplicationPause(bool paused) {
-    if (paused) PlayerPrefs::Save();
+void GameController::OnPause(bool paused) {
+    if (paused) Preferences::Save();
 }
 
 void GameController::RestartLevel() { CallRestart(); }
 
-void GameController::CallRestart() { SceneManager::LoadScene(SceneManager::activeSceneBuildIndex()); }
+void GameController::CallRestart() { BuildList::LoadScene(BuildList::activeSceneBuildIndex()); }
 
 void GameController::LevelComplete(bool starsPanel, int stars) {
     if (ui) ui->ActivateLevelComplete(starsPanel, stars);
@@ -80,30 +80,30 @@ void GameController::IncrementMoney(int income) {
 void GameController::UpdateHighScore(int score) { highScore = score; }
 
 void GameController::SaveGameData() {
-    PlayerPrefs::SetInt("currentLevel", currentLevel);
-    PlayerPrefs::SetInt("progressedLevels", progressedLevels);
-    PlayerPrefs::SetInt("currentMoney", currentMoney);
-    PlayerPrefs::SetInt("highScore", highScore);
+    Preferences::SetInt("currentLevel", currentLevel);
+    Preferences::SetInt("progressedLevels", progressedLevels);
+    Preferences::SetInt("currentMoney", currentMoney);
+    Preferences::SetInt("highScore", highScore);
 }
 
 void GameController::LoadPlayerData() {
-    if (PlayerPrefs::HasKey("currentLevel")) {
-        currentLevel = PlayerPrefs::GetInt("currentLevel", 0);
-        progressedLevels = PlayerPrefs::GetInt("progressedLevels", 0);
-        currentMoney = PlayerPrefs::GetInt("currentMoney", 0);
-        highScore = PlayerPrefs::GetInt("highScore", 0);
+    if (Preferences::HasKey("currentLevel")) {
+        currentLevel = Preferences::GetInt("currentLevel", 0);
+        progressedLevels = Preferences::GetInt("progressedLevels", 0);
+        currentMoney = Preferences::GetInt("currentMoney", 0);
+        highScore = Preferences::GetInt("highScore", 0);
     } else {
         SaveGameData();  // first run: the scene's values become the saved ones
     }
     GameManager* m = manager.Get();
     UIController* u = ui.Get();
-    if (PlayerPrefs::HasKey("canSFX")) {
-        bool on = PlayerPrefs::GetInt("canSFX") == 1;
+    if (Preferences::HasKey("canSFX")) {
+        bool on = Preferences::GetInt("canSFX") == 1;
         if (m) m->canSFX = on;
         if (u) GameManager::ShowOffMarker(u->sfxBtn, !on);
     }
-    if (PlayerPrefs::HasKey("canVibrate")) {
-        bool on = PlayerPrefs::GetInt("canVibrate") == 1;
+    if (Preferences::HasKey("canVibrate")) {
+        bool on = Preferences::GetInt("canVibrate") == 1;
         if (m) m->canVibrate = on;
         if (u) GameManager::ShowOffMarker(u->vibrationBtn, !on);
     }
@@ -111,23 +111,23 @@ void GameController::LoadPlayerData() {
 }
 
 void GameController::LoadLevelData() {
-    int active = SceneManager::activeSceneBuildIndex();
+    int active = BuildList::activeSceneBuildIndex();
     // The boot scene (0) never counts as played. A first run started straight in a playable scene
     // remembers that scene; a first run through the boot scene remembers scene 1.
     if (active > 0)
-        PlayerPrefs::SetInt("LastScene", active);
-    else if (!PlayerPrefs::HasKey("LastScene"))
-        PlayerPrefs::SetInt("LastScene", 1);
-    if (LevelLoader* loader = GetComponent<LevelLoader>()) loader->LoadLevel();
+        Preferences::SetInt("LastScene", active);
+    else if (!Preferences::HasKey("LastScene"))
+        Preferences::SetInt("LastScene", 1);
+    if (LevelLoader* loader = GetBehaviour<LevelLoader>()) loader->LoadLevel();
 }
 
 void GameController::LoadNextLevel() {
-    const int n = SceneManager::sceneCountInBuildSettings();
+    const int n = BuildList::sceneCount();
     if (progressedLevels <= n - 1) {
         LoadPlayable(currentLevel);
         return;
     }
-    const int active = SceneManager::activeSceneBuildIndex();
+    const int active = BuildList::activeSceneBuildIndex();
     if (replayState == ReplayStates::Random) {
         // Any scene from 2 up other than the active one, in one draw, so the choice always ends.
         std::vector<int> choices;
@@ -155,7 +155,7 @@ void GameController::SwitchMode(int buildIndex) {
 }
 
 void GameController::LoadPlayable(int buildIndex) {
-    const int n = SceneManager::sceneCountInBuildSettings();
+    const int n = BuildList::sceneCount();
     if (n < 2) {
         Log::Error("GameController: the build has no playable scene to load");
         return;
@@ -165,7 +165,7 @@ void GameController::LoadPlayable(int buildIndex) {
                        "); loading scene 1"));
         buildIndex = 1;
     }
-    SceneManager::LoadScene(buildIndex);
+    BuildList::LoadScene(buildIndex);
 }
 
 RS_REGISTER_TYPE(GameController)

@@ -6,7 +6,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 
 class FloatVariable;
@@ -35,10 +35,10 @@ public:
     rs::Event<> OnLevelLoad;             // raised once the saved data is loaded
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
-    void Start() override;
-    void Update() override;
-    void OnApplicationPause(bool paused) override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnPause(bool paused) override;
 
     void RestartLevel();
     void LevelComplete(bool starsPanel, int stars);

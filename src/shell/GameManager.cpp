@@ -18,26 +18,26 @@ void GameManager::Reflect(Fields& f) {
         "canSFX", canSFX)("canVibrate", canVibrate);
 }
 
-void GameManager::Awake() {
-    ui = GetComponentInChildren<UIController>();
-    hapticManager = GetComponentInChildren<Quorl_HapticManager>();
-    audioManager = GetComponentInChildren<Quorl_AudioManager>();
-    gc = FindObjectOfType<GameController>();
+void GameManager::OnCreate() {
+    ui = GetBehaviourInDescendants<UIController>();
+    hapticManager = GetBehaviourInDescendants<Quorl_HapticManager>();
+    audioManager = GetBehaviourInDescendants<Quorl_AudioManager>();
+    gc = FindFirst<GameController>();
 }
 
 void GameManager::ToggleSFX() {
     canSFX = !canSFX;
     if (ui) ShowOffMarker(ui->sfxBtn, !canSFX);
-    PlayerPrefs::SetInt("canSFX", canSFX ? 1 : 0);
+    Preferences::SetInt("canSFX", canSFX ? 1 : 0);
 }
 
 void GameManager::ToggleVibrations() {
     canVibrate = !canVibrate;
     if (ui) ShowOffMarker(ui->vibrationBtn, !canVibrate);
-    PlayerPrefs::SetInt("canVibrate", canVibrate ? 1 : 0);
+    Preferences::SetInt("canVibrate", canVibrate ? 1 : 0);
 }
 
-void GameManager::ShowOffMarker(GameObject* button, bool show) {
+void GameManager::ShowOffMarker(SceneObject* button, bool show) {
     if (!button) {
         Log::Error("Reference object not assigned.");
         return;
@@ -47,7 +47,7 @@ void GameManager::ShowOffMarker(GameObject* button, bool show) {
         Log::Error("settings button \"" + button->Path() + "\" has no off marker (child 1)");
         return;
     }
-    marker->gameObject()->SetActive(show);
+    marker->sceneObject()->SetActive(show);
 }
 
 RS_REGISTER_TYPE(GameManager)

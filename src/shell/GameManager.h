@@ -2,11 +2,11 @@
 // On the root of the shell's hierarchy: owns the two user settings (sound effects, vibration) and
 // toggles them, keeping each settings button's off marker (its child 1) in step.
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class Fields;
-class GameObject;
+class SceneObject;
 }  // namespace rs
 class GameController;
 class Quorl_AudioManager;
@@ -24,11 +24,11 @@ public:
     bool canVibrate = true;  // vibration on
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
 
     void ToggleSFX();
     void ToggleVibrations();
 
     // Shows or hides a settings button's off marker (child 1); a button without one is reported.
-    static void ShowOffMarker(rs::GameObject* button, bool show);
+    static void ShowOffMarker(rs::SceneObject* button, bool show);
 };

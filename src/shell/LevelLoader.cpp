@@ -4,15 +4,15 @@
 #include "platform/core/Event.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/Reflect.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 
 using namespace rs;
 
 void LevelLoader::LoadLevel() {
     // Without a record this is a first run: the first playable scene.
-    int index = PlayerPrefs::GetInt("LastScene", 1);
-    const int n = SceneManager::sceneCountInBuildSettings();
+    int index = Preferences::GetInt("LastScene", 1);
+    const int n = BuildList::sceneCount();
     if (n < 2) {
         Log::Error("LevelLoader: the build has no playable scene to load");
         return;
@@ -22,7 +22,7 @@ void LevelLoader::LoadLevel() {
                        "); loading scene 1"));
         index = 1;
     }
-    SceneManager::LoadScene(index);
+    BuildList::LoadScene(index);
 }
 
 RS_REGISTER_TYPE(LevelLoader)

@@ -3,12 +3,12 @@
 #include <vector>
 
 #include "platform/core/Asset.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 
 class ListVariable : public rs::Asset {
 public:
-    std::vector<rs::Ref<rs::GameObject>> Notes;
+    std::vector<rs::Ref<rs::SceneObject>> Notes;
 
     void Reflect(rs::Fields& f) override;
 };

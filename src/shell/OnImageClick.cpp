@@ -6,6 +6,6 @@ using namespace rs;
 
 void OnImageClick::Reflect(Fields& f) { f("onClick", onClick); }
 
-void OnImageClick::OnUiPointerDown(const PointerEvent&) { onClick.Invoke(); }
+void OnImageClick::OnUiPress(const PointerEvent&) { onClick.Invoke(); }
 
 RS_REGISTER_TYPE(OnImageClick)

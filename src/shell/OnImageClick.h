@@ -5,10 +5,10 @@
 #include "platform/core/Event.h"
 #include "platform/ui/PointerEvent.h"
 
-class OnImageClick : public rs::Behaviour, public rs::IPointerDownHandler {
+class OnImageClick : public rs::Behaviour, public rs::PressHandler {
 public:
     rs::Event<> onClick;
 
     void Reflect(rs::Fields& f) override;
-    void OnUiPointerDown(const rs::PointerEvent& e) override;
+    void OnUiPress(const rs::PointerEvent& e) override;
 };

@@ -1,7 +1,7 @@
 #include "shell/Quorl_AudioManager.h"
 
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioChannel.h"
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -19,9 +19,9 @@ void Quorl_AudioManager::Reflect(Fields& f) {
         "confettiClip", confettiClip)("soldClip", soldClip)("customerClip", customerClip);
 }
 
-void Quorl_AudioManager::Awake() {
-    manager = GetComponentInParent<GameManager>();
-    if (!manager) Log::Error("Quorl_AudioManager on \"" + gameObject()->Path() + "\": no GameManager above it; sound counts as on");
+void Quorl_AudioManager::OnCreate() {
+    manager = GetBehaviourInAncestors<GameManager>();
+    if (!manager) Log::Error("Quorl_AudioManager on \"" + sceneObject()->Path() + "\": no GameManager above it; sound counts as on");
 }
 
 // Without a manager the setting keeps its default, on.
@@ -30,15 +30,15 @@ bool Quorl_AudioManager::CanSFX() const {
     return !m || m->canSFX;
 }
 
-AudioSource* Quorl_AudioManager::Channel(const Ref<AudioSource>& channel, const char* name) const {
-    AudioSource* s = channel.Get();
-    if (!s) Log::Error(std::string("Quorl_AudioManager on \"") + gameObject()->Path() + "\": no " + name + " channel");
+AudioChannel* Quorl_AudioManager::Channel(const Ref<AudioChannel>& channel, const char* name) const {
+    AudioChannel* s = channel.Get();
+    if (!s) Log::Error(std::string("Quorl_AudioManager on \"") + sceneObject()->Path() + "\": no " + name + " channel");
     return s;
 }
 
 void Quorl_AudioManager::PlayEffect(AudioClip* effect, float vol) {
     if (!CanSFX()) return;
-    AudioSource* s = Channel(effects, "effects");
+    AudioChannel* s = Channel(effects, "effects");
     if (!s) return;
     if (s->isPlaying()) s->Stop();
     s->clip = effect;
@@ -48,7 +48,7 @@ void Quorl_AudioManager::PlayEffect(AudioClip* effect, float vol) {
 
 void Quorl_AudioManager::PlayGameplay(AudioClip* effect, float vol, float pitch, bool canLoop) {
     if (!CanSFX()) return;
-    AudioSource* s = Channel(gameplay, "gameplay");
+    AudioChannel* s = Channel(gameplay, "gameplay");
     if (!s) return;
     StopGameplay();
     s->clip = effect;
@@ -60,7 +60,7 @@ void Quorl_AudioManager::PlayGameplay(AudioClip* effect, float vol, float pitch,
 
 void Quorl_AudioManager::PlayWhenSilent(const Ref<AudioClip>& clip, float vol) {
     if (!CanSFX()) return;
-    AudioSource* s = Channel(gameplay, "gameplay");
+    AudioChannel* s = Channel(gameplay, "gameplay");
     if (!s || s->isPlaying()) return;
     s->clip = clip;
     s->volume = vol;
@@ -72,11 +72,11 @@ void Quorl_AudioManager::PlayRipple() { PlayWhenSilent(rippleClip, 0.3f); }
 void Quorl_AudioManager::PlaySpray() { PlayWhenSilent(canSprayClip, 0.2f); }
 
 void Quorl_AudioManager::StopEffect() {
-    if (AudioSource* s = effects.Get(); s && s->isPlaying()) s->Stop();
+    if (AudioChannel* s = effects.Get(); s && s->isPlaying()) s->Stop();
 }
 
 void Quorl_AudioManager::StopGameplay() {
-    if (AudioSource* s = gameplay.Get(); s && s->isPlaying()) s->Stop();
+    if (AudioChannel* s = gameplay.Get(); s && s->isPlaying()) s->Stop();
 }
 
 RS_REGISTER_TYPE(Quorl_AudioManager)

@@ -4,11 +4,11 @@
 // starts a sound first checks GameManager.canSFX; stopping ignores the setting, and switching sound
 // off lets a playing sound run out rather than cutting it.
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class AudioClip;
-class AudioSource;
+class AudioChannel;
 class Fields;
 }  // namespace rs
 class GameManager;
@@ -16,8 +16,8 @@ class GameManager;
 class Quorl_AudioManager : public rs::Behaviour {
 public:
     rs::Ref<GameManager> manager;  // found on creation: this object or its nearest ancestor
-    rs::Ref<rs::AudioSource> effects;   // one-shot effects
-    rs::Ref<rs::AudioSource> gameplay;  // gameplay sounds (volume, pitch, looping)
+    rs::Ref<rs::AudioChannel> effects;   // one-shot effects
+    rs::Ref<rs::AudioChannel> gameplay;  // gameplay sounds (volume, pitch, looping)
     rs::Ref<rs::AudioClip> rippleClip;    // PlayRipple
     rs::Ref<rs::AudioClip> canSprayClip;  // PlaySpray
     // Named clips for callers to hand to PlayEffect / PlayGameplay.
@@ -26,7 +26,7 @@ public:
         soldClip, customerClip;
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
 
     // vol 0..1; pitch is the playback rate (1 = as recorded).
     void PlayEffect(rs::AudioClip* effect, float vol);
@@ -39,6 +39,6 @@ public:
 
 private:
     bool CanSFX() const;
-    rs::AudioSource* Channel(const rs::Ref<rs::AudioSource>& channel, const char* name) const;
+    rs::AudioChannel* Channel(const rs::Ref<rs::AudioChannel>& channel, const char* name) const;
     void PlayWhenSilent(const rs::Ref<rs::AudioClip>& clip, float vol);
 };

@@ -16,10 +16,10 @@ void Quorl_HapticManager::Reflect(Fields& f) {
         "starsAHAP", starsAHAP)("moneyAHAP", moneyAHAP)("splashAHAP", splashAHAP);
 }
 
-void Quorl_HapticManager::Awake() {
+void Quorl_HapticManager::OnCreate() {
     Instance = this;
-    manager = GetComponentInParent<GameManager>();
-    if (!manager) Log::Error("Quorl_HapticManager on \"" + gameObject()->Path() + "\": no GameManager above it; vibration counts as on");
+    manager = GetBehaviourInAncestors<GameManager>();
+    if (!manager) Log::Error("Quorl_HapticManager on \"" + sceneObject()->Path() + "\": no GameManager above it; vibration counts as on");
 }
 
 // Without a manager the setting keeps its default, on.
@@ -44,7 +44,7 @@ Routine Quorl_HapticManager::_PlayContinuous(float _intensity, float _sharpness,
     isContinuousPlaying = true;
     intensity = _intensity;
     sharpness = _sharpness;
-    co_await WaitForSeconds(_duration);
+    co_await WaitSeconds(_duration);
     StopContinuous();
 }
 
@@ -64,7 +64,7 @@ Routine Quorl_HapticManager::PlayIncrementer() {
     if (!CanVibrate()) co_return;
     if (isContinuousPlaying) StopContinuous();
     for (float t = 0; t < 1;) {
-        t += Time::deltaTime();
+        t += Time::step();
         co_await WaitFrame();
     }
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Routine.h"
 
 namespace rs {
@@ -24,7 +24,7 @@ public:
     std::string stampAHAP, starsAHAP, moneyAHAP, splashAHAP;
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
 
     void PlayStamp();
     void PlayStars();

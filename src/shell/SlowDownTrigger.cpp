@@ -11,15 +11,15 @@ using namespace rs;
 
 void SlowDownTrigger::Reflect(Fields& f) { f("objtag", objtag); }
 
-void SlowDownTrigger::Start() { tm = FindObjectOfType<TimeManagerScript>(); }
+void SlowDownTrigger::OnFirstFrame() { tm = FindFirst<TimeManagerScript>(); }
 
 void SlowDownTrigger::OnTriggerEnter(Collider* other) {
-    if (!other || !other->CompareTag(objtag)) return;
+    if (!other || !other->HasTag(objtag)) return;
     // Trigger hooks run in the physics steps, before first-frame hooks: an entry in the very first
     // frame arrives before Start has looked the manager up.
-    if (!tm) tm = FindObjectOfType<TimeManagerScript>();
+    if (!tm) tm = FindFirst<TimeManagerScript>();
     if (!tm) {
-        Log::Error("SlowDownTrigger on \"" + gameObject()->Path() + "\": no TimeManagerScript in the scene");
+        Log::Error("SlowDownTrigger on \"" + sceneObject()->Path() + "\": no TimeManagerScript in the scene");
         return;
     }
     tm->DoSlowMotion();

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class Collider;
@@ -17,7 +17,7 @@ public:
     std::string objtag = "Target";
 
     void Reflect(rs::Fields& f) override;
-    void Start() override;
+    void OnFirstFrame() override;
     void OnTriggerEnter(rs::Collider* other) override;
 
 private:

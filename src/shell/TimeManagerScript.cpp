@@ -15,12 +15,12 @@ constexpr float kNormalFixedStep = 0.02f;  // seconds
 
 void TimeManagerScript::Reflect(Fields& f) { f("slowdownFactor", slowdownFactor)("slowdownLength", slowdownLength); }
 
-void TimeManagerScript::Start() { Time::SetFixedDeltaTime(kNormalFixedStep); }
+void TimeManagerScript::OnFirstFrame() { Time::SetPhysicsStep(kNormalFixedStep); }
 
-void TimeManagerScript::Update() {
+void TimeManagerScript::OnFrame() {
     if (activeSlowMo || Time::timeScale() == 1.0f) return;
     // A zero or negative length would divide into infinity (and NaN on a zero step): snap back.
-    float scale = slowdownLength > 0 ? Time::timeScale() + (1.0f / slowdownLength) * Time::unscaledDeltaTime() : 1.0f;
+    float scale = slowdownLength > 0 ? Time::timeScale() + (1.0f / slowdownLength) * Time::unscaledStep() : 1.0f;
     Time::SetTimeScale(std::clamp(scale, 0.0f, 1.0f));
 }
 
@@ -28,7 +28,7 @@ void TimeManagerScript::DoSlowMotion() {
     Time::SetTimeScale(slowdownFactor);
     // Physics keeps its number of steps per scaled second, so slowed bodies still move smoothly. A
     // zero scale leaves the step as it was (physics is paused anyway).
-    Time::SetFixedDeltaTime(Time::timeScale() * kNormalFixedStep);
+    Time::SetPhysicsStep(Time::timeScale() * kNormalFixedStep);
 }
 
 void TimeManagerScript::ActivateSlowMo() {

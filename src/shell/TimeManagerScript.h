@@ -13,8 +13,8 @@ public:
     float slowdownLength = 2;      // real seconds to climb from 0 back to 1 [> 0; 0 or less snaps back]
 
     void Reflect(rs::Fields& f) override;
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     void DoSlowMotion();
     void ActivateSlowMo();

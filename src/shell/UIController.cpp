@@ -12,7 +12,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "shell/GameController.h"
@@ -23,9 +23,9 @@ using namespace rs;
 Ref<UIController> UIController::Instance;
 
 namespace {
-bool ActiveInHierarchy(const Ref<GameObject>& g) { return g && g->activeInHierarchy(); }
+bool ActiveInHierarchy(const Ref<SceneObject>& g) { return g && g->activeInTree(); }
 
-void SetActive(const Ref<GameObject>& g, bool on) {
+void SetActive(const Ref<SceneObject>& g, bool on) {
     if (g)
         g->SetActive(on);
     else
@@ -48,8 +48,8 @@ int Pick(size_t size, int count, const char* what) {
     return Random::Range(0, count);
 }
 
-void PlayState(GameObject* g, const char* state) {
-    if (Animator* a = g ? g->GetComponentInChildren<Animator>(true) : nullptr)
+void PlayState(SceneObject* g, const char* state) {
+    if (Animator* a = g ? g->GetBehaviourInDescendants<Animator>(true) : nullptr)
         a->Play(state);
     else
         Log::Error(std::string("no Animator to play \"") + state + "\"" + (g ? " on \"" + g->Path() + "\"" : ""));
@@ -71,10 +71,10 @@ void UIController::Reflect(Fields& f) {
         "onStartScreenDisabled", onStartScreenDisabled);
 }
 
-void UIController::Awake() {
+void UIController::OnCreate() {
     Instance = this;
-    manager = GetComponentInParent<GameManager>();
-    gc = manager ? manager->GetComponentInChildren<GameController>() : nullptr;
+    manager = GetBehaviourInAncestors<GameManager>();
+    gc = manager ? manager->GetBehaviourInDescendants<GameController>() : nullptr;
     onStartScreenDisabled = Event<>();
 }
 
@@ -101,7 +101,7 @@ void UIController::IncrementMoney(int income, float delay) {
 }
 
 Routine UIController::UpdateTotalMoney(int income, int startMoney, float delay) {
-    co_await WaitForSeconds(delay);
+    co_await WaitSeconds(delay);
     // Count to the clamped sum: at the limits the label then agrees with the money actually held.
     const int target = static_cast<int>(
         std::clamp<int64_t>(static_cast<int64_t>(startMoney) + income, 0, GameController::kMoneyLimit));
@@ -109,7 +109,7 @@ Routine UIController::UpdateTotalMoney(int income, int startMoney, float delay) 
     float t = 0;
     if (totalMoneyTxt) totalMoneyTxt->fontSize = kCountingFontSize;
     while (t < 1) {
-        t += 2 * Time::deltaTime();
+        t += 2 * Time::step();
         const float e = std::clamp(std::sin(t * 90.0f * math::kDeg2Rad), 0.0f, 1.0f);
         if (totalMoneyTxt) ShowMoney(static_cast<int>(static_cast<float>(startMoney) + change * e));
         co_await WaitFrame();
@@ -139,15 +139,15 @@ void UIController::ActivateLevelComplete(bool starsPanel, int stars) {
 
 Routine UIController::UpdateLevelCompleteScreen(int stars) {
     if (confettiBurst) confettiBurst->Play();
-    co_await WaitForSeconds(0.5f);
+    co_await WaitSeconds(0.5f);
     for (int i = 0; i < 3; ++i) {
         if (stars < i + 1) co_return;
         Transform* slot = endStarsHolder ? endStarsHolder->transform()->GetChild(static_cast<size_t>(i)) : nullptr;
         if (Transform* lit = slot ? slot->GetChild(1) : nullptr)
-            lit->gameObject()->SetActive(true);
+            lit->sceneObject()->SetActive(true);
         else
             Log::Error(Cat("UIController: star slot ", i, " has no lit star (child 1)"));
-        co_await WaitForSeconds(0.2f);
+        co_await WaitSeconds(0.2f);
     }
 }
 
@@ -157,7 +157,7 @@ void UIController::ActivateGameOverPanel() {
 }
 
 void UIController::ActivateStartScreen() {
-    if (!startPanel || startPanel->activeInHierarchy()) return;
+    if (!startPanel || startPanel->activeInTree()) return;
     startPanel->SetActive(true);
     if (ActiveInHierarchy(hudPanel)) hudPanel->SetActive(false);
 }
@@ -165,7 +165,7 @@ void UIController::ActivateStartScreen() {
 void UIController::DeactivateStartPanel() {
     SetActive(startPanel, false);
     GameManager* m = manager.Get();
-    const Ref<GameObject>& hud = m && m->isBonus ? hudBonusPanel : hudPanel;
+    const Ref<SceneObject>& hud = m && m->isBonus ? hudBonusPanel : hudPanel;
     if (hud) hud->SetActive(true);
     onStartScreenDisabled.Invoke();
 }
@@ -177,7 +177,7 @@ void UIController::ActivateSettingsPanel() {
 }
 
 void UIController::DeactivateSettingsPanel() {
-    if (startPanel && !startPanel->activeInHierarchy()) startPanel->SetActive(true);
+    if (startPanel && !startPanel->activeInTree()) startPanel->SetActive(true);
     SetActive(settingsPanel, false);
 }
 
@@ -196,10 +196,10 @@ void UIController::ActivateGuideButton() {
 
 Routine UIController::DeactivateGuideButton(float delay) {
     if (!ActiveInHierarchy(guideBtn)) co_return;
-    co_await WaitForSeconds(delay);
+    co_await WaitSeconds(delay);
     if (!guideBtn) co_return;
     PlayState(guideBtn, "Quorl_Guide_Close");
-    co_await WaitForSeconds(0.5f);
+    co_await WaitSeconds(0.5f);
     if (guideBtn) guideBtn->SetActive(false);
 }
 
@@ -210,8 +210,8 @@ Text* UIController::SpawnUnderHolder(const Ref<Text>& templateText) {
         Log::Error("Reference object not assigned.");
         return nullptr;
     }
-    GameObject* clone = Instantiate(templateText->gameObject(), expressionStaticHolder->transform());
-    return clone ? clone->GetComponentInChildren<Text>(true) : nullptr;
+    SceneObject* clone = Clone(templateText->sceneObject(), expressionStaticHolder->transform());
+    return clone ? clone->GetBehaviourInDescendants<Text>(true) : nullptr;
 }
 
 void UIController::SpawnExpressionPositive() {
@@ -251,7 +251,7 @@ void UIController::SpawnStaticExpressionPositive(bool isPerfect) {
         else
             Log::Error("UIController: expressionPerfectColors is empty");
         ++perfectCounter;
-        PlayState(t->gameObject(), "ExpStatic_AppearPerfect");
+        PlayState(t->sceneObject(), "ExpStatic_AppearPerfect");
         return;
     }
     const int n = static_cast<int>(expressionTextsPositive.size());
@@ -267,8 +267,8 @@ void UIController::ShowWelcomeBack(int amount) {
     Text* t = SpawnUnderHolder(expressionStaticTxt);
     if (!t) return;
     t->text = "Welcome back! +$" + FormatAmount(amount);
-    PlayState(t->gameObject(), "ExpStatic_AppearPerfect");
-    Destroy(t->gameObject(), 3.0f);
+    PlayState(t->sceneObject(), "ExpStatic_AppearPerfect");
+    Destroy(t->sceneObject(), 3.0f);
 }
 
 Routine UIController::SpawnPositiveCash(int amount, Vec3 startPos, Vec3 endPos, float mult) {
@@ -291,14 +291,14 @@ Routine UIController::FlyCash(int amount, Vec3 startPos, Vec3 endPos, float spee
     }
     Text* t = SpawnUnderHolder(cashExpression);
     if (!t) co_return;
-    Ref<GameObject> popUp = t->gameObject();
+    Ref<SceneObject> popUp = t->sceneObject();
     t->text = "$" + std::to_string(amount);
     if (negative) t->color = Color(1, 0, 0, 1);
     Transform* tr = popUp->transform();
     tr->SetPosition(startPos);
     float progress = 0;
     do {
-        progress += Time::deltaTime() * speed;
+        progress += Time::step() * speed;
         const float s = std::clamp(progress, 0.0f, 1.0f);
         tr->SetPosition(math::Lerp(startPos, endPos, s));
         tr->SetLocalScale(Vec3(progress < 0.5f ? 0.5f + s * (1.5f - 0.5f) : 1.5f * (1 - s)));

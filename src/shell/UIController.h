@@ -8,14 +8,14 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Event.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Routine.h"
 
 namespace rs {
 class Image;
-class ParticleSystem;
+class ParticleEffect;
 class Text;
 }  // namespace rs
 class GameController;
@@ -30,23 +30,23 @@ public:
 
     rs::Ref<GameManager> manager;  // found on creation: this object or its nearest ancestor
     rs::Ref<GameController> gc;    // found on creation: below the manager
-    rs::Ref<rs::GameObject> startPanel;
-    rs::Ref<rs::GameObject> hudPanel, hudBonusPanel;  // either may be absent
-    rs::Ref<rs::GameObject> settingsPanel;
-    rs::Ref<rs::GameObject> sfxBtn, vibrationBtn;  // child 1 of each is its off marker
-    rs::Ref<rs::GameObject> levelCompleteScorePanel, levelCompleteStarsPanel;
-    rs::Ref<rs::GameObject> endStarsHolder;  // child i is star slot i; child 1 of a slot is its lit star
-    rs::Ref<rs::ParticleSystem> confettiBurst;  // played when the stars panel opens
-    rs::Ref<rs::GameObject> gameOverPanel;
-    rs::Ref<rs::GameObject> fadePanel;
-    rs::Ref<rs::GameObject> totalMoneyPanel;
+    rs::Ref<rs::SceneObject> startPanel;
+    rs::Ref<rs::SceneObject> hudPanel, hudBonusPanel;  // either may be absent
+    rs::Ref<rs::SceneObject> settingsPanel;
+    rs::Ref<rs::SceneObject> sfxBtn, vibrationBtn;  // child 1 of each is its off marker
+    rs::Ref<rs::SceneObject> levelCompleteScorePanel, levelCompleteStarsPanel;
+    rs::Ref<rs::SceneObject> endStarsHolder;  // child i is star slot i; child 1 of a slot is its lit star
+    rs::Ref<rs::ParticleEffect> confettiBurst;  // played when the stars panel opens
+    rs::Ref<rs::SceneObject> gameOverPanel;
+    rs::Ref<rs::SceneObject> fadePanel;
+    rs::Ref<rs::SceneObject> totalMoneyPanel;
     rs::Ref<rs::Text> totalMoneyTxt;   // the money counter; may be absent
     rs::Ref<rs::Text> levelText;       // "LEVEL n"; may be absent
     rs::Ref<rs::Text> playerLevelText;  // written by the player's stats
     rs::Ref<rs::Image> progressBarFill;  // written by the game modes, fill 0..1
-    rs::Ref<rs::GameObject> guideBtn;    // with an Animator that has "Quorl_Guide_Close"
-    rs::Ref<rs::GameObject> gdprBtn;     // privacy button; this game collects nothing to ask about
-    rs::Ref<rs::GameObject> expressionStaticHolder;  // parent of every pop-up; its child count limits them
+    rs::Ref<rs::SceneObject> guideBtn;    // with an Animator that has "Quorl_Guide_Close"
+    rs::Ref<rs::SceneObject> gdprBtn;     // privacy button; this game collects nothing to ask about
+    rs::Ref<rs::SceneObject> expressionStaticHolder;  // parent of every pop-up; its child count limits them
     rs::Ref<rs::Text> expressionTxtPositive;  // templates: plain expression,
     rs::Ref<rs::Text> expressionStaticTxt;    // static expression (Animator with "ExpStatic_AppearPerfect"),
     rs::Ref<rs::Text> cashExpression;         // cash pop-up
@@ -55,7 +55,7 @@ public:
     rs::Event<> onStartScreenDisabled;  // emptied on creation; run-time listeners only
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
 
     void UpdateLevelStats();
     // Changes the money at once (within 0..GameController::kMoneyLimit) and counts the label there.

@@ -14,7 +14,7 @@ using namespace rs;
 
 void Service_GasTank::Reflect(Fields& f) { f("indicator", indicator); }
 
-void Service_GasTank::Awake() { car_ = GetComponentInParent<Vexa_TowableObject>(); }
+void Service_GasTank::OnCreate() { car_ = GetBehaviourInAncestors<Vexa_TowableObject>(); }
 
 void Service_GasTank::OnEnable() {
     if (listening_) return;
@@ -26,18 +26,18 @@ void Service_GasTank::OnEnable() {
 
 Station_Fuel* Service_GasTank::StationServedBy(const Service_Collectible* nozzle) const {
     // A docked car is a child of its fuel station; a car anywhere else has none above it.
-    Station_Fuel* station = GetComponentInParent<Station_Fuel>();
+    Station_Fuel* station = GetBehaviourInAncestors<Station_Fuel>();
     return station && nozzle && station->Nozzle() == nozzle ? station : nullptr;
 }
 
 void Service_GasTank::EnableGas(ServiceTypes type) {
     if (type != ServiceTypes::Fuel) return;
-    auto* car = GetComponentInParent<Vexa_TowableObject>();
+    auto* car = GetBehaviourInAncestors<Vexa_TowableObject>();
     Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance;
     // Only the car that the taken nozzle can fill is marked: a marker on a car at the repair bay, or
     // at another fuel station, would point the player where the nozzle does nothing.
     if (!car || !car->isDocked || !carrier || !StationServedBy(carrier->currentHoldingPump.Get())) return;
-    if (GameObject* marker = indicator.Get()) marker->SetActive(true);
+    if (SceneObject* marker = indicator.Get()) marker->SetActive(true);
 }
 
 void Service_GasTank::OnTriggerEnter(Collider* other) { StartFuellingFrom(other); }
@@ -52,15 +52,15 @@ void Service_GasTank::OnTriggerStay(Collider* other) {
 bool Service_GasTank::NozzleCarried() {
     const Vexa_TowableObject* car = car_.Get();
     if (!car || !car->isDocked) return false;
-    GameObject* station = car->dockedStation.Get();
+    SceneObject* station = car->dockedStation.Get();
     if (!station) return false;
     if (stationLookedAt_.Get() != station) {
         stationLookedAt_ = station;
-        stationFuel_ = station->GetComponent<Station_Fuel>();
+        stationFuel_ = station->GetBehaviour<Station_Fuel>();
     }
     const Station_Fuel* fuel = stationFuel_.Get();
     const Service_Pump* pump = fuel ? fuel->pump.Get() : nullptr;
-    const GameObject* nozzle = pump ? pump->pumpObj.Get() : nullptr;
+    const SceneObject* nozzle = pump ? pump->pumpObj.Get() : nullptr;
     if (!nozzle) return false;
     const Transform* at = nozzle->transform()->parent();
     return at != pump->transform() && at != transform();
@@ -69,17 +69,17 @@ bool Service_GasTank::NozzleCarried() {
 void Service_GasTank::StartFuellingFrom(Collider* other) {
     // The carrier tests come first; the car is looked up only once pumping starts.
     if (!other) return;
-    GameObject* g = other->gameObject();
+    SceneObject* g = other->sceneObject();
     auto markServed = [this] {
-        if (auto* car = GetComponentInParent<Vexa_TowableObject>()) car->isStaffTaskCompleted = true;
+        if (auto* car = GetBehaviourInAncestors<Vexa_TowableObject>()) car->isStaffTaskCompleted = true;
     };
-    if (auto* player = g->GetComponent<Vexa_PlayerServiceController>(); player && player->currentHoldingPump) {
+    if (auto* player = g->GetBehaviour<Vexa_PlayerServiceController>(); player && player->currentHoldingPump) {
         if (Station_Fuel* station = StationServedBy(player->currentHoldingPump.Get())) {
             station->StartPumping(transform());
             markServed();
         }
     }
-    if (auto* staff = g->GetComponent<Staff_Controller>(); staff && staff->currentHoldingPump) {
+    if (auto* staff = g->GetBehaviour<Staff_Controller>(); staff && staff->currentHoldingPump) {
         if (Station_Fuel* station = StationServedBy(staff->currentHoldingPump.Get())) {
             station->StartPumping(transform());
             markServed();

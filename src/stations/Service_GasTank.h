@@ -4,8 +4,8 @@
 // nozzle or took the nozzle while already inside; the marker shows while the player carries that
 // nozzle towards it.
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "service/ServiceTypes.h"
 
@@ -18,10 +18,10 @@ class Vexa_TowableObject;
 
 class Service_GasTank : public rs::Behaviour {
 public:
-    rs::Ref<rs::GameObject> indicator;  // optional marker on the filler point
+    rs::Ref<rs::SceneObject> indicator;  // optional marker on the filler point
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
     void OnTriggerEnter(rs::Collider* other) override;
     void OnTriggerStay(rs::Collider* other) override;
@@ -41,6 +41,6 @@ private:
 
     bool listening_ = false;  // the run-time listener is added once, however often the tank is enabled
     rs::Ref<Vexa_TowableObject> car_;        // the car this filler belongs to, found on creation
-    rs::Ref<rs::GameObject> stationLookedAt_;  // the station car_ was docked at when last looked at
+    rs::Ref<rs::SceneObject> stationLookedAt_;  // the station car_ was docked at when last looked at
     rs::Ref<Station_Fuel> stationFuel_;        // its fuel station, if it is one
 };

@@ -16,25 +16,25 @@ void Service_Pump::Reflect(Fields& f) {
 
 std::string Service_Pump::ValidateFields() const {
     if (!pumpObj) return "field \"pumpObj\": not set (the nozzle)";
-    const Service_Collectible* item = pumpObj->GetComponent<Service_Collectible>();
+    const Service_Collectible* item = pumpObj->GetBehaviour<Service_Collectible>();
     if (!item || item->itemType != ServiceTypes::Fuel)
         return "field \"pumpObj\": object \"" + pumpObj->name() + "\" has no Service_Collectible of type Fuel";
     if (!col) return "field \"col\": not set (the pump's trigger volume)";
-    if (col->gameObject() != gameObject())
+    if (col->sceneObject() != sceneObject())
         return "field \"col\": the trigger volume must be on the pump's own object, not on \"" +
-               col->gameObject()->name() + "\"";
+               col->sceneObject()->name() + "\"";
     return {};
 }
 
-void Service_Pump::Start() {
+void Service_Pump::OnFirstFrame() {
     if (Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance) {
         carrier->onHook.AddListener(this, &Service_Pump::ActivateArea);
         carrier->onHookRelease.AddListener(this, &Service_Pump::DeactivateArea);
     }
 }
 
-void Service_Pump::SetShown(const Ref<GameObject>& g, bool shown) {
-    if (GameObject* o = g.Get()) o->SetActive(shown);
+void Service_Pump::SetShown(const Ref<SceneObject>& g, bool shown) {
+    if (SceneObject* o = g.Get()) o->SetActive(shown);
 }
 
 void Service_Pump::ActivateArea(ServiceTypes type) {
@@ -60,9 +60,9 @@ void Service_Pump::OnTriggerEnter(Collider* other) {
     // Armed only between EnablePump and the nozzle's return, whatever else is on this object.
     const BoxCollider* c = col.Get();
     if (!other || !c || !c->enabled()) return;
-    GameObject* g = other->gameObject();
-    Service_Collectible* nozzle = pumpObj ? pumpObj->GetComponent<Service_Collectible>() : nullptr;
-    if (auto* player = g->GetComponent<Vexa_PlayerServiceController>()) {
+    SceneObject* g = other->sceneObject();
+    Service_Collectible* nozzle = pumpObj ? pumpObj->GetBehaviour<Service_Collectible>() : nullptr;
+    if (auto* player = g->GetBehaviour<Vexa_PlayerServiceController>()) {
         if (inUse) return;
         // A player already holding a nozzle (another station's) cannot take this one; the pump must
         // not count it as away.
@@ -80,16 +80,16 @@ void Service_Pump::OnTriggerStay(Collider* other) {
     // another task when its car was finished); no new entry comes, so it is served here.
     const BoxCollider* c = col.Get();
     if (!other || !c || !c->enabled() || inUse) return;
-    GiveToWorker(other->gameObject());
+    GiveToWorker(other->sceneObject());
 }
 
-void Service_Pump::GiveToWorker(GameObject* g) {
+void Service_Pump::GiveToWorker(SceneObject* g) {
     // Only a worker that came for this pump's car takes the nozzle: one passing by on another task
     // would carry it off to a car that cannot use it.
-    auto* staff = g->GetComponent<Staff_Controller>();
+    auto* staff = g->GetBehaviour<Staff_Controller>();
     if (!staff || inUse || !staff->IsFetchingNozzleFrom(this)) return;
     inUse = true;
-    staff->GetItemToCarry(pumpObj ? pumpObj->GetComponent<Service_Collectible>() : nullptr);
+    staff->GetItemToCarry(pumpObj ? pumpObj->GetBehaviour<Service_Collectible>() : nullptr);
     staff->DeliverFuel();
     SetShown(indicatorPopUp, false);
 }

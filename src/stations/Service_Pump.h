@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/BoxCollider.h"
 #include "service/ServiceTypes.h"
@@ -19,16 +19,16 @@ class Collider;
 class Service_Pump : public rs::Behaviour {
 public:
     // Scene data.
-    rs::Ref<rs::GameObject> pumpObj;  // the nozzle (a Fuel Service_Collectible); rests at local 0 under the pump
-    rs::Ref<rs::GameObject> triggerAreaIndicator;  // optional: the docking area, shown while a fuel car is on the hook
-    rs::Ref<rs::GameObject> indicatorPopUp;        // optional: over the pump, shown while the nozzle waits
+    rs::Ref<rs::SceneObject> pumpObj;  // the nozzle (a Fuel Service_Collectible); rests at local 0 under the pump
+    rs::Ref<rs::SceneObject> triggerAreaIndicator;  // optional: the docking area, shown while a fuel car is on the hook
+    rs::Ref<rs::SceneObject> indicatorPopUp;        // optional: over the pump, shown while the nozzle waits
     rs::Ref<rs::BoxCollider> col;                  // the pump's trigger volume (on the pump's own object)
 
     bool inUse = false;  // the nozzle is away, from being taken until it is returned
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
+    void OnFirstFrame() override;
     void OnTriggerEnter(rs::Collider* other) override;
     void OnTriggerStay(rs::Collider* other) override;
 
@@ -41,6 +41,6 @@ public:
 
 private:
     // Hands the nozzle, if it is free, to a worker on `g` that came for it.
-    void GiveToWorker(rs::GameObject* g);
-    static void SetShown(const rs::Ref<rs::GameObject>& g, bool shown);
+    void GiveToWorker(rs::SceneObject* g);
+    static void SetShown(const rs::Ref<rs::SceneObject>& g, bool shown);
 };

@@ -12,12 +12,12 @@ using namespace rs;
 
 void Service_Wheel::Reflect(Fields& f) { f("col", col)("r", r)("isReplaced", isReplaced)("index", index); }
 
-void Service_Wheel::Awake() {
-    col = GetComponent<BoxCollider>();
-    r = GetComponent<MeshRenderer>();
+void Service_Wheel::OnCreate() {
+    col = GetBehaviour<BoxCollider>();
+    r = GetBehaviour<MeshRenderer>();
 }
 
-void Service_Wheel::Start() {
+void Service_Wheel::OnFirstFrame() {
     if (BoxCollider* c = col.Get()) c->SetEnabled(false);
 }
 
@@ -36,14 +36,14 @@ void Service_Wheel::OnTriggerEnter(Collider* other) {
     // Only an empty slot takes a tyre. Checked here as well as by the disabled box, so that another
     // collider on the slot's object, or a second carrier in the same physics step, fits nothing.
     if (!other || !IsArmed()) return;
-    GameObject* g = other->gameObject();
-    if (g->CompareTag("Player")) {
-        auto* player = g->GetComponent<Vexa_PlayerServiceController>();
+    SceneObject* g = other->sceneObject();
+    if (g->HasTag("Player")) {
+        auto* player = g->GetBehaviour<Vexa_PlayerServiceController>();
         if (player && player->HasItem(ServiceTypes::Wheels)) ReplaceWheel();
     }
-    if (g->CompareTag("Staff") && IsArmed()) {
+    if (g->HasTag("Staff") && IsArmed()) {
         Log::Info("staff entered wheel");
-        if (auto* staff = g->GetComponent<Staff_Controller>()) {
+        if (auto* staff = g->GetBehaviour<Staff_Controller>()) {
             if (staff->HasItem(ServiceTypes::Wheels))
                 ReplaceWheel();
             else
@@ -56,7 +56,7 @@ void Service_Wheel::ReplaceWheel() {
     if (BoxCollider* c = col.Get()) c->SetEnabled(false);
     if (MeshRenderer* m = r.Get()) m->SetEnabled(true);
     isReplaced = true;
-    if (auto* car = GetComponentInParent<Vexa_TowableObject>()) car->ReplaceWheel(index);
+    if (auto* car = GetBehaviourInAncestors<Vexa_TowableObject>()) car->ReplaceWheel(index);
 }
 
 RS_REGISTER_TYPE(Service_Wheel)

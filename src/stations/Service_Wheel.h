@@ -5,7 +5,7 @@
 // carried tyre is used up, the wheel shows again and the car counts the replacement; a worker
 // that touches it without a tyre is sent to fetch some.
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/render/MeshRenderer.h"
@@ -22,8 +22,8 @@ public:
     int index = 0;                 // the slot's index in its car's wheels list, given by RemoveWheel
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
-    void Start() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
     void OnTriggerEnter(rs::Collider* other) override;
 
     // The car threw off this slot's wheel: empty the slot and arm it.

@@ -9,7 +9,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/navigation/NavMesh.h"
+#include "platform/navigation/NavigationMesh.h"
 #include "platform/physics/MeshCollider.h"
 #include "service/Service_Type.h"
 #include "service/Vexa_TowableObject.h"
@@ -42,29 +42,29 @@ std::string Staff_Controller::ValidateFields() const {
     return {};
 }
 
-void Staff_Controller::Awake() {
+void Staff_Controller::OnCreate() {
     carryingWheels.clear();
-    GameObject* area = Engine::Current().FindWithTag("PlayArea");
+    SceneObject* area = Engine::Current().FindFirstWithTag("PlayArea");
     Collider* bounds = nullptr;
     if (area) {
-        bounds = area->GetComponent<MeshCollider>();
-        if (!bounds) bounds = area->GetComponent<Collider>();
+        bounds = area->GetBehaviour<MeshCollider>();
+        if (!bounds) bounds = area->GetBehaviour<Collider>();
     }
     roamingArea = bounds;
     if (!bounds)
-        Log::Error(Cat("Staff_Controller on \"", gameObject()->Path(),
+        Log::Error(Cat("Staff_Controller on \"", sceneObject()->Path(),
                        "\": no object tagged \"PlayArea\" with a collider; the worker will not wander"));
 }
 
-void Staff_Controller::Start() {
-    agent = GetComponent<NavMeshAgent>();
-    stationTire = Engine::Current().FindObjectOfType<Station_Tire>();
-    if (!agent) Log::Error(Cat("Staff_Controller on \"", gameObject()->Path(), "\": no NavMeshAgent to walk with"));
+void Staff_Controller::OnFirstFrame() {
+    agent = GetBehaviour<NavigationAgent>();
+    stationTire = Engine::Current().FindFirst<Station_Tire>();
+    if (!agent) Log::Error(Cat("Staff_Controller on \"", sceneObject()->Path(), "\": no NavigationAgent to walk with"));
 }
 
 // ---- task loop --------------------------------------------------------------------------------
 
-void Staff_Controller::Update() {
+void Staff_Controller::OnFrame() {
     if (isTaskComplete) ScanForTasks();
     // Whoever finished the car (player or worker), the worker is free on that frame. A car that is
     // gone altogether frees it too.
@@ -82,17 +82,17 @@ namespace {
 // Docked and not yet served. Only the first car behaviour on an object counts, as a lookup of the
 // object's car would find it.
 bool IsOpen(const Vexa_TowableObject& car) {
-    return car.isDocked && !car.isStaffTaskCompleted && car.gameObject()->GetComponent<Vexa_TowableObject>() == &car;
+    return car.isDocked && !car.isStaffTaskCompleted && car.sceneObject()->GetBehaviour<Vexa_TowableObject>() == &car;
 }
 
-int Depth(const GameObject* g) {
+int Depth(const SceneObject* g) {
     int d = 0;
     for (; g->parentObject(); g = g->parentObject()) ++d;
     return d;
 }
 
 // Place of a root in the order the engine visits roots: the scene's, then those kept across loads.
-size_t RootRank(const GameObject* root) {
+size_t RootRank(const SceneObject* root) {
     Engine& engine = Engine::Current();
     const auto& roots = engine.scene().roots();
     for (size_t i = 0; i < roots.size(); ++i)
@@ -105,10 +105,10 @@ size_t RootRank(const GameObject* root) {
 
 // Whether `a` comes before `b` (another object) when the scene is walked depth first: each root
 // in turn, an object before its children, children in order.
-bool ComesFirstInScene(const GameObject* a, const GameObject* b) {
+bool ComesFirstInScene(const SceneObject* a, const SceneObject* b) {
     int da = Depth(a), db = Depth(b);
-    const GameObject* x = a;
-    const GameObject* y = b;
+    const SceneObject* x = a;
+    const SceneObject* y = b;
     for (; da > db; --da) x = x->parentObject();
     for (; db > da; --db) y = y->parentObject();
     if (x == y) return x == a;  // one holds the other; the holder comes first
@@ -116,7 +116,7 @@ bool ComesFirstInScene(const GameObject* a, const GameObject* b) {
         x = x->parentObject();
         y = y->parentObject();
     }
-    if (const GameObject* parent = x->parentObject()) {
+    if (const SceneObject* parent = x->parentObject()) {
         for (const auto& child : parent->children()) {
             if (child.get() == x) return true;
             if (child.get() == y) return false;
@@ -134,9 +134,9 @@ void Staff_Controller::ScanForTasks() {
     Vexa_TowableObject* task = nullptr;
     for (const Ref<Vexa_TowableObject>& ref : cars_.cars()) {
         Vexa_TowableObject* car = ref.Get();
-        if (!car || !car->gameObject()->activeInHierarchy() || !IsOpen(*car)) continue;
+        if (!car || !car->sceneObject()->activeInTree() || !IsOpen(*car)) continue;
         if (car == givenUp_.Get() && Time::time() - givenUpAt_ < kRetrySeconds) continue;
-        if (!task || ComesFirstInScene(car->gameObject(), task->gameObject())) task = car;
+        if (!task || ComesFirstInScene(car->sceneObject(), task->sceneObject())) task = car;
     }
     if (task) PerformTask(task);
     if (isTaskComplete && !roamingRoutine) roamingRoutine = StartRoutine(_Roam());
@@ -231,7 +231,7 @@ void Staff_Controller::GetItemToCarry(Service_Collectible* item) {
         if (currentHoldingPump) return;
         t->SetParent(pumpHoldPoint ? pumpHoldPoint->transform() : transform());
         t->SetLocalPosition(Vec3(0));
-        t->SetLocalEulerAngles(Vec3(0));
+        t->SetLocalEuler(Vec3(0));
         currentHoldingPump = item;
     } else if (item->itemType == ServiceTypes::Wheels) {
         carryingWheels.emplace_back(item);
@@ -255,7 +255,7 @@ Service_Collectible* Staff_Controller::HasItem(ServiceTypes type) {
     }
     if (!found) return nullptr;
     std::erase_if(carryingWheels, [found](const Ref<Service_Collectible>& w) { return w.Get() == found; });
-    Destroy(found->gameObject());
+    Destroy(found->sceneObject());
     UpdateCarryStack(false);
     return found;
 }
@@ -266,10 +266,10 @@ Service_Collectible* Staff_Controller::HasItem(ServiceTypes type) {
 // routines that wait for it go on to serve the car. A destination the worker cannot reach (no
 // path, a path that stops short, or no headway for a while) ends the walk too, and the worker
 // gives the task up and goes idle rather than holding the car and its station.
-Routine Staff_Controller::GoToStation(Ref<GameObject> target) {
+Routine Staff_Controller::GoToStation(Ref<SceneObject> target) {
     walkArrived_ = false;
     walkGivenUp_ = false;
-    NavMeshAgent* a = agent.Get();
+    NavigationAgent* a = agent.Get();
     if (!a || !target) co_return;
     Vec3 position = target->transform()->position();
     if (!a->SetDestination(position)) {
@@ -285,7 +285,7 @@ Routine Staff_Controller::GoToStation(Ref<GameObject> target) {
             co_return;
         }
         // The target may move (a car still sliding into its station): the worker re-aims.
-        if (const GameObject* t = target.Get(); t && glm::length(t->transform()->position() - position) > kReaimDistance) {
+        if (const SceneObject* t = target.Get(); t && glm::length(t->transform()->position() - position) > kReaimDistance) {
             position = t->transform()->position();
             if (!a->SetDestination(position)) {
                 GiveUp(position);
@@ -295,10 +295,10 @@ Routine Staff_Controller::GoToStation(Ref<GameObject> target) {
             sinceHeadway = 0;
         }
         if (!a->pathPending()) {
-            const NavMeshPathStatus status = a->pathStatus();
+            const NavigationMeshPathStatus status = a->pathStatus();
             const float remaining = a->remainingDistance();
-            if (status == NavMeshPathStatus::PathInvalid ||
-                (status == NavMeshPathStatus::PathPartial && remaining <= kArrivedDistance)) {
+            if (status == NavigationMeshPathStatus::PathInvalid ||
+                (status == NavigationMeshPathStatus::PathPartial && remaining <= kArrivedDistance)) {
                 GiveUp(position);
                 co_return;
             }
@@ -309,7 +309,7 @@ Routine Staff_Controller::GoToStation(Ref<GameObject> target) {
             if (remaining < best - kHeadway) {
                 best = remaining;
                 sinceHeadway = 0;
-            } else if ((sinceHeadway += Time::deltaTime()) >= kStuckSeconds) {
+            } else if ((sinceHeadway += Time::step()) >= kStuckSeconds) {
                 GiveUp(position);
                 co_return;
             }
@@ -319,15 +319,15 @@ Routine Staff_Controller::GoToStation(Ref<GameObject> target) {
 }
 
 void Staff_Controller::GiveUp(Vec3 position) {
-    Log::Warning(Cat("Staff_Controller on \"", gameObject()->Path(), "\": cannot reach (", position.x, ", ", position.y,
+    Log::Warning(Cat("Staff_Controller on \"", sceneObject()->Path(), "\": cannot reach (", position.x, ", ", position.y,
                      ", ", position.z, "); the task is given up"));
-    if (NavMeshAgent* a = agent.Get(); a && a->isOnNavMesh()) a->ResetPath();
+    if (NavigationAgent* a = agent.Get(); a && a->isOnNavigationMesh()) a->ResetPath();
     // A nozzle carried off goes back to its pump, so the player (or the worker, later) can fetch it.
     if (Service_Collectible* nozzle = currentHoldingPump.Get()) {
-        if (Service_Pump* pump = stationPump.Get(); pump && pump->pumpObj.Get() == nozzle->gameObject()) {
+        if (Service_Pump* pump = stationPump.Get(); pump && pump->pumpObj.Get() == nozzle->sceneObject()) {
             nozzle->transform()->SetParent(pump->transform());
             nozzle->transform()->SetLocalPosition(Vec3(0));
-            nozzle->transform()->SetLocalEulerAngles(Vec3(0));
+            nozzle->transform()->SetLocalEuler(Vec3(0));
             pump->inUse = false;
             currentHoldingPump = nullptr;
         }
@@ -340,13 +340,13 @@ void Staff_Controller::GiveUp(Vec3 position) {
 
 Routine Staff_Controller::HandleWheelsService(Ref<Vexa_TowableObject>) {
     // A tyre station that was not in the scene yet on the first frame (still hidden) is looked for again.
-    if (!stationTire) stationTire = Engine::Current().FindObjectOfType<Station_Tire>();
+    if (!stationTire) stationTire = Engine::Current().FindFirst<Station_Tire>();
     Station_Tire* station = stationTire.Get();
     if (!station) {
-        Log::Error(Cat("Staff_Controller on \"", gameObject()->Path(), "\": no Station_Tire to fetch tyres from"));
+        Log::Error(Cat("Staff_Controller on \"", sceneObject()->Path(), "\": no Station_Tire to fetch tyres from"));
         co_return;
     }
-    co_await StartRoutine(GoToStation(station->gameObject()));
+    co_await StartRoutine(GoToStation(station->sceneObject()));
 }
 
 Routine Staff_Controller::TakeWheelsService() {
@@ -354,20 +354,20 @@ Routine Staff_Controller::TakeWheelsService() {
     // stops walking and leaves that car alone.
     const Ref<Vexa_TowableObject> car = currentCustomer;
     if (!car || car->type != ServiceTypes::Wheels) co_return;
-    const std::vector<Ref<GameObject>> slots = car->wheels;
+    const std::vector<Ref<SceneObject>> slots = car->wheels;
     Log::Info(Cat("Total Wheels: ", slots.size()));
-    WaitForSeconds retest(kSlotRetestSeconds);
+    WaitSeconds retest(kSlotRetestSeconds);
     auto serving = [&] { return car && !car->isStaffTaskCompleted && currentCustomer.Get() == car.Get(); };
-    for (const Ref<GameObject>& slotObject : slots) {
+    for (const Ref<SceneObject>& slotObject : slots) {
         if (!serving()) break;
-        Ref<Service_Wheel> slot = slotObject ? slotObject->GetComponent<Service_Wheel>() : nullptr;
+        Ref<Service_Wheel> slot = slotObject ? slotObject->GetBehaviour<Service_Wheel>() : nullptr;
         while (slot && !slot->isReplaced && serving()) {
             if (carryingWheels.empty()) {
                 Log::Info("Go Get Wheels");
                 GetWheels();
                 co_return;
             }
-            co_await StartRoutine(GoToStation(slot->gameObject()));
+            co_await StartRoutine(GoToStation(slot->sceneObject()));
             if (walkGivenUp_) co_return;  // the worker is idle already and the car stays open
             if (walkArrived_) co_await retest;
             Log::Info("Wheel replaced");
@@ -382,22 +382,22 @@ Routine Staff_Controller::TakeWheelsService() {
 
 Routine Staff_Controller::HandleFuelService() {
     const Vexa_TowableObject* car = currentCustomer.Get();
-    GameObject* station = car ? car->dockedStation.Get() : nullptr;
-    stationPump = station ? station->GetComponentInChildren<Service_Pump>() : nullptr;
+    SceneObject* station = car ? car->dockedStation.Get() : nullptr;
+    stationPump = station ? station->GetBehaviourInDescendants<Service_Pump>() : nullptr;
     Service_Pump* pump = stationPump.Get();
     if (!pump) co_return;
     // Only a station that is busy with the car has a nozzle to fetch.
-    const Service_Type* marker = pump->GetComponentInParent<Service_Type>();
+    const Service_Type* marker = pump->GetBehaviourInAncestors<Service_Type>();
     if (!marker || !marker->inUse) co_return;
-    co_await StartRoutine(GoToStation(pump->gameObject()));
+    co_await StartRoutine(GoToStation(pump->sceneObject()));
 }
 
 Routine Staff_Controller::DeliverFuelService() {
     const Vexa_TowableObject* car = currentCustomer.Get();
-    const Service_GasTank* tank = car ? car->GetComponentInChildren<Service_GasTank>() : nullptr;
+    const Service_GasTank* tank = car ? car->GetBehaviourInDescendants<Service_GasTank>() : nullptr;
     if (!tank && car) tank = car->gasTank.Get();
     if (!tank) co_return;
-    co_await StartRoutine(GoToStation(tank->gameObject()));
+    co_await StartRoutine(GoToStation(tank->sceneObject()));
     // Only a worker that got there has served the car (the tank's volume normally did it already).
     if (!walkArrived_) co_return;
     if (Vexa_TowableObject* c = currentCustomer.Get()) {
@@ -408,13 +408,13 @@ Routine Staff_Controller::DeliverFuelService() {
 
 Routine Staff_Controller::_Roam() {
     const Collider* area = roamingArea.Get();
-    NavMeshAgent* a = agent.Get();
+    NavigationAgent* a = agent.Get();
     if (area && a) {
         const Bounds b = area->bounds();
         const Vec3 pick{Random::Range(b.min().x, b.max().x), transform()->position().y,
                         Random::Range(b.min().z, b.max().z)};
-        NavMeshHit hit;
-        a->SetDestination(NavMesh::SamplePosition(pick, roamSampleRadius, hit, NavMesh::AllAreas) ? hit.position
+        NavigationHit hit;
+        a->SetDestination(NavigationMesh::NearestPoint(pick, roamSampleRadius, hit, NavigationMesh::AllAreas) ? hit.position
                                                                                                   : Vec3(0));
     }
     float t = 0;
@@ -424,7 +424,7 @@ Routine Staff_Controller::_Roam() {
             co_return;
         }
         if (!isTaskComplete) co_return;
-        t += Time::deltaTime();
+        t += Time::step();
         co_await WaitFrame{};
     }
 }

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
-#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavigationAgent.h"
 #include "platform/physics/Collider.h"
 #include "service/ServiceTypes.h"
 #include "service/Service_Collectible.h"
@@ -36,11 +36,11 @@ public:
     static constexpr float roamSampleRadius = 15;  // m, how far from a random point the navmesh may be
 
     // Scene data.
-    rs::Ref<rs::GameObject> wheelHoldPoint;  // parent of the carried tyres
-    rs::Ref<rs::GameObject> pumpHoldPoint;   // parent of the carried nozzle
+    rs::Ref<rs::SceneObject> wheelHoldPoint;  // parent of the carried tyres
+    rs::Ref<rs::SceneObject> pumpHoldPoint;   // parent of the carried nozzle
 
     // Run-time state.
-    rs::Ref<rs::NavMeshAgent> agent;    // its own agent, found on the first frame
+    rs::Ref<rs::NavigationAgent> agent;    // its own agent, found on the first frame
     rs::Ref<Station_Tire> stationTire;  // the scene's (first) tyre station, found on the first frame
     rs::Ref<Service_Pump> stationPump;  // the pump of the current fuel car's station
     bool isTaskComplete = true;         // idle
@@ -56,9 +56,9 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Awake() override;
-    void Start() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     bool CanCarryItem() const;
     // Takes a tyre onto the stack (the station checks the capacity) or the nozzle, unless one is
@@ -89,7 +89,7 @@ private:
     void BecomeIdle();
     bool ServesWheelsCar() const;
 
-    rs::Routine GoToStation(rs::Ref<rs::GameObject> target);  // walks to the target where it stands
+    rs::Routine GoToStation(rs::Ref<rs::SceneObject> target);  // walks to the target where it stands
     rs::Routine HandleWheelsService(rs::Ref<Vexa_TowableObject> car);
     rs::Routine TakeWheelsService();
     rs::Routine HandleFuelService();

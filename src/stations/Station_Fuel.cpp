@@ -26,21 +26,21 @@ void Station_Fuel::Reflect(Fields& f) {
     f("pump", pump)("currentCustomer", currentCustomer)("serviceType", serviceType);
 }
 
-void Station_Fuel::Awake() { serviceType = GetComponent<Service_Type>(); }
+void Station_Fuel::OnCreate() { serviceType = GetBehaviour<Service_Type>(); }
 
-void Station_Fuel::Start() {
-    pump = GetComponentInChildren<Service_Pump>();
+void Station_Fuel::OnFirstFrame() {
+    pump = GetBehaviourInDescendants<Service_Pump>();
     if (Service_Pump* p = pump.Get())
         p->ToggleCollider(false);
     else
-        Log::Error(Cat("Station_Fuel on \"", gameObject()->Path(),
+        Log::Error(Cat("Station_Fuel on \"", sceneObject()->Path(),
                        "\": no Service_Pump on it or below it; no car can be fuelled here"));
 }
 
 Service_Collectible* Station_Fuel::Nozzle() const {
     const Service_Pump* p = pump.Get();
-    GameObject* nozzle = p ? p->pumpObj.Get() : nullptr;
-    return nozzle ? nozzle->GetComponent<Service_Collectible>() : nullptr;
+    SceneObject* nozzle = p ? p->pumpObj.Get() : nullptr;
+    return nozzle ? nozzle->GetBehaviour<Service_Collectible>() : nullptr;
 }
 
 void Station_Fuel::EnablePump(Vexa_TowableObject* customer) {
@@ -58,7 +58,7 @@ void Station_Fuel::StartPumping(Transform* tank) {
         Transform* t = nozzle->transform();
         t->SetParent(tank, true);
         t->SetLocalPosition(kInTankPosition);
-        t->SetLocalEulerAngles(kInTankEuler);
+        t->SetLocalEuler(kInTankEuler);
     }
     // Whoever brought it, the player no longer holds this nozzle. A nozzle of another station that
     // the player happens to hold stays in hand.
@@ -67,7 +67,7 @@ void Station_Fuel::StartPumping(Transform* tank) {
     if (Vexa_TowableObject* car = currentCustomer.Get())
         if (RadialSegmentedMeter* meter = car->fuelMeter.Get()) {
             meter->removedSegments = 1;
-            meter->gameObject()->SetActive(true);
+            meter->sceneObject()->SetActive(true);
         }
     StartRoutine(_Pump());
 }
@@ -75,7 +75,7 @@ void Station_Fuel::StartPumping(Transform* tank) {
 Routine Station_Fuel::_Pump() {
     float t = 0;
     for (;;) {
-        t += Time::deltaTime();
+        t += Time::step();
         const float p = math::Clamp01(t / pumpSeconds);
         if (Vexa_TowableObject* car = currentCustomer.Get())
             if (RadialSegmentedMeter* meter = car->fuelMeter.Get()) meter->removedSegments = 1 - p;
@@ -93,8 +93,8 @@ void Station_Fuel::EndPump() {
     if (p) p->ReturnPump();
     if (car) {
         if (Service_GasTank* tank = car->gasTank.Get())
-            if (GameObject* marker = tank->indicator.Get()) marker->SetActive(false);
-        if (RadialSegmentedMeter* meter = car->fuelMeter.Get()) meter->gameObject()->SetActive(false);
+            if (SceneObject* marker = tank->indicator.Get()) marker->SetActive(false);
+        if (RadialSegmentedMeter* meter = car->fuelMeter.Get()) meter->sceneObject()->SetActive(false);
     }
     StartRoutine(_ResetPump());
 }
@@ -111,7 +111,7 @@ Routine Station_Fuel::_ResetPump() {
             if (Service_Type* s = serviceType.Get()) s->inUse = false;
             co_return;
         }
-        t += kReturnSpeed * Time::deltaTime();
+        t += kReturnSpeed * Time::step();
         if (Service_Collectible* live = held.Get()) {
             live->transform()->SetLocalPosition(math::Lerp(startPosition, Vec3(0), t));
             live->transform()->SetLocalRotation(math::Lerp(startRotation, math::Identity(), t));

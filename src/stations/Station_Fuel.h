@@ -4,8 +4,8 @@
 // meter fills over 10 s of game time. Then the car drives off to pay, the nozzle glides home in a
 // third of a second and only then is the station free for the next car.
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 #include "service/Service_Type.h"
@@ -23,8 +23,8 @@ public:
     rs::Ref<Service_Type> serviceType;            // the station's marker, found on creation; inUse = occupied
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
-    void Start() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
 
     // The docked car is in place and asks for fuel: arm the pump.
     void EnablePump(Vexa_TowableObject* customer);

@@ -23,7 +23,7 @@ void Station_Tire::Reflect(Fields& f) {
 
 std::string Station_Tire::ValidateFields() const {
     if (!tireTemplate) return "field \"tireTemplate\": not set (the tyre the stack is filled with)";
-    const Service_Collectible* item = tireTemplate->GetComponent<Service_Collectible>();
+    const Service_Collectible* item = tireTemplate->GetBehaviour<Service_Collectible>();
     if (!item || item->itemType != ServiceTypes::Wheels)
         return "field \"tireTemplate\": object \"" + tireTemplate->name() +
                "\" has no Service_Collectible of type Wheels";
@@ -31,56 +31,56 @@ std::string Station_Tire::ValidateFields() const {
     return {};
 }
 
-void Station_Tire::Start() {
+void Station_Tire::OnFirstFrame() {
     spawnedTireObjects.clear();
     if (Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance)
         carrier->onHookRelease.AddListener(this, &Station_Tire::EnableIndicator);
     for (int i = 0; i < maxSpawnCount; ++i) SpawnTire();
 }
 
-void Station_Tire::Update() {
+void Station_Tire::OnFrame() {
     // Development shortcut: one more tyre.
-    if (Input::GetKeyDown(Key::V)) SpawnTire();
+    if (Input::KeyPressed(Key::V)) SpawnTire();
 }
 
 void Station_Tire::OnTriggerEnter(Collider* other) {
     if (!other) return;
-    GameObject* g = other->gameObject();
-    if (g->CompareTag("Player")) {
-        if (auto* player = g->GetComponent<Vexa_PlayerServiceController>()) {
+    SceneObject* g = other->sceneObject();
+    if (g->HasTag("Player")) {
+        if (auto* player = g->GetBehaviour<Vexa_PlayerServiceController>()) {
             // Only one player hand-over at a time: coming back in starts afresh.
             _takingTiresRoutine.Stop();
             _takingTiresRoutine = StartRoutine(GivePlayerTires(player));
         }
     }
-    if (g->CompareTag("Staff"))
-        if (auto* staff = g->GetComponent<Staff_Controller>()) StartRoutine(GiveStaffTires(staff));
+    if (g->HasTag("Staff"))
+        if (auto* staff = g->GetBehaviour<Staff_Controller>()) StartRoutine(GiveStaffTires(staff));
 }
 
 void Station_Tire::OnTriggerStay(Collider* other) {
     // A worker sent for tyres while it still stands in an empty station gets no new entry; serve it
     // as soon as a restocked tyre is there instead of leaving it waiting for good.
-    if (!other || spawnedTireCount <= 0 || !other->CompareTag("Staff")) return;
-    if (auto* staff = other->gameObject()->GetComponent<Staff_Controller>(); staff && staff->IsWaitingForTires())
+    if (!other || spawnedTireCount <= 0 || !other->HasTag("Staff")) return;
+    if (auto* staff = other->sceneObject()->GetBehaviour<Staff_Controller>(); staff && staff->IsWaitingForTires())
         StartRoutine(GiveStaffTires(staff));
 }
 
-void Station_Tire::OnTriggerExit(Collider* other) {
-    if (other && other->CompareTag("Player")) _takingTiresRoutine.Stop();
+void Station_Tire::OnTriggerLeave(Collider* other) {
+    if (other && other->HasTag("Player")) _takingTiresRoutine.Stop();
 }
 
 void Station_Tire::SpawnTire() {
     if (spawnedTireCount >= maxSpawnCount) return;
-    GameObject* templ = tireTemplate.Get();
-    GameObject* parent = spawnPoint.Get();
+    SceneObject* templ = tireTemplate.Get();
+    SceneObject* parent = spawnPoint.Get();
     if (!templ || !parent) {
-        Log::Error(Cat("Station_Tire on \"", gameObject()->Path(), "\": tireTemplate and spawnPoint must be set"));
+        Log::Error(Cat("Station_Tire on \"", sceneObject()->Path(), "\": tireTemplate and spawnPoint must be set"));
         return;
     }
-    GameObject* tire = Instantiate(templ, parent->transform());
+    SceneObject* tire = Clone(templ, parent->transform());
     if (!tire) return;
     tire->transform()->SetLocalPosition({xOffset, yOffset, 0});
-    spawnedTireObjects.emplace_back(tire->GetComponent<Service_Collectible>());
+    spawnedTireObjects.emplace_back(tire->GetBehaviour<Service_Collectible>());
     ++spawnedTireCount;
     UpdateOffsets();
 }
@@ -108,12 +108,12 @@ void Station_Tire::EnableIndicator(ServiceTypes type) {
 }
 
 void Station_Tire::SetIndicator(bool shown) const {
-    if (GameObject* g = indicator.Get()) g->SetActive(shown);
+    if (SceneObject* g = indicator.Get()) g->SetActive(shown);
 }
 
 Routine Station_Tire::GivePlayerTires(Ref<Vexa_PlayerServiceController> player) {
     SetIndicator(false);
-    WaitForSeconds wait(kHandOverSeconds);
+    WaitSeconds wait(kHandOverSeconds);
     for (;;) {
         Vexa_PlayerServiceController* p = player.Get();
         if (spawnedTireCount <= 0 || !p || !p->CanCarryItem()) co_return;
@@ -125,7 +125,7 @@ Routine Station_Tire::GivePlayerTires(Ref<Vexa_PlayerServiceController> player) 
 
 Routine Station_Tire::GiveStaffTires(Ref<Staff_Controller> staff) {
     SetIndicator(false);
-    WaitForSeconds wait(kHandOverSeconds);
+    WaitSeconds wait(kHandOverSeconds);
     for (;;) {
         Staff_Controller* s = staff.Get();
         if (!s) co_return;
@@ -140,7 +140,7 @@ Routine Station_Tire::GiveStaffTires(Ref<Staff_Controller> staff) {
 }
 
 Routine Station_Tire::RespawnTires() {
-    WaitForSeconds wait(kRestockSeconds);
+    WaitSeconds wait(kRestockSeconds);
     for (;;) {
         if (spawnedTireCount >= maxSpawnCount) {
             _respawnTiresRoutine.Reset();

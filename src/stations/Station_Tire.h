@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Routine.h"
 #include "service/ServiceTypes.h"
@@ -35,9 +35,9 @@ public:
     static constexpr int tiresPerStack = 5;      // tyres per column
 
     // Scene data.
-    rs::Ref<rs::GameObject> tireTemplate;  // the tyre cloned into the stack; carries a Wheels Service_Collectible
-    rs::Ref<rs::GameObject> spawnPoint;    // parent of every stacked tyre
-    rs::Ref<rs::GameObject> indicator;     // optional attention marker over the station
+    rs::Ref<rs::SceneObject> tireTemplate;  // the tyre cloned into the stack; carries a Wheels Service_Collectible
+    rs::Ref<rs::SceneObject> spawnPoint;    // parent of every stacked tyre
+    rs::Ref<rs::SceneObject> indicator;     // optional attention marker over the station
 
     // Run-time state.
     float yOffset = 0;         // m, local height of the next tyre to be placed, 0..1.6
@@ -47,11 +47,11 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
     void OnTriggerEnter(rs::Collider* other) override;
     void OnTriggerStay(rs::Collider* other) override;
-    void OnTriggerExit(rs::Collider* other) override;
+    void OnTriggerLeave(rs::Collider* other) override;
 
     // Places one tyre on the stack; nothing on a full station.
     void SpawnTire();

@@ -20,13 +20,13 @@ TEST(InputScript, FeedsEachFramesEventsBeforeThatFrame) {
         "moves.jsonl");
     InputState in;
     s.Feed(1, in);
-    EXPECT_TRUE(in.GetKeyDown(Key::H));
+    EXPECT_TRUE(in.KeyPressed(Key::H));
     EXPECT_FALSE(in.pointerHeld());
     in.EndFrame();
     s.Feed(2, in);
     EXPECT_TRUE(in.pointerDown());
     EXPECT_EQ(in.pointerPosition(), Vec2(10, 20));
-    EXPECT_TRUE(in.GetKey(Key::H));
+    EXPECT_TRUE(in.KeyHeld(Key::H));
     in.EndFrame();
     s.Feed(3, in);
     EXPECT_TRUE(in.pointerUp());

@@ -24,7 +24,7 @@ std::string RunCaptured(const RunOptions& options, int& code) {
     std::streambuf* old = std::cout.rdbuf(out.rdbuf());
     code = rs::Run(options);
     std::cout.rdbuf(old);
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     return out.str();
 }
 

@@ -11,7 +11,7 @@
 #include "autoplay/Autoplay.h"
 #include "autoplay/PuzzlePlayer.h"
 #include "platform/core/Engine.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "support/TestSupport.h"
 
@@ -86,12 +86,12 @@ TEST(PuzzlePlayerChoice, SeesLinesInRowsAndColumnsOnly) {
 // the seed deals.
 TEST(PuzzleAutoplay, WinsLevelsOneAndTwoFromAFreshSave) {
     for (uint32_t seed : {1u, 2u, 3u, 17u}) {
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
         EngineConfig config;
         config.seed = seed;
         Engine engine(config);
-        SceneManager::Install(engine, std::filesystem::path(SourceDir()) / "assets");
-        SceneManager::LoadSceneNow(engine, 2);
+        BuildList::Install(engine, std::filesystem::path(SourceDir()) / "assets");
+        BuildList::LoadSceneNow(engine, 2);
         std::ostringstream out;
         Autoplay autoplay(out);
         constexpr int kFrameLimit = 60 * 60 * 4;  // four simulated minutes
@@ -105,7 +105,7 @@ TEST(PuzzleAutoplay, WinsLevelsOneAndTwoFromAFreshSave) {
         EXPECT_NE(second, std::string::npos) << "seed " << seed << "\n" << out.str();
         EXPECT_LT(first, second) << "seed " << seed;
     }
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
 }
 
 // The runner's --autoplay plays the puzzle when started there, and prints a line per level won.
@@ -133,7 +133,7 @@ TEST(PuzzleAutoplay, RunnerAutoplayPlaysHeadless) {
     std::cout.rdbuf(old);
     EXPECT_EQ(code, 0);
     EXPECT_NE(out.str().find("puzzle: level 1 won"), std::string::npos) << out.str();
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "economy/CollectionPoint.h"
 #include "economy/Player_Stats.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/services/Clock.h"
 #include "platform/ui/Text.h"
 
@@ -29,7 +29,7 @@ ShellParts CounterScene() {
       { "id": 48, "name": "Tip", "transform": {"position": [-10, 0, 0]}, "components": [
           {"type": "BoxCollider", "fields": {"isTrigger": true}}, {"type": "Collectible", "fields": {"value": 7}} ] },
       { "id": 40, "name": "Truck", "tag": "Player", "transform": {"position": [0, 0, 30]}, "components": [
-          {"type": "Rigidbody", "fields": {"isKinematic": true}}, {"type": "BoxCollider", "fields": {"size": [2, 1, 4]}},
+          {"type": "RigidBody", "fields": {"isKinematic": true}}, {"type": "BoxCollider", "fields": {"size": [2, 1, 4]}},
           {"type": "JoystickMovement"}, {"type": "Vexa_PlayerServiceController"} ] })";
     p.templates = R"({ "id": 100, "name": "Money", "components": [
           {"type": "BoxCollider", "fields": {"isTrigger": true}}, {"type": "Collectible"} ] },
@@ -41,7 +41,7 @@ struct Counter {
     explicit Counter(const std::function<void()>& prepare = {}) : shell(ShellJson(CounterScene()), 1, 3, prepare) {
         shell.Frames(1);
     }
-    CollectionPoint* counter() { return shell.Obj(46)->GetComponent<CollectionPoint>(); }
+    CollectionPoint* counter() { return shell.Obj(46)->GetBehaviour<CollectionPoint>(); }
     Transform* stack() { return shell.Obj(47)->transform(); }
     // Items added while B is held, one per frame.
     void HoldB(int frames) {
@@ -69,9 +69,9 @@ TEST(CollectionPoint, StackFillsPilesRowsThenColumnsUpToSeventyTwo) {
     ExpectNear(c.OffsetOf(9), {-0.5f, 0, 0});
     ExpectNear(c.OffsetOf(71), {-3.5f, 2, 2});
     // Stack items cannot be picked up by touch.
-    GameObject* item = c.stack()->GetChild(0)->gameObject();
-    EXPECT_FALSE(item->GetComponent<BoxCollider>()->enabled());
-    EXPECT_FALSE(item->GetComponent<Collectible>()->enabled());
+    SceneObject* item = c.stack()->GetChild(0)->sceneObject();
+    EXPECT_FALSE(item->GetBehaviour<BoxCollider>()->enabled());
+    EXPECT_FALSE(item->GetBehaviour<Collectible>()->enabled());
     EXPECT_EQ(item->transform()->localScale(), Vec3(1.25f));
 }
 
@@ -115,16 +115,16 @@ TEST(CollectionPoint, AbsenceIsCreditedOnStartCappedAndNotFromTheFuture) {
     for (Case k : {Case{0, 0}, Case{59, 0}, Case{60 * 5 + 30, 5}, Case{60 * 1000, 72}, Case{-3600, 0}}) {
         SetClockOverrideForTesting(now);
         Counter c([&] {
-            PlayerPrefs::SetString("LastPlayTime", DateTime::FromUnixSeconds(now - k.secondsAway).ToString());
+            Preferences::SetString("LastPlayTime", DateTime::FromUnixSeconds(now - k.secondsAway).ToString());
         });
         EXPECT_EQ(c.counter()->spawnedItemCount, k.items) << k.secondsAway;
         EXPECT_EQ(c.counter()->creditedOnStart(), k.items);
-        EXPECT_EQ(PlayerPrefs::GetString("LastPlayTime"), "12/22/2026 8:02:18 PM");
+        EXPECT_EQ(Preferences::GetString("LastPlayTime"), "12/22/2026 8:02:18 PM");
         // The player is told what waits at the counter.
         Transform* popups = c.shell.Obj(35)->transform();
         if (k.items > 0) {
             ASSERT_EQ(popups->childCount(), 1u);
-            EXPECT_EQ(popups->GetChild(0)->gameObject()->GetComponent<Text>()->text,
+            EXPECT_EQ(popups->GetChild(0)->sceneObject()->GetBehaviour<Text>()->text,
                       "Welcome back! +$" + std::to_string(k.items * 10));
         } else {
             EXPECT_EQ(popups->childCount(), 0u);
@@ -140,28 +140,28 @@ TEST(CollectionPoint, AfterAKilledGameOnlyTheTimeReallyAwayIsCredited) {
     const int64_t start = 1798056138;
     SetClockOverrideForTesting(start);
     {
-        Counter c([&] { PlayerPrefs::Open(dir.path()); });
+        Counter c([&] { Preferences::Open(dir.path()); });
         EXPECT_EQ(c.counter()->creditedOnStart(), 0);
         for (int minute = 1; minute <= 10; ++minute) {
             SetClockOverrideForTesting(start + 60 * minute);
             c.shell.Frames(2);
         }
-        ASSERT_TRUE(PlayerPrefs::Save());  // the game saves (money, a step, a zone) ...
+        ASSERT_TRUE(Preferences::Save());  // the game saves (money, a step, a zone) ...
     }  // ... and is killed: the store is dropped without a quit
     SetClockOverrideForTesting(start + 60 * 12);
-    Counter next([&] { PlayerPrefs::Open(dir.path()); });
+    Counter next([&] { Preferences::Open(dir.path()); });
     EXPECT_EQ(next.counter()->creditedOnStart(), 2);
     SetClockOverrideForTesting(0);
 }
 
 TEST(Collectible, OnlyThePlayerPicksUpATip) {
     Counter c;
-    GameObject* tip = c.shell.Obj(48);
-    Ref<GameObject> ref = tip;
-    GameObject* cart = c.shell.engine.CreateGameObject("Cart");
+    SceneObject* tip = c.shell.Obj(48);
+    Ref<SceneObject> ref = tip;
+    SceneObject* cart = c.shell.engine.CreateSceneObject("Cart");
     cart->transform()->SetPosition({-10, 0, 0});
-    cart->AddComponent<Rigidbody>()->isKinematic = true;
-    cart->AddComponent<BoxCollider>();
+    cart->AddBehaviour<RigidBody>()->isKinematic = true;
+    cart->AddBehaviour<BoxCollider>();
     c.shell.Frames(5);
     EXPECT_TRUE(ref) << "touched by something not tagged Player";
     c.MoveTruck({-10, 0, 0});

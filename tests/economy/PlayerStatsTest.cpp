@@ -14,12 +14,12 @@ namespace {
 
 struct Stats {
     explicit Stats(std::initializer_list<std::pair<const char*, int>> saved = {}) : shell(ShellJson(WithStats())) {
-        for (auto& [k, v] : saved) PlayerPrefs::SetInt(k, v);
+        for (auto& [k, v] : saved) Preferences::SetInt(k, v);
         shell.Frames(1);  // the controller's first frame loads the stats
     }
     Player_Stats* stats() { return shell.Get<Player_Stats>(); }
-    float fill() { return shell.Obj(30)->GetComponent<Image>()->fillAmount; }
-    std::string label() { return shell.Obj(31)->GetComponent<Text>()->text; }
+    float fill() { return shell.Obj(30)->GetBehaviour<Image>()->fillAmount; }
+    std::string label() { return shell.Obj(31)->GetBehaviour<Text>()->text; }
     ShellScene shell;
 };
 
@@ -59,7 +59,7 @@ TEST(PlayerStats, ExperienceRaisesLevelsThroughTheTableAndFillsTheBar) {
         EXPECT_EQ(s.stats()->level, c.level) << c.savedExperience << " + " << c.add;
         EXPECT_FLOAT_EQ(s.fill(), c.fill) << c.savedExperience << " + " << c.add;
         EXPECT_EQ(s.label(), std::to_string(c.level));
-        EXPECT_EQ(PlayerPrefs::GetInt("Level"), c.level);
+        EXPECT_EQ(Preferences::GetInt("Level"), c.level);
     }
     Stats top({{"Level", 10}, {"Experience", 3900}});
     top.stats()->AddExperience(20);
@@ -75,7 +75,7 @@ TEST(PlayerStats, SpendingMoreThanTheIncomeIsRefused) {
     s.stats()->EarnIncome(1);
     s.stats()->SpendIncome(50);
     EXPECT_EQ(s.stats()->income, 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("Income", -1), 0);
+    EXPECT_EQ(Preferences::GetInt("Income", -1), 0);
 }
 
 TEST(PlayerStats, EarningRaisesMoneyCollectedAndTheHKeyAddsTheDevelopersBonus) {
@@ -100,7 +100,7 @@ TEST(PlayerStats, ADamagedSavedLevelIsKeptInsideTheTable) {
 
 TEST(PlayerStats, AThresholdTableTooShortIsAnErrorAtLoad) {
     Engine engine;
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     for (const char* table : {"[0, 100, 250]", "[0, 100, 90, 500, 800, 1200, 1700, 2300, 3000, 3800]"}) {
         try {
             SceneLoader::LoadText(engine, std::string(R"({ "objects": [ { "id": 5, "name": "Stats", "components": [

@@ -29,7 +29,7 @@ ShellParts SequenceScene() {
     p.rootObjects = R"({ "id": 60, "name": "Sequence", "components": [ {"type": "SequenceManager", "fields": {
                         "sequenceSteps": [)" + steps + R"(]}} ] },
       { "id": 70, "name": "Rig", "components": [ {"type": "CameraControllerRig", "fields": {"targets": [90]}} ],
-        "children": [ { "id": 71, "name": "Main Camera", "tag": "MainCamera", "components": [ {"type": "Camera"} ] } ] },
+        "children": [ { "id": 71, "name": "Camera", "components": [ {"type": "Camera", "fields": {"main": true}} ] } ] },
       { "id": 90, "name": "Truck" })" + objects;
     return WithStats(p);
 }
@@ -38,16 +38,16 @@ struct Sequence {
     // `savedStep` is saved when it is at least 0, or when `anyStep` (a damaged save) is set.
     explicit Sequence(int savedStep = -1, bool anyStep = false) : shell(ShellJson(SceneScene())) {
         Analytics::ClearReports();
-        if (savedStep >= 0 || anyStep) PlayerPrefs::SetInt("CurrentSequenceStep", savedStep);
-        PlayerPrefs::SetInt("Income", 75);
+        if (savedStep >= 0 || anyStep) Preferences::SetInt("CurrentSequenceStep", savedStep);
+        Preferences::SetInt("Income", 75);
         shell.Frames(1);
     }
     static ShellParts SceneScene() { return SequenceScene(); }
     SequenceManager* seq() { return SequenceManager::Instance.Get(); }
-    CameraControllerRig* rig() { return shell.Obj(70)->GetComponent<CameraControllerRig>(); }
+    CameraControllerRig* rig() { return shell.Obj(70)->GetBehaviour<CameraControllerRig>(); }
     std::vector<bool> visible() {
         std::vector<bool> v;
-        for (int k = 0; k < kSteps; ++k) v.push_back(shell.Obj(80 + k)->activeSelf());
+        for (int k = 0; k < kSteps; ++k) v.push_back(shell.Obj(80 + k)->active());
         return v;
     }
     std::vector<std::string> reports() {
@@ -81,8 +81,8 @@ TEST(SequenceManager, OnlyTheCurrentStepCanBeCompleted) {
     EXPECT_EQ(Analytics::Reports().size(), 1u);
     s.seq()->CompleteSequenceStep(2);
     EXPECT_EQ(s.seq()->currentStepIndex, 3);
-    EXPECT_EQ(PlayerPrefs::GetInt("CurrentSequenceStep"), 3);
-    EXPECT_TRUE(s.shell.Obj(83)->activeSelf());
+    EXPECT_EQ(Preferences::GetInt("CurrentSequenceStep"), 3);
+    EXPECT_TRUE(s.shell.Obj(83)->active());
     // Completion goes out before the next step's start.
     EXPECT_THAT(s.reports(), ::testing::ElementsAre("LevelStart 2 score 75", "LevelComplete 2 score 75",
                                                     "LevelStart 3 score 75"));
@@ -167,7 +167,7 @@ TEST(SequenceManager, ASavedStepOutsideTheSequenceIsClampedToIt) {
         EXPECT_EQ(s.visible(), shown) << k.saved;
         EXPECT_THAT(s.reports(), ::testing::ElementsAre("LevelStart " + std::to_string(k.start) + " score 75"));
         EXPECT_EQ(log.Contains("outside the sequence"), k.warned) << k.saved;
-        EXPECT_EQ(PlayerPrefs::GetInt("CurrentSequenceStep"), k.start) << k.saved;
+        EXPECT_EQ(Preferences::GetInt("CurrentSequenceStep"), k.start) << k.saved;
         // The clamped step goes on as any other: it can be completed.
         s.seq()->CompleteSequenceStep(k.start);
         EXPECT_EQ(s.seq()->currentStepIndex, std::min(k.start + 1, kSteps - 1)) << k.saved;

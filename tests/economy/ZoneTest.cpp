@@ -8,15 +8,15 @@
 #include "economy/Unlockable.h"
 #include "economy/UnlockableUpgrades.h"
 #include "behaviours/input/JoystickMovement.h"
-#include "platform/physics/Rigidbody.h"
-#include "platform/render/TextMesh.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/WorldText.h"
 
 namespace rs::testing {
 namespace {
 
 // The truck (40): a kinematic box with the carrier and the joystick mover, standing at the origin.
 constexpr const char* kTruck = R"({ "id": 40, "name": "Truck", "tag": "Player", "components": [
-    {"type": "Rigidbody", "fields": {"isKinematic": true}}, {"type": "BoxCollider", "fields": {"size": [2, 1, 4]}},
+    {"type": "RigidBody", "fields": {"isKinematic": true}}, {"type": "BoxCollider", "fields": {"size": [2, 1, 4]}},
     {"type": "JoystickMovement"}, {"type": "Vexa_PlayerServiceController"} ] })";
 
 std::string UnlockZone(const std::string& fields) {
@@ -24,22 +24,22 @@ std::string UnlockZone(const std::string& fields) {
         {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 2, 4]}},
         {"type": "Unlockable", "fields": {"unlockCriteriaText": 42, "lockedMeshObject": 43, "unlockedMeshObject": 44, )" +
            fields + R"(}} ],
-      "children": [ {"id": 42, "name": "Label", "components": [ {"type": "TextMesh"} ]},
+      "children": [ {"id": 42, "name": "Label", "components": [ {"type": "WorldText"} ]},
                     {"id": 43, "name": "Locked"}, {"id": 44, "name": "Unlocked", "active": false} ] })";
 }
 
 struct Zone {
     Zone(const std::string& zone, int income, std::vector<std::pair<const char*, int>> saved = {})
         : shell(ShellJson(Parts(zone)), 1, 3, [&] {
-              PlayerPrefs::SetInt("Income", income);
-              for (auto& [k, v] : saved) PlayerPrefs::SetInt(k, v);
+              Preferences::SetInt("Income", income);
+              for (auto& [k, v] : saved) Preferences::SetInt(k, v);
           }) {}
     static ShellParts Parts(const std::string& zone) {
         ShellParts p;
         p.rootObjects = std::string(kTruck) + ", " + zone;
         return WithStats(p);
     }
-    std::string label() { return shell.Obj(42)->GetComponent<TextMesh>()->text; }
+    std::string label() { return shell.Obj(42)->GetBehaviour<WorldText>()->text; }
     int income() { return Player_Stats::Instance->income; }
     void MoveTruck(Vec3 p) { shell.Obj(40)->transform()->SetPosition(p); }
     ShellScene shell;
@@ -47,7 +47,7 @@ struct Zone {
 
 TEST(UnlockZone, PaysFivePerFrameDownToBelow100ThenOneAndUnlocksTheFrameAfter) {
     Zone z(UnlockZone(R"("unlockType": "Income", "category": "WHEELS", "unlockValue": 250)"), 10000);
-    auto* zone = z.shell.Obj(41)->GetComponent<Unlockable>();
+    auto* zone = z.shell.Obj(41)->GetBehaviour<Unlockable>();
     std::vector<std::string> labels;
     int first = -1, unlockedAt = -1;
     for (int f = 1; f <= 300 && unlockedAt < 0; ++f) {
@@ -63,11 +63,11 @@ TEST(UnlockZone, PaysFivePerFrameDownToBelow100ThenOneAndUnlocksTheFrameAfter) {
     EXPECT_THAT(labels, ::testing::Contains("WHEELS $95"));
     EXPECT_THAT(labels, ::testing::Contains("WHEELS $94"));
     EXPECT_EQ(z.label(), "Unlocked");
-    EXPECT_FALSE(z.shell.Obj(43)->activeSelf());
-    EXPECT_TRUE(z.shell.Obj(44)->activeSelf());
+    EXPECT_FALSE(z.shell.Obj(43)->active());
+    EXPECT_TRUE(z.shell.Obj(44)->active());
     EXPECT_EQ(Player_Stats::Instance->experience, 20);
     const std::string key = "Unlockable_41_unlocked";
-    EXPECT_EQ(PlayerPrefs::GetInt(key), 1);
+    EXPECT_EQ(Preferences::GetInt(key), 1);
 }
 
 TEST(UnlockZone, RunningOutOfIncomeStopsUntilTheTruckLeavesAndComesBack) {
@@ -75,7 +75,7 @@ TEST(UnlockZone, RunningOutOfIncomeStopsUntilTheTruckLeavesAndComesBack) {
     z.shell.Frames(30);
     EXPECT_EQ(z.label(), "GAS $247");
     EXPECT_EQ(z.income(), 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("Unlockable_41_remainingValue"), 247);
+    EXPECT_EQ(Preferences::GetInt("Unlockable_41_remainingValue"), 247);
     Player_Stats::Instance->EarnIncome(10);
     z.shell.Frames(30);
     EXPECT_EQ(z.label(), "GAS $247") << "standing on starts nothing";
@@ -105,15 +105,15 @@ TEST(UnlockZone, LevelZoneIsDecidedOnlyAtStart) {
     Player_Stats::Instance->AddExperience(200);
     EXPECT_EQ(Player_Stats::Instance->level, 3);
     z.shell.Frames(30);
-    EXPECT_FALSE(z.shell.Obj(41)->GetComponent<Unlockable>()->isUnlocked);
-    EXPECT_TRUE(z.shell.Obj(43)->activeSelf());
+    EXPECT_FALSE(z.shell.Obj(41)->GetBehaviour<Unlockable>()->isUnlocked);
+    EXPECT_TRUE(z.shell.Obj(43)->active());
 }
 
 TEST(UnlockZone, NoSpendingStartsWhileTheTruckMoves) {
     Zone z(UnlockZone(R"("unlockType": "Income", "category": "WHEELS", "unlockValue": 250)"), 1000);
-    z.shell.Obj(40)->GetComponent<Rigidbody>()->isKinematic = false;  // a moving body reads as moving
+    z.shell.Obj(40)->GetBehaviour<RigidBody>()->isKinematic = false;  // a moving body reads as moving
     z.shell.engine.input().SetJoystickOverride(Vec2(0, 1));
-    z.shell.Obj(40)->GetComponent<JoystickMovement>()->isPressed = true;
+    z.shell.Obj(40)->GetBehaviour<JoystickMovement>()->isPressed = true;
     z.shell.Frames(10);
     EXPECT_EQ(z.income(), 1000);
 }
@@ -123,26 +123,26 @@ std::string UpgradeZone(const std::string& fields) {
         {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 2, 4]}},
         {"type": "UnlockableUpgrades", "fields": {"unlockCriteriaText": 42, "levelObjects": [45, 46, 47], )" + fields +
            R"(}} ],
-      "children": [ {"id": 42, "name": "Label", "components": [ {"type": "TextMesh"} ]} ] },
+      "children": [ {"id": 42, "name": "Label", "components": [ {"type": "WorldText"} ]} ] },
       {"id": 45, "name": "Lift0"}, {"id": 46, "name": "Lift1"}, {"id": 47, "name": "Lift2"})";
 }
 
 TEST(UpgradeZone, BuysLevelsOneUnitPerFrameUntilFullyUpgradedAndGone) {
     Zone z(UpgradeZone(R"("unlockValues": [0, 50, 120])"), 1000);
-    auto* zone = z.shell.Obj(41)->GetComponent<UnlockableUpgrades>();
+    auto* zone = z.shell.Obj(41)->GetBehaviour<UnlockableUpgrades>();
     int upgrades = 0;
     zone->OnUpgrade.AddListener([&] { ++upgrades; });
     z.MoveTruck({20, 0, 0});
     z.shell.Frames(2);
     EXPECT_EQ(z.label(), "Level 2: $50");
-    EXPECT_TRUE(z.shell.Obj(45)->activeSelf());
-    EXPECT_FALSE(z.shell.Obj(46)->activeSelf());
+    EXPECT_TRUE(z.shell.Obj(45)->active());
+    EXPECT_FALSE(z.shell.Obj(46)->active());
     z.MoveTruck({0, 0, 0});
     z.shell.Frames(60);
     EXPECT_EQ(zone->GetCurrentLevel(), 1);
     EXPECT_EQ(z.income(), 950);
     EXPECT_EQ(z.label(), "Level 3: $120");
-    EXPECT_TRUE(z.shell.Obj(46)->activeSelf());
+    EXPECT_TRUE(z.shell.Obj(46)->active());
     z.shell.Frames(60);
     EXPECT_EQ(z.income(), 950) << "the next level waits until the truck has left and come back";
     z.MoveTruck({20, 0, 0});
@@ -152,8 +152,8 @@ TEST(UpgradeZone, BuysLevelsOneUnitPerFrameUntilFullyUpgradedAndGone) {
     EXPECT_EQ(zone->GetCurrentLevel(), 2);
     EXPECT_EQ(z.income(), 830);
     EXPECT_EQ(z.label(), "Fully Upgraded");
-    EXPECT_FALSE(z.shell.Obj(41)->activeSelf());
-    EXPECT_TRUE(z.shell.Obj(47)->activeSelf());
+    EXPECT_FALSE(z.shell.Obj(41)->active());
+    EXPECT_TRUE(z.shell.Obj(47)->active());
     EXPECT_EQ(Player_Stats::Instance->experience, 40);
     EXPECT_GE(upgrades, 3);
 }
@@ -163,18 +163,18 @@ TEST(UpgradeZone, PartialPaymentIsKeptAndASavedLevelBeyondTheLastIsClamped) {
         Zone z(UpgradeZone(R"("unlockValues": [0, 50, 120])"), 20);
         z.shell.Frames(60);
         EXPECT_EQ(z.label(), "Level 2: $30");
-        EXPECT_EQ(PlayerPrefs::GetInt("UnlockableUpgrades_41_amountSpent"), 20);
+        EXPECT_EQ(Preferences::GetInt("UnlockableUpgrades_41_amountSpent"), 20);
     }
     Zone clamped(UpgradeZone(R"("unlockValues": [0, 50, 120])"), 0, {{"UnlockableUpgrades_41_level", 7}});
     clamped.shell.Frames(2);
-    EXPECT_EQ(clamped.shell.Obj(41)->GetComponent<UnlockableUpgrades>()->GetCurrentLevel(), 2);
-    EXPECT_TRUE(clamped.shell.Obj(47)->activeSelf());
+    EXPECT_EQ(clamped.shell.Obj(41)->GetBehaviour<UnlockableUpgrades>()->GetCurrentLevel(), 2);
+    EXPECT_TRUE(clamped.shell.Obj(47)->active());
 }
 
 TEST(UpgradeZone, AMissingPriceMakesTheNextLevelFree) {
     Zone z(UpgradeZone(R"("unlockValues": [0])"), 5);
     z.shell.Frames(10);
-    EXPECT_EQ(z.shell.Obj(41)->GetComponent<UnlockableUpgrades>()->GetCurrentLevel(), 1);
+    EXPECT_EQ(z.shell.Obj(41)->GetBehaviour<UnlockableUpgrades>()->GetCurrentLevel(), 1);
     EXPECT_EQ(z.income(), 5);
 }
 

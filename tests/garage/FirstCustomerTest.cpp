@@ -12,7 +12,7 @@ TEST_F(GarageTest, TheFirstCustomerFromBreakdownToPayment) {
     Frames(2);
     ASSERT_EQ(Step(), 0);
     ASSERT_EQ(Cars().size(), 1u) << "one customer is sent on the first frame";
-    EXPECT_FALSE(Obj(kCounterId)->activeInHierarchy()) << "the counter belongs to step 1";
+    EXPECT_FALSE(Obj(kCounterId)->activeInTree()) << "the counter belongs to step 1";
 
     // It drives down the road into the first lay-by and breaks down there.
     Vexa_TowableObject* car = WaitForBrokenDown(ServiceTypes::Wheels, 60 * 20);
@@ -20,7 +20,7 @@ TEST_F(GarageTest, TheFirstCustomerFromBreakdownToPayment) {
     EXPECT_LT(glm::distance(car->transform()->position(), Obj(31)->transform()->position()), 1.2f);
     EXPECT_TRUE(car->smoke->isPlaying());
     EXPECT_EQ(Step(), 1);
-    EXPECT_TRUE(Obj(kCounterId)->activeInHierarchy());
+    EXPECT_TRUE(Obj(kCounterId)->activeInTree());
     EXPECT_TRUE(Sequence()->isRoutineRunning) << "the camera sweeps over the new step";
 
     // Past its side: the hook behind the truck takes it, and the next customer is on its way.
@@ -56,7 +56,7 @@ TEST_F(GarageTest, TheFirstCustomerFromBreakdownToPayment) {
     EXPECT_EQ(Stats()->income, 15) << "three tips of 5";
 
     // Through the counter it pays one bundle onto the stack, which the camera is shown.
-    Ref<GameObject> carObject = car->gameObject();
+    Ref<SceneObject> carObject = car->sceneObject();
     ASSERT_TRUE(RunUntil([&] { return Step() == 2; }, 60 * 20)) << "the car never paid";
     EXPECT_TRUE(car->hasPaid);
     EXPECT_EQ(Counter()->spawnedItemCount, 1);
@@ -66,9 +66,9 @@ TEST_F(GarageTest, TheFirstCustomerFromBreakdownToPayment) {
     EXPECT_EQ(Counter()->spawnedItemCount, 0);
     EXPECT_EQ(Step(), 3);
     EXPECT_EQ(Stats()->income, 25);
-    EXPECT_TRUE(Obj(300)->activeInHierarchy());
-    EXPECT_EQ(PlayerPrefs::GetInt("CurrentSequenceStep", -1), 3);
-    EXPECT_EQ(PlayerPrefs::GetInt("Income", -1), 25);
+    EXPECT_TRUE(Obj(300)->activeInTree());
+    EXPECT_EQ(Preferences::GetInt("CurrentSequenceStep", -1), 3);
+    EXPECT_EQ(Preferences::GetInt("Income", -1), 25);
 
     // The paid car drives on to the exit and is gone.
     ASSERT_TRUE(RunUntil([&] { return !carObject; }, 60 * 20)) << "the car never reached the exit";

@@ -13,35 +13,35 @@ namespace {
 
 TEST_F(GarageTest, AFuelCustomerFromBreakdownToDeparture) {
     Load([] {
-        PlayerPrefs::SetInt("CurrentSequenceStep", 6);
+        Preferences::SetInt("CurrentSequenceStep", 6);
         for (int id : {300, 400}) {
-            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
-            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
         }
-        PlayerPrefs::SetInt("UnlockableUpgrades_100030_level", 1);
+        Preferences::SetInt("UnlockableUpgrades_100030_level", 1);
     });
     Frames(2);
     ASSERT_TRUE(Vexa_GameController::Instance->fuelUnlocked) << "the bought GAS zone turns fuel customers on";
     ASSERT_EQ(Cars(ServiceTypes::Fuel).size(), 1u) << "the first frame sends a fuel customer too";
-    EXPECT_TRUE(Obj(600)->activeInHierarchy()) << "step 6 shows the fuel lane's signs";
+    EXPECT_TRUE(Obj(600)->activeInTree()) << "step 6 shows the fuel lane's signs";
 
     Vexa_TowableObject* car = WaitForBrokenDown(ServiceTypes::Fuel, 60 * 20);
     ASSERT_TRUE(car);
     EXPECT_LT(glm::distance(car->transform()->position(), Obj(34)->transform()->position()), 1.2f);
     EXPECT_EQ(Step(), 7);
     const auto& step7 = Sequence()->sequenceSteps[7].objects;
-    EXPECT_NE(std::find(step7.begin(), step7.end(), Ref<GameObject>(car->gameObject())), step7.end());
+    EXPECT_NE(std::find(step7.begin(), step7.end(), Ref<SceneObject>(car->sceneObject())), step7.end());
 
     // While it is on the hook the station marks where to bring it.
     Service_Pump* pump = Fuel(kFuel1Id)->pump.Get();
     ASSERT_TRUE(HookCar(car));
-    EXPECT_TRUE(pump->triggerAreaIndicator->activeSelf());
+    EXPECT_TRUE(pump->triggerAreaIndicator->active());
     ASSERT_TRUE(TowTo(car, Obj(kFuel1Id)));
     EXPECT_EQ(car->dockedStation.Get(), Obj(kFuel1Id));
-    EXPECT_FALSE(pump->triggerAreaIndicator->activeSelf());
+    EXPECT_FALSE(pump->triggerAreaIndicator->active());
     // Slid into place, it asks for fuel: the pump is armed and shows its pop-up.
     ASSERT_TRUE(RunUntil([&] { return pump->col->enabled(); }, 60));
-    EXPECT_TRUE(pump->indicatorPopUp->activeSelf());
+    EXPECT_TRUE(pump->indicatorPopUp->active());
 
     // Through the pump for the nozzle, then up to the filler on the car's left rear.
     std::vector<ServiceTypes> taken;
@@ -58,13 +58,13 @@ TEST_F(GarageTest, AFuelCustomerFromBreakdownToDeparture) {
     EXPECT_NEAR(Now() - started, Station_Fuel::pumpSeconds, 0.05);
     EXPECT_EQ(car->fuelMeter->removedSegments, 0.0f);
     EXPECT_EQ(Step(), 8);
-    EXPECT_TRUE(Obj(800)->activeInHierarchy());
+    EXPECT_TRUE(Obj(800)->activeInTree());
     const int before = Stats()->income;
     CollectTips(car->transform()->position(), 15);
     EXPECT_EQ(Stats()->income - before, 6 * 5) << "a fuel customer tips six bundles";
 
     // The nozzle is home and the station free for the next car.
-    ASSERT_TRUE(RunUntil([&] { return !Obj(kFuel1Id)->GetComponent<Service_Type>()->inUse; }, 60 * 2));
+    ASSERT_TRUE(RunUntil([&] { return !Obj(kFuel1Id)->GetBehaviour<Service_Type>()->inUse; }, 60 * 2));
     EXPECT_EQ(Fuel(kFuel1Id)->Nozzle()->transform()->parent(), pump->transform());
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
@@ -75,16 +75,16 @@ TEST_F(GarageTest, AFuelCustomerFromBreakdownToDeparture) {
 // do, has to pull clear for either to go on.
 TEST_F(GarageTest, APlayerWithNothingToDoPullsClearOfAWorkerBringingTheNozzle) {
     Load([] {
-        PlayerPrefs::SetInt("CurrentSequenceStep", 9);
+        Preferences::SetInt("CurrentSequenceStep", 9);
         for (int id : {300, 400, 800}) {
-            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
-            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
         }
-        PlayerPrefs::SetInt("UnlockableUpgrades_100030_level", 1);
+        Preferences::SetInt("UnlockableUpgrades_100030_level", 1);
     });
     Frames(2);
-    Staff_Controller* worker = Obj(811)->GetComponent<Staff_Controller>();
-    ASSERT_TRUE(worker && worker->gameObject()->activeInHierarchy()) << "the first HELPER zone shows its worker";
+    Staff_Controller* worker = Obj(811)->GetBehaviour<Staff_Controller>();
+    ASSERT_TRUE(worker && worker->sceneObject()->activeInTree()) << "the first HELPER zone shows its worker";
     // The worker keeps out of it until the scene is set.
     worker->SetEnabled(false);
     Play(player.PlayOnce());
@@ -122,7 +122,7 @@ TEST_F(GarageTest, APlayerWithNothingToDoPullsClearOfAWorkerBringingTheNozzle) {
     Play(player.PlayOnce());
     EXPECT_EQ(player.lastDecision, "wait");
     ASSERT_TRUE(RunUntil([&] { return !worker->currentHoldingPump; }, 60 * 10)) << "the worker is still stuck";
-    EXPECT_TRUE(RunUntil([&] { return !Obj(kFuel1Id)->GetComponent<Service_Type>()->inUse; }, 60 * 15));
+    EXPECT_TRUE(RunUntil([&] { return !Obj(kFuel1Id)->GetBehaviour<Service_Type>()->inUse; }, 60 * 15));
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 

@@ -23,7 +23,7 @@
 #include "economy/UnlockableUpgrades.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "service/Vexa_GameController.h"
 #include "service/Vexa_PlayerServiceController.h"
@@ -64,9 +64,9 @@ inline const std::vector<ZoneStep> kZones = {{300, 3}, {400, 4}, {800, 8}, {900,
 
 class GarageTest : public ::testing::Test {
 protected:
-    GarageTest() { PlayerPrefs::UseInMemory(); }
+    GarageTest() { Preferences::UseInMemory(); }
     ~GarageTest() override {
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
         // GARAGE_RECORD=<file> writes the stick moves as an input script, so that the runner can
         // replay this very game (for screenshots: `roadside --input-script <file> ...`).
         if (const char* file = std::getenv("GARAGE_RECORD"); file && *file) {
@@ -80,8 +80,8 @@ protected:
     // Loads the garage as the game does; `prepare` may seed the preference store first.
     void Load(const std::function<void()>& prepare = {}) {
         if (prepare) prepare();
-        SceneManager::Install(engine, rs::testing::SourceDir() + "/assets");
-        SceneManager::LoadSceneNow(engine, kGarage);
+        BuildList::Install(engine, rs::testing::SourceDir() + "/assets");
+        BuildList::LoadSceneNow(engine, kGarage);
     }
 
     // Steps frames with the stick as it is (the player, when playing, sets it before each).
@@ -108,23 +108,23 @@ protected:
     }
     double Now() { return engine.time().time; }
 
-    GameObject* Obj(int64_t id) { return engine.FindById(id); }
-    GameObject* Truck() { return Obj(kTruckId); }
+    SceneObject* Obj(int64_t id) { return engine.FindById(id); }
+    SceneObject* Truck() { return Obj(kTruckId); }
     Vec3 TruckAt() { return Truck()->transform()->position(); }
     Vexa_PlayerServiceController* Carrier() { return Vexa_PlayerServiceController::Instance; }
-    Vexa_TowHook* Hook() { return engine.FindObjectOfType<Vexa_TowHook>(); }
+    Vexa_TowHook* Hook() { return engine.FindFirst<Vexa_TowHook>(); }
     SequenceManager* Sequence() { return SequenceManager::Instance; }
     int Step() { return Sequence()->currentStepIndex; }
     Player_Stats* Stats() { return Player_Stats::Instance; }
-    Vexa_RepairStation* Bay(int64_t id) { return Obj(id)->GetComponent<Vexa_RepairStation>(); }
-    Station_Fuel* Fuel(int64_t id) { return Obj(id)->GetComponent<Station_Fuel>(); }
-    CollectionPoint* Counter() { return Obj(kCounterId)->GetComponent<CollectionPoint>(); }
-    Unlockable* Zone(int64_t id) { return Obj(id)->GetComponent<Unlockable>(); }
-    UnlockableUpgrades* Upgrade(int64_t id) { return Obj(id)->GetComponent<UnlockableUpgrades>(); }
+    Vexa_RepairStation* Bay(int64_t id) { return Obj(id)->GetBehaviour<Vexa_RepairStation>(); }
+    Station_Fuel* Fuel(int64_t id) { return Obj(id)->GetBehaviour<Station_Fuel>(); }
+    CollectionPoint* Counter() { return Obj(kCounterId)->GetBehaviour<CollectionPoint>(); }
+    Unlockable* Zone(int64_t id) { return Obj(id)->GetBehaviour<Unlockable>(); }
+    UnlockableUpgrades* Upgrade(int64_t id) { return Obj(id)->GetBehaviour<UnlockableUpgrades>(); }
 
     std::vector<Vexa_TowableObject*> Cars(std::optional<ServiceTypes> kind = std::nullopt) {
         std::vector<Vexa_TowableObject*> out;
-        for (auto* c : engine.FindObjectsOfType<Vexa_TowableObject>())
+        for (auto* c : engine.FindAll<Vexa_TowableObject>())
             if (!kind || c->type == *kind) out.push_back(c);
         return out;
     }
@@ -150,7 +150,7 @@ protected:
         return player.lastResult();
     }
     bool HookCar(Vexa_TowableObject* car) { return Play(player.HookCar(car)); }
-    bool TowTo(Vexa_TowableObject* car, GameObject* station) { return Play(player.TowTo(car, station)); }
+    bool TowTo(Vexa_TowableObject* car, SceneObject* station) { return Play(player.TowTo(car, station)); }
     bool LoadTyres(int64_t stationId) { return Play(player.LoadTyres(Obj(stationId))); }
     bool FitTyres(int64_t bayId) { return Play(player.FitTyres(Obj(bayId))); }
     bool ServeFuel(Vexa_TowableObject* car) { return Play(player.ServeFuel(car)); }
@@ -160,7 +160,7 @@ protected:
     Vexa_TowableObject* HeldCar() {
         Vexa_TowHook* hook = Hook();
         if (!hook->isHooked || !hook->attachedObject) return nullptr;
-        Vexa_TowableObject* car = hook->attachedObject->GetComponent<Vexa_TowableObject>();
+        Vexa_TowableObject* car = hook->attachedObject->GetBehaviour<Vexa_TowableObject>();
         return car && !car->isDocked ? car : nullptr;
     }
 

@@ -4,9 +4,9 @@
 #include "GarageFixture.h"
 
 #include "autoplay/Screen.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
-#include "platform/render/TextMesh.h"
+#include "platform/render/WorldText.h"
 #include "platform/ui/Text.h"
 #include "shell/UIController.h"
 
@@ -15,8 +15,8 @@ namespace {
 
 std::string Label(Unlockable* zone) {
     const std::string* text = nullptr;
-    zone->gameObject()->VisitSubtree(true, [&](const GameObject* g) {
-        if (auto* t = g->GetComponent<TextMesh>(); t && g->name() == "Label") text = &t->text;
+    zone->sceneObject()->VisitSubtree(true, [&](const SceneObject* g) {
+        if (auto* t = g->GetBehaviour<WorldText>(); t && g->name() == "Label") text = &t->text;
         return text == nullptr;
     });
     return text ? *text : std::string();
@@ -34,7 +34,7 @@ TEST_F(GarageTest, ANewGameShowsStepZeroOnly) {
     for (size_t k = 0; k < steps.size(); ++k) {
         EXPECT_EQ(steps[k].index, static_cast<int>(k));
         for (const auto& obj : steps[k].objects)
-            EXPECT_EQ(obj->activeSelf(), k == 0) << "step " << k << ": " << obj->Path();
+            EXPECT_EQ(obj->active(), k == 0) << "step " << k << ": " << obj->Path();
     }
     // Zones wait, priced, their prices rising along the steps.
     int lastPrice = 0;
@@ -50,11 +50,11 @@ TEST_F(GarageTest, ANewGameShowsStepZeroOnly) {
     // Bay 1 stands on its first lift model; its upgrade zone offers the second.
     EXPECT_EQ(Upgrade(kBay1UpgradeId)->currentLevel, 0);
     EXPECT_EQ(Bay(kBay1Id)->lift.Get(), Obj(100010003)) << "the first lift's holder";
-    EXPECT_FALSE(Obj(100011)->activeSelf());
+    EXPECT_FALSE(Obj(100011)->active());
     // The shell: the start panel over the garage, the HUD behind it, no money yet.
     UIController* ui = UIController::Instance;
-    EXPECT_TRUE(ui->startPanel->activeSelf());
-    EXPECT_FALSE(ui->hudPanel->activeSelf());
+    EXPECT_TRUE(ui->startPanel->active());
+    EXPECT_FALSE(ui->hudPanel->active());
     EXPECT_EQ(ui->totalMoneyTxt->text, "$0");
     EXPECT_EQ(ui->playerLevelText->text, "1");
 }
@@ -74,14 +74,14 @@ class ResumeTest : public GarageTest, public ::testing::WithParamInterface<Save>
 TEST_P(ResumeTest, ASavedGameComesBackAsItWasLeft) {
     const Save& save = GetParam();
     Load([&] {
-        PlayerPrefs::SetInt("CurrentSequenceStep", save.step);
-        PlayerPrefs::SetInt("Income", 77);
+        Preferences::SetInt("CurrentSequenceStep", save.step);
+        Preferences::SetInt("Income", 77);
         for (int id : save.unlocked) {
-            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
-            PlayerPrefs::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
         }
-        if (save.fuelRemaining >= 0) PlayerPrefs::SetInt("Unlockable_400_remainingValue", save.fuelRemaining);
-        PlayerPrefs::SetInt("UnlockableUpgrades_100030_level", save.bay1Level);
+        if (save.fuelRemaining >= 0) Preferences::SetInt("Unlockable_400_remainingValue", save.fuelRemaining);
+        Preferences::SetInt("UnlockableUpgrades_100030_level", save.bay1Level);
     });
     Frames(3);
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
@@ -89,13 +89,13 @@ TEST_P(ResumeTest, ASavedGameComesBackAsItWasLeft) {
     EXPECT_EQ(Stats()->income, 77);
     EXPECT_FALSE(Sequence()->isRoutineRunning) << "no camera sweep for steps already seen";
     for (const auto& st : Sequence()->sequenceSteps)
-        for (const auto& obj : st.objects) EXPECT_EQ(obj->activeSelf(), st.index <= save.step) << obj->Path();
+        for (const auto& obj : st.objects) EXPECT_EQ(obj->active(), st.index <= save.step) << obj->Path();
     for (const ZoneStep& z : kZones) {
         const bool bought = std::find(save.unlocked.begin(), save.unlocked.end(), z.id) != save.unlocked.end();
         Unlockable* zone = Zone(z.id);
         EXPECT_EQ(zone->isUnlocked, bought) << z.id;
-        EXPECT_EQ(zone->lockedMeshObject->activeSelf(), !bought) << z.id;
-        EXPECT_EQ(zone->unlockedMeshObject->activeSelf(), bought) << z.id;
+        EXPECT_EQ(zone->lockedMeshObject->active(), !bought) << z.id;
+        EXPECT_EQ(zone->unlockedMeshObject->active(), bought) << z.id;
     }
     const bool fuel = std::find(save.unlocked.begin(), save.unlocked.end(), 400) != save.unlocked.end();
     EXPECT_EQ(Vexa_GameController::Instance->fuelUnlocked, fuel);
@@ -105,7 +105,7 @@ TEST_P(ResumeTest, ASavedGameComesBackAsItWasLeft) {
     // The bay works on the lift model of its saved level.
     const int64_t lift = 100010 + save.bay1Level;
     EXPECT_EQ(Bay(kBay1Id)->lift.Get(), Obj(lift * 1000 + 3));
-    EXPECT_TRUE(Obj(lift)->activeSelf());
+    EXPECT_TRUE(Obj(lift)->active());
 }
 
 INSTANTIATE_TEST_SUITE_P(Saves, ResumeTest,
@@ -120,24 +120,24 @@ INSTANTIATE_TEST_SUITE_P(Saves, ResumeTest,
 // that come go to a station that is there.
 TEST_F(GarageTest, ASavedBoughtZoneIsShownWhateverTheSavedStep) {
     Load([] {
-        PlayerPrefs::SetInt("CurrentSequenceStep", 2);
-        PlayerPrefs::SetInt("Unlockable_400_unlocked", 1);
-        PlayerPrefs::SetInt("Unlockable_400_remainingValue", 0);
+        Preferences::SetInt("CurrentSequenceStep", 2);
+        Preferences::SetInt("Unlockable_400_unlocked", 1);
+        Preferences::SetInt("Unlockable_400_remainingValue", 0);
     });
     Frames(3);
     EXPECT_EQ(Step(), 5);
     EXPECT_TRUE(log.Contains("going on at step 5"));
-    EXPECT_TRUE(Obj(kFuel1Id)->activeInHierarchy()) << "the bought fuel station is hidden";
+    EXPECT_TRUE(Obj(kFuel1Id)->activeInTree()) << "the bought fuel station is hidden";
     EXPECT_TRUE(Vexa_GameController::Instance->fuelUnlocked);
     EXPECT_FALSE(Zone(300)->isUnlocked) << "the zones of the steps passed over stay for sale";
-    EXPECT_TRUE(Obj(300)->activeInHierarchy());
+    EXPECT_TRUE(Obj(300)->activeInTree());
 }
 
 TEST_F(GarageTest, TheTitleSwitchesToThePuzzleAndThePuzzleBack) {
     Load();
     Frames(2);
     auto tap = [&](const char* label) {
-        RectTransform* button = VisibleButton(engine, label);
+        UiRect* button = VisibleButton(engine, label);
         if (!button) return false;
         const Vec2 at = button->GetScreenRect().center();
         engine.input().PointerPress(at);
@@ -147,9 +147,9 @@ TEST_F(GarageTest, TheTitleSwitchesToThePuzzleAndThePuzzleBack) {
         return true;
     };
     ASSERT_TRUE(tap("JELLY ROLL")) << "no mode button on the title";
-    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 2);
+    EXPECT_EQ(BuildList::activeSceneBuildIndex(), 2);
     ASSERT_TRUE(tap("GARAGE")) << "no way back in the puzzle";
-    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), kGarage);
+    EXPECT_EQ(BuildList::activeSceneBuildIndex(), kGarage);
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 

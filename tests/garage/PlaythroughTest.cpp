@@ -43,7 +43,7 @@ TEST_F(GarageTest, PlaysFromAnEmptySaveToTheLastStep) {
     EXPECT_GT(lastStep, 20.0);
     EXPECT_LT(lastStep, 40.0);
     // Everything was bought, and the level zone opens at the next start.
-    for (int64_t id : {kBay1UpgradeId, kBay2UpgradeId}) EXPECT_FALSE(Obj(id)->activeSelf()) << "fully upgraded";
+    for (int64_t id : {kBay1UpgradeId, kBay2UpgradeId}) EXPECT_FALSE(Obj(id)->active()) << "fully upgraded";
     EXPECT_GE(Stats()->level, 4);
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
     for (auto* car : Cars()) EXPECT_GT(car->transform()->position().y, -1.0f) << "a car fell out of the world";

@@ -54,21 +54,21 @@ TEST(PuzzleChains, ThroughTheRunnerAChainLeavesOneCubePerCell) {
     const int row = 3, column = 1;
     Vec2 from, to;
     {
-        PlayerPrefs::UseInMemory();
-        PlayerPrefs::SetInt("currentLevel", 1);
-        PlayerPrefs::SetInt("progressedLevels", level);
+        Preferences::UseInMemory();
+        Preferences::SetInt("currentLevel", 1);
+        Preferences::SetInt("progressedLevels", level);
         Engine engine;
         engine.random().Seed(seed);
-        SceneManager::Install(engine, std::filesystem::path(SourceDir()) / "assets");
-        SceneManager::LoadSceneNow(engine, 2);
+        BuildList::Install(engine, std::filesystem::path(SourceDir()) / "assets");
+        BuildList::LoadSceneNow(engine, 2);
         RunFrames(engine, 2);
         Jello_Grid& grid = *Jello_Grid::Instance.Get();
         ASSERT_EQ(std::abs(grid.emptySlotRow - row) + std::abs(grid.emptySlotColumn - column), 1) << "the board changed";
-        GameObject* cube = grid.FindCubeInGrid(row, column)->cube.Get();
-        const Vec3 s = Camera::main()->WorldToScreenPoint(cube->transform()->position() + Vec3(0, 0.9f, 0));
+        SceneObject* cube = grid.FindCubeInGrid(row, column)->cube.Get();
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(cube->transform()->position() + Vec3(0, 0.9f, 0));
         from = {s.x, s.y};
         to = from + 80.0f * Vec2(grid.emptySlotColumn - column, grid.emptySlotRow - row);
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
     }
     TempDir dir;
     {
@@ -95,7 +95,7 @@ TEST(PuzzleChains, ThroughTheRunnerAChainLeavesOneCubePerCell) {
         LogCapture quiet;
         ASSERT_EQ(rs::Run(o), 0);
     }
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     const nlohmann::json dump = nlohmann::json::parse(std::ifstream(o.dumpState));
     std::map<int64_t, nlohmann::json> cubes;  // id -> position
     const nlohmann::json* gridFields = nullptr;

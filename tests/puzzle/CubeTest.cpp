@@ -9,7 +9,7 @@
 #include "PuzzleFixture.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
 #include "puzzle/Jelly.h"
@@ -34,14 +34,14 @@ TEST_F(PuzzleTest, SwipesPickTheDominantAxisTiesGoVerticalAndATapRollsDown) {
         Load();
         Place({"G.B", ".R.", "B.G"});
         Frames(2);
-        GameObject* centre = CubeAt(1, 1);
+        SceneObject* centre = CubeAt(1, 1);
         Swipe(centre, k.delta);
         Frames(30);
         const std::string what = "swipe (" + std::to_string(k.delta.x) + ", " + std::to_string(k.delta.y) + ")";
         EXPECT_EQ(centre->transform()->position(), grid->CellPosition(k.row, k.column, 1)) << what;
         EXPECT_EQ(CubeAt(k.row, k.column), centre) << what;
-        EXPECT_EQ(centre->GetComponent<Jello_Controller>()->currentRow, k.row) << what;
-        EXPECT_EQ(centre->GetComponent<Jello_Controller>()->currentColumn, k.column) << what;
+        EXPECT_EQ(centre->GetBehaviour<Jello_Controller>()->currentRow, k.row) << what;
+        EXPECT_EQ(centre->GetBehaviour<Jello_Controller>()->currentColumn, k.column) << what;
     }
 }
 
@@ -49,8 +49,8 @@ TEST_F(PuzzleTest, SwipesTowardACubeOrOffTheBoardAreIgnoredAndTheLeftCellBecomes
     Load();
     Place({"RB_"});
     Frames(2);
-    GameObject* red = CubeAt(0, 0);
-    GameObject* blue = CubeAt(0, 1);
+    SceneObject* red = CubeAt(0, 0);
+    SceneObject* blue = CubeAt(0, 1);
     Swipe(red, {90, 0});   // into the blue cube
     Swipe(blue, {0, 90});  // off the board
     Swipe(red, {-90, 0});  // off the board
@@ -77,10 +77,10 @@ TEST_F(PuzzleTest, ARefusedSwipeWobblesTheCubeInPlace) {
     Load();
     Place({"RB_"});
     Frames(2);
-    GameObject* red = CubeAt(0, 0);
+    SceneObject* red = CubeAt(0, 0);
     const Quat rotation = red->transform()->rotation();
     Swipe(red, {90, 0});  // into the blue cube
-    EXPECT_TRUE(red->GetComponent<Jello_Controller>()->IsRefusing());
+    EXPECT_TRUE(red->GetBehaviour<Jello_Controller>()->IsRefusing());
     float stretch = 0;
     for (int f = 0; f < 25; ++f) {
         const Vec3 s = red->transform()->localScale();
@@ -93,7 +93,7 @@ TEST_F(PuzzleTest, ARefusedSwipeWobblesTheCubeInPlace) {
     EXPECT_EQ(red->transform()->localScale(), Vec3(1));
     EXPECT_FALSE(grid->IsBusy()) << "a refused swipe starts nothing on the board";
 
-    GameObject* blue = CubeAt(0, 1);
+    SceneObject* blue = CubeAt(0, 1);
     Swipe(blue, {0, 90});  // off the board, then at once into the empty slot
     Swipe(blue, {90, 0});
     RunUntilQuiet();
@@ -117,7 +117,7 @@ TEST_F(PuzzleTest, RollFollowsEaseInOutCubicAndEndsExactlyOnItsTarget) {
         Load();
         Place({"G_B", "BGR"});
         Frames(2);
-        GameObject* cube = CubeAt(1, 0);
+        SceneObject* cube = CubeAt(1, 0);
         const Vec3 start = cube->transform()->position();
         const Quat startRotation = cube->transform()->rotation();
         const Vec3 target = grid->CellPosition(1, 1, 1);
@@ -143,7 +143,7 @@ TEST_F(PuzzleTest, RollFollowsEaseInOutCubicAndEndsExactlyOnItsTarget) {
     Load();
     Place({"G_B", "BGR"});
     Frames(2);
-    GameObject* cube = CubeAt(1, 0);
+    SceneObject* cube = CubeAt(1, 0);
     const float x0 = cube->transform()->position().x;
     Swipe(cube, {90, 0});
     EXPECT_FLOAT_EQ(cube->transform()->position().x, x0);  // the release frame shows t = 0
@@ -158,7 +158,7 @@ TEST_F(PuzzleTest, AfterALongFrameTheModelStillPlacesTheRolledCubeInItsNewCell) 
     Load();
     Place({"G_B", "BGR"});
     Frames(2);
-    GameObject* cube = CubeAt(1, 0);
+    SceneObject* cube = CubeAt(1, 0);
     Swipe(cube, {90, 0});
     Frames(1, 1.0f / 3);  // the tiles have not seen the cube move yet
     Frames(1, 1.0f / 3);  // the roll ends in this frame's routines
@@ -166,7 +166,7 @@ TEST_F(PuzzleTest, AfterALongFrameTheModelStillPlacesTheRolledCubeInItsNewCell) 
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(rec->row, 1);
     EXPECT_EQ(rec->column, 1);
-    EXPECT_EQ(cube->GetComponent<Jello_Controller>()->currentColumn, 1);
+    EXPECT_EQ(cube->GetBehaviour<Jello_Controller>()->currentColumn, 1);
     EXPECT_FALSE(grid->isSlotOccupied(1, 0));
 }
 
@@ -174,12 +174,12 @@ TEST_F(PuzzleTest, AReleaseDuringARollIsTakenAtTheNextReleaseOnAQuietBoard) {
     Load();
     Place({"GB", "R_"});
     Frames(2);
-    GameObject* red = CubeAt(0, 0);
-    GameObject* green = CubeAt(1, 0);
+    SceneObject* red = CubeAt(0, 0);
+    SceneObject* green = CubeAt(1, 0);
     Swipe(red, {90, 0});  // rolls right, leaving (0, 0) free
     // Pressed and released on the green cube while the red one rolls: not taken.
     Swipe(green, {0, -90});
-    EXPECT_TRUE(green->GetComponent<Jello_Controller>()->isSwiping);
+    EXPECT_TRUE(green->GetBehaviour<Jello_Controller>()->isSwiping);
     RunUntilQuiet();
     EXPECT_EQ(green->transform()->position(), grid->CellPosition(1, 0, 1));
     // The next release anywhere ends that swipe: below the press point, so down.
@@ -188,7 +188,7 @@ TEST_F(PuzzleTest, AReleaseDuringARollIsTakenAtTheNextReleaseOnAQuietBoard) {
     Frames(1);
     engine.input().PointerRelease(nowhere);
     Frames(1);
-    EXPECT_FALSE(green->GetComponent<Jello_Controller>()->isSwiping);
+    EXPECT_FALSE(green->GetBehaviour<Jello_Controller>()->isSwiping);
     RunUntilQuiet();
     EXPECT_EQ(green->transform()->position(), grid->CellPosition(0, 0, 1));
 }
@@ -197,9 +197,9 @@ TEST_F(PuzzleTest, APressOnAnotherCubeDropsASwipeThatWaitedThroughARoll) {
     Load();
     Place({"GB", "R_"});
     Frames(2);
-    GameObject* red = CubeAt(0, 0);
-    GameObject* green = CubeAt(1, 0);
-    GameObject* blue = CubeAt(1, 1);
+    SceneObject* red = CubeAt(0, 0);
+    SceneObject* green = CubeAt(1, 0);
+    SceneObject* blue = CubeAt(1, 1);
     Swipe(red, {90, 0});
     Swipe(green, {0, -90});  // waits: the red cube rolls
     RunUntilQuiet();
@@ -210,7 +210,7 @@ TEST_F(PuzzleTest, APressOnAnotherCubeDropsASwipeThatWaitedThroughARoll) {
     EXPECT_EQ(red->transform()->position(), grid->CellPosition(0, 0, 1));
     EXPECT_EQ(green->transform()->position(), grid->CellPosition(1, 0, 1));
     EXPECT_EQ(blue->transform()->position(), grid->CellPosition(1, 1, 1));
-    EXPECT_FALSE(green->GetComponent<Jello_Controller>()->isSwiping);
+    EXPECT_FALSE(green->GetBehaviour<Jello_Controller>()->isSwiping);
 }
 
 TEST_F(PuzzleTest, NoSwipeIsTakenOnceTheLevelIsWon) {
@@ -218,11 +218,11 @@ TEST_F(PuzzleTest, NoSwipeIsTakenOnceTheLevelIsWon) {
     Place({"G_B", "BGR"});
     Frames(2);
     level->isGameplay = false;
-    GameObject* cube = CubeAt(1, 0);
+    SceneObject* cube = CubeAt(1, 0);
     Swipe(cube, {90, 0});
     Frames(30);
     EXPECT_EQ(cube->transform()->position(), grid->CellPosition(1, 0, 1));
-    EXPECT_TRUE(cube->GetComponent<Jello_Controller>()->isSwiping);
+    EXPECT_TRUE(cube->GetBehaviour<Jello_Controller>()->isSwiping);
 }
 
 TEST_F(PuzzleTest, CubesShowTheirColourAndWhiteWithoutOne) {
@@ -234,11 +234,11 @@ TEST_F(PuzzleTest, CubesShowTheirColourAndWhiteWithoutOne) {
     const Color expected[] = {{1.0f, 0.23f, 0.18f, 1}, {0.0f, 0.68f, 1.0f, 1}, {0.5f, 1.0f, 0.0f, 1},
                               {0.58f, 0.44f, 0.86f, 1}, {1, 1, 1, 1}};
     for (int c = 0; c < 5; ++c) {
-        MeshRenderer* r = CubeAt(0, c)->GetComponent<MeshRenderer>();
+        MeshRenderer* r = CubeAt(0, c)->GetBehaviour<MeshRenderer>();
         ASSERT_TRUE(r->hasInstances()) << c;  // its own material, not the shared one
         EXPECT_EQ(r->material()->GetColor("_BaseColor"), expected[c]) << c;
     }
-    EXPECT_EQ(CubeAt(0, 0)->GetComponent<MeshRenderer>()->sharedMaterial()->GetColor("_BaseColor"), Color::White());
+    EXPECT_EQ(CubeAt(0, 0)->GetBehaviour<MeshRenderer>()->sharedMaterial()->GetColor("_BaseColor"), Color::White());
 }
 
 TEST_F(PuzzleTest, CheckForAboveSlotFillsAnEmptyCellAboveButNotTheEmptySlot) {
@@ -261,9 +261,9 @@ TEST(Jelly, WobbleMovesTheOwnMeshWithoutTearingItsSeams) {
     Engine engine;
     Mesh shared;
     shared.CopyGeometryFrom(*ProceduralMesh::RoundedBox(Vec3(1.8f), 0.4f, 2));
-    GameObject* g = engine.CreateGameObject("Cube");
-    g->AddComponent<MeshFilter>()->sharedMesh = &shared;
-    Jelly* jelly = g->AddComponent<Jelly>();
+    SceneObject* g = engine.CreateSceneObject("Cube");
+    g->AddBehaviour<MeshFilter>()->sharedMesh = &shared;
+    Jelly* jelly = g->AddBehaviour<Jelly>();
     jelly->fallForce = 0.01f;
     RunFrames(engine, 30);
     Mesh* own = jelly->mesh.Get();

@@ -12,13 +12,13 @@
 #include "PuzzleFixture.h"
 #include "PuzzlePlay.h"
 #include "Runner.h"
-#include "platform/scene/SceneManager.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/scene/BuildList.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Text.h"
 #include "puzzle/Jello_ColorMarks.h"
 #include "puzzle/Jello_Hint.h"
 #include "puzzle/Jello_Sounds.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioChannel.h"
 #include "shell/GameController.h"
 
 namespace rs::testing {
@@ -31,17 +31,17 @@ const std::filesystem::path kAssets = std::filesystem::path(SourceDir()) / "asse
 class RealPuzzle : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::UseInMemory();
-        SceneManager::Install(engine, kAssets);
-        SceneManager::LoadSceneNow(engine, 2);
+        Preferences::UseInMemory();
+        BuildList::Install(engine, kAssets);
+        BuildList::LoadSceneNow(engine, 2);
         RunFrames(engine, 2);
     }
-    void TearDown() override { PlayerPrefs::UseInMemory(); }
+    void TearDown() override { Preferences::UseInMemory(); }
 
     Jello_Grid& Grid() { return *Jello_Grid::Instance.Get(); }
     Huvo_GameController& Level() { return *Huvo_GameController::Instance.Get(); }
     Vec2 Screen(const Vec3& p) {
-        const Vec3 s = Camera::main()->WorldToScreenPoint(p);
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(p);
         return {s.x, s.y};
     }
     void Tap(Vec2 at) {
@@ -56,8 +56,8 @@ protected:
     bool PlayOneMove() {
         Jello_Grid& grid = Grid();
         const int er = grid.emptySlotRow, ec = grid.emptySlotColumn;
-        GameObject* cube = nullptr;
-        std::vector<GameObject*> others;
+        SceneObject* cube = nullptr;
+        std::vector<SceneObject*> others;
         for (const auto& [dr, dc] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{-1, 0}, std::pair{0, -1}}) {
             const auto rec = grid.FindCubeInGrid(er + dr, ec + dc);
             if (!rec || !rec->HasCube()) continue;
@@ -86,7 +86,7 @@ protected:
         }
         return true;
     }
-    Ref<GameObject> lastMoved_;
+    Ref<SceneObject> lastMoved_;
     std::mt19937 pick_{7};
 
     Engine engine;
@@ -96,16 +96,16 @@ TEST_F(RealPuzzle, Level1IsPlayedThroughSwipesAndNextBuildsLevel2) {
     EXPECT_EQ(Grid().rows, 2);
     EXPECT_EQ(Grid().columns, 3);
     EXPECT_EQ(Level().targetScore, 50);
-    GameObject* panel = engine.FindById(50);  // the level-complete panel, hidden until the level is won
+    SceneObject* panel = engine.FindById(50);  // the level-complete panel, hidden until the level is won
     ASSERT_NE(panel, nullptr);
     int moves = 0;
     // A refused swipe first (off the board from a corner cube, or into a cube): it wobbles the
     // cube with a soft sound, and is no move.
     {
-        AudioSource* channel = Jello_Sounds::Instance->source.Get();
+        AudioChannel* channel = Jello_Sounds::Instance->source.Get();
         ASSERT_NE(channel, nullptr);
         EXPECT_FALSE(channel->isPlaying());
-        GameObject* corner = Grid().FindCubeInGrid(0, 0)->cube.Get();
+        SceneObject* corner = Grid().FindCubeInGrid(0, 0)->cube.Get();
         if (!corner) corner = Grid().FindCubeInGrid(0, 1)->cube.Get();
         const Vec2 at = Screen(corner->transform()->position() + Vec3(0, 0.9f, 0));
         engine.input().PointerPress(at);
@@ -114,65 +114,65 @@ TEST_F(RealPuzzle, Level1IsPlayedThroughSwipesAndNextBuildsLevel2) {
         engine.input().PointerRelease(at + Vec2(0, -80));
         engine.Step(1.0f / 60);
         EXPECT_TRUE(channel->isPlaying()) << "no sound for a refused swipe";
-        EXPECT_TRUE(corner->GetComponent<Jello_Controller>()->IsRefusing());
+        EXPECT_TRUE(corner->GetBehaviour<Jello_Controller>()->IsRefusing());
         EXPECT_EQ(Level().movesTaken, 0);
         RunFrames(engine, 30);
     }
-    while (!panel->activeSelf() && moves < 40) {
+    while (!panel->active() && moves < 40) {
         ASSERT_TRUE(PlayOneMove()) << "no cube can move after " << moves << " moves";
         ++moves;
     }
-    ASSERT_TRUE(panel->activeSelf()) << "level 1 not won in " << moves << " moves";
+    ASSERT_TRUE(panel->active()) << "level 1 not won in " << moves << " moves";
     EXPECT_GE(Level().currentScore, 60);
     EXPECT_FALSE(Level().isGameplay);
     RunFrames(engine, 60);  // the stars light up
     // As many stars as the moves earned, not always three.
     EXPECT_EQ(Level().movesTaken, moves);
     int lit = 0;
-    for (int64_t id : {54, 55, 56}) lit += engine.FindById(id)->transform()->GetChild(1)->gameObject()->activeSelf() ? 1 : 0;
+    for (int64_t id : {54, 55, 56}) lit += engine.FindById(id)->transform()->GetChild(1)->sceneObject()->active() ? 1 : 0;
     EXPECT_EQ(lit, Huvo_GameController::StarsFor(50, moves)) << moves << " moves";
 
-    GameObject* next = engine.Find("Shell/UI/LevelComplete/Card/NextButton");  // shown with the panel
+    SceneObject* next = engine.Find("Shell/UI/LevelComplete/Card/NextButton");  // shown with the panel
     ASSERT_NE(next, nullptr);
-    const Rect r = next->GetComponent<RectTransform>()->GetScreenRect();
+    const Rect r = next->GetBehaviour<UiRect>()->GetScreenRect();
     Tap({r.x + r.width / 2, r.y + r.height / 2});
     RunFrames(engine, 2);
-    EXPECT_EQ(PlayerPrefs::GetInt("progressedLevels"), 2);
+    EXPECT_EQ(Preferences::GetInt("progressedLevels"), 2);
     ASSERT_NE(Huvo_GameController::Instance.Get(), nullptr);
     EXPECT_EQ(Level().targetScore, 120);
     EXPECT_EQ(Level().currentScore, 0);
     EXPECT_TRUE(Level().isGameplay);
-    EXPECT_FALSE(engine.FindById(50)->activeSelf());
-    EXPECT_EQ(engine.Find("Shell/UI/HUD/LevelBar/CurrentLevel/Number")->GetComponent<Text>()->text, "2");
-    EXPECT_EQ(engine.Find("Shell/UI/HUD/LevelBar/NextLevel/Number")->GetComponent<Text>()->text, "3");
-    EXPECT_EQ(static_cast<int>(engine.FindObjectsOfType<Jello_Controller>().size()), 5);
+    EXPECT_FALSE(engine.FindById(50)->active());
+    EXPECT_EQ(engine.Find("Shell/UI/HUD/LevelBar/CurrentLevel/Number")->GetBehaviour<Text>()->text, "2");
+    EXPECT_EQ(engine.Find("Shell/UI/HUD/LevelBar/NextLevel/Number")->GetBehaviour<Text>()->text, "3");
+    EXPECT_EQ(static_cast<int>(engine.FindAll<Jello_Controller>().size()), 5);
 }
 
 TEST_F(RealPuzzle, TheColourBlindSettingMarksEveryCubeAndIsSaved) {
-    auto* marks = engine.FindObjectOfType<Jello_ColorMarks>();
+    auto* marks = engine.FindFirst<Jello_ColorMarks>();
     ASSERT_NE(marks, nullptr);
     marks->ToggleColorBlind();
     RunFrames(engine, 1);
-    EXPECT_EQ(PlayerPrefs::GetInt(Jello_ColorMarks::kPrefKey), 1);
-    for (Jello_Controller* cube : engine.FindObjectsOfType<Jello_Controller>()) {
+    EXPECT_EQ(Preferences::GetInt(Jello_ColorMarks::kPrefKey), 1);
+    for (Jello_Controller* cube : engine.FindAll<Jello_Controller>()) {
         Transform* holder = cube->transform()->Find(Jello_ColorMarks::kMarksName);
         ASSERT_NE(holder, nullptr);
-        EXPECT_TRUE(holder->gameObject()->activeInHierarchy());
+        EXPECT_TRUE(holder->sceneObject()->activeInTree());
         // Six faces; Purple's cross has two bars on each.
         EXPECT_EQ(holder->childCount(), cube->cubeColor == JelloColor::Purple ? 12u : 6u);
     }
     marks->ToggleColorBlind();
     RunFrames(engine, 1);
-    for (Jello_Controller* cube : engine.FindObjectsOfType<Jello_Controller>())
-        EXPECT_FALSE(cube->transform()->Find(Jello_ColorMarks::kMarksName)->gameObject()->activeSelf());
+    for (Jello_Controller* cube : engine.FindAll<Jello_Controller>())
+        EXPECT_FALSE(cube->transform()->Find(Jello_ColorMarks::kMarksName)->sceneObject()->active());
 }
 
 TEST_F(RealPuzzle, AfterFiveQuietSecondsAMovableCubeWobbles) {
-    auto* hint = engine.FindObjectOfType<Jello_Hint>();
+    auto* hint = engine.FindFirst<Jello_Hint>();
     RunFrames(engine, 4 * 60);
     EXPECT_EQ(hint->hintedCube.Get(), nullptr);
     RunFrames(engine, 80);
-    GameObject* cube = hint->hintedCube.Get();
+    SceneObject* cube = hint->hintedCube.Get();
     ASSERT_NE(cube, nullptr);
     const auto rec = Grid().FindCubeInGrid(cube);
     EXPECT_EQ(std::abs(rec->row - Grid().emptySlotRow) + std::abs(rec->column - Grid().emptySlotColumn), 1);
@@ -186,13 +186,13 @@ TEST(PuzzleBoards, TheFirstLevelsStartFromBoardsOfTheirOwn) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         std::set<std::string> boards;
         for (int level = 1; level <= 4; ++level) {
-            PlayerPrefs::UseInMemory();
-            PlayerPrefs::SetInt("currentLevel", 1);
-            PlayerPrefs::SetInt("progressedLevels", level);
+            Preferences::UseInMemory();
+            Preferences::SetInt("currentLevel", 1);
+            Preferences::SetInt("progressedLevels", level);
             Engine engine;
             engine.random().Seed(seed);
-            SceneManager::Install(engine, kAssets);
-            SceneManager::LoadSceneNow(engine, 2);
+            BuildList::Install(engine, kAssets);
+            BuildList::LoadSceneNow(engine, 2);
             RunFrames(engine, 2);
             const Jello_Grid& grid = *Jello_Grid::Instance.Get();
             const Huvo_GameController& controller = *Huvo_GameController::Instance.Get();
@@ -215,7 +215,7 @@ TEST(PuzzleBoards, TheFirstLevelsStartFromBoardsOfTheirOwn) {
             EXPECT_TRUE(boards.insert(board).second) << "seed " << seed << ": level " << level << " repeats " << board;
         }
     }
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
 }
 
 // ---- through the runner ----
@@ -232,7 +232,7 @@ nlohmann::json RunAndDump(const std::filesystem::path& dir, const std::string& s
         std::ofstream(o.inputScript) << script;
     }
     EXPECT_EQ(Run(o), 0);
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     return nlohmann::json::parse(std::ifstream(o.dumpState));
 }
 
@@ -246,7 +246,7 @@ const nlohmann::json* Fields(const nlohmann::json& dump, const std::string& type
     return nullptr;
 }
 
-const nlohmann::json* Object(const nlohmann::json& dump, int64_t id) {
+const nlohmann::json* Referable(const nlohmann::json& dump, int64_t id) {
     for (const auto& o : dump["objects"])
         if (o["id"] == id) return &o;
     return nullptr;
@@ -258,21 +258,21 @@ TEST(PuzzleRunner, HeadlessRunIsCleanAndAScriptedSwipeMovesACube) {
     Vec2 from, to;
     Vec3 target;
     {
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
         Engine engine;
-        SceneManager::Install(engine, kAssets);
-        SceneManager::LoadSceneNow(engine, 2);
+        BuildList::Install(engine, kAssets);
+        BuildList::LoadSceneNow(engine, 2);
         RunFrames(engine, 2);
         Jello_Grid& grid = *Jello_Grid::Instance.Get();
-        GameObject* cube = engine.FindObjectOfType<Jello_Hint>()->FindHintCube();
+        SceneObject* cube = engine.FindFirst<Jello_Hint>()->FindHintCube();
         ASSERT_NE(cube, nullptr);
         cubeId = cube->id();
         const auto rec = grid.FindCubeInGrid(cube);
-        const Vec3 s = Camera::main()->WorldToScreenPoint(cube->transform()->position() + Vec3(0, 0.9f, 0));
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(cube->transform()->position() + Vec3(0, 0.9f, 0));
         from = {s.x, s.y};
         to = from + 80.0f * Vec2(grid.emptySlotColumn - rec->column, grid.emptySlotRow - rec->row);
         target = grid.CellPosition(grid.emptySlotRow, grid.emptySlotColumn, 1);
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
     }
     TempDir dir;
     LogCapture log;
@@ -283,8 +283,8 @@ TEST(PuzzleRunner, HeadlessRunIsCleanAndAScriptedSwipeMovesACube) {
     EXPECT_EQ((*grid)["rows"], 2);
     EXPECT_EQ((*grid)["columns"], 3);
     EXPECT_EQ((*grid)["gridSlotsInfo"].size(), 6u);
-    ASSERT_NE(Object(still, cubeId), nullptr);
-    const auto& before = (*Object(still, cubeId))["position"];
+    ASSERT_NE(Referable(still, cubeId), nullptr);
+    const auto& before = (*Referable(still, cubeId))["position"];
 
     TempDir dir2;
     auto line = [](int frame, const char* kind, Vec2 p) {
@@ -294,7 +294,7 @@ TEST(PuzzleRunner, HeadlessRunIsCleanAndAScriptedSwipeMovesACube) {
     const nlohmann::json moved =
         RunAndDump(dir2.path(), line(30, "down", from) + line(32, "move", to) + line(33, "up", to), 120);
     const nlohmann::json* level = Fields(moved, "Huvo_GameController");
-    const nlohmann::json* cube = Object(moved, cubeId);
+    const nlohmann::json* cube = Referable(moved, cubeId);
     // The cube stands in the empty slot now, unless its roll made a line and it was removed.
     if (cube) {
         const auto& p = (*cube)["position"];

@@ -38,8 +38,8 @@ TEST_F(PuzzleTest, CubesFallByWholeCellsAtTheFallSpeedWithNoCheckOnTheWay) {
            "_GRR"},
           {C::Red, C::Blue, C::Green, C::Purple});
     Frames(2);
-    GameObject* blue = CubeAt(3, 0);
-    GameObject* purple = CubeAt(3, 3);
+    SceneObject* blue = CubeAt(3, 0);
+    SceneObject* purple = CubeAt(3, 3);
     const Quat startRotation = blue->transform()->rotation();
     grid->CheckAndDestroyMatchingCubes();
     EXPECT_EQ(level->currentScore, 60);
@@ -100,7 +100,7 @@ TEST_F(PuzzleTest, SwipeMatchFallsAndAChainWithTheCountNeverBelowZero) {
            "BRB"});
     Frames(2);
     Jello_Controller* mover = ControllerAt(0, 1);
-    Swipe(mover->gameObject(), {0, 80});  // up into the empty slot
+    Swipe(mover->sceneObject(), {0, 80});  // up into the empty slot
     int countAfterSwipe = -1, maxCount = 0;
     for (int f = 0; f < 40 && countAfterSwipe < 0; ++f) {
         Frames(1);
@@ -164,7 +164,7 @@ TEST_F(PuzzleTest, RefillNeverFillsTheEmptySlot) {
     EXPECT_EQ(CubeCount(), 5);
     EXPECT_FALSE(grid->isSlotOccupied(1, 2));
     // A cell that is empty but not the empty slot is filled, in place and at once.
-    engine.DestroyImmediate(CubeAt(0, 0));
+    engine.DestroyNow(CubeAt(0, 0));
     grid->RefillGrid();
     ASSERT_TRUE(grid->isSlotOccupied(0, 0));
     EXPECT_EQ(CubeAt(0, 0)->transform()->position(), grid->CellPosition(0, 0, 1));
@@ -193,7 +193,7 @@ TEST_F(PuzzleTest, RefillColoursAvoidTheCubeBelowAndTheCubeToTheLeft) {
         for (int i = 0; i < 60; ++i) {
             grid->RefillGrid();
             seen.insert(grid->FindCubeInGrid(1, 1)->color);
-            engine.DestroyImmediate(CubeAt(1, 1));
+            engine.DestroyNow(CubeAt(1, 1));
         }
         EXPECT_EQ(seen, k.expected) << "colours in play: " << k.inPlay.size() << ", used " << k.colorsUsed;
     }
@@ -211,12 +211,12 @@ TEST_F(PuzzleTest, ASecondFallOfAFallingCubeEndsInAWholeCell) {
     Frames(7);
     // Meanwhile the blue cube at the bottom goes, and the grid counts the cells below the red one
     // as it stands in the model now.
-    GameObject* blueCube = CubeAt(0, 0);
+    SceneObject* blueCube = CubeAt(0, 0);
     grid->UpdateSlot(0, 0, nullptr);
     engine.Destroy(blueCube);
     int lowest = -1;
     for (int r = 0; r < 4 && lowest < 0; ++r)
-        if (CubeAt(r, 0) == red->gameObject()) lowest = r;
+        if (CubeAt(r, 0) == red->sceneObject()) lowest = r;
     ASSERT_GE(lowest, 2);
     int gap = 0;
     for (int r = 0; r < lowest; ++r) gap += !grid->isSlotOccupied(r, 0);
@@ -233,7 +233,7 @@ TEST_F(PuzzleTest, RemovingAFallingCubeDoesNotLeaveTheBoardStuck) {
     Frames(2);
     grid->cubesMovingCount = 1;
     ControllerAt(2, 0)->RollDownByOneRow(1);
-    GameObject* red = CubeAt(2, 0);
+    SceneObject* red = CubeAt(2, 0);
     Frames(4);
     EXPECT_TRUE(grid->cubesAreMoving);
     engine.Destroy(red);

@@ -7,7 +7,7 @@
 
 #include "PuzzleFixture.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 namespace rs::testing {
 namespace {
@@ -67,7 +67,7 @@ TEST_F(Generation, OneEmptyCellAndNoLineOfThreeWithThreeOrMoreColoursOverManySee
                     EXPECT_EQ(rec.row, grid->emptySlotRow) << where;
                     EXPECT_EQ(rec.column, grid->emptySlotColumn) << where;
                 } else {
-                    EXPECT_EQ(rec.cube->GetComponent<Jello_Controller>()->cubeColor, rec.color) << where;
+                    EXPECT_EQ(rec.cube->GetBehaviour<Jello_Controller>()->cubeColor, rec.color) << where;
                     EXPECT_EQ(rec.cube->transform()->position(), grid->CellPosition(rec.row, rec.column, 1)) << where;
                 }
             }
@@ -114,7 +114,7 @@ TEST_F(Generation, TwoColoursWithBothNeighbourPairsFallBackToEitherColour) {
         grid->gridSlotsInfo[7]->color = C::Blue;
         grid->GenerateCube(2, 2);
         ++seen[grid->FindCubeInGrid(2, 2)->color];
-        engine.DestroyImmediate(grid->FindCubeInGrid(2, 2)->cube.Get());
+        engine.DestroyNow(grid->FindCubeInGrid(2, 2)->cube.Get());
     }
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_GT(seen[C::Red], 50);
@@ -126,7 +126,7 @@ TEST_F(Generation, TwoColoursWithBothNeighbourPairsFallBackToEitherColour) {
         grid->gridSlotsInfo[7]->color = C::Blue;
         grid->GenerateCube(2, 2);
         EXPECT_EQ(grid->FindCubeInGrid(2, 2)->color, C::Red);
-        engine.DestroyImmediate(grid->FindCubeInGrid(2, 2)->cube.Get());
+        engine.DestroyNow(grid->FindCubeInGrid(2, 2)->cube.Get());
     }
 }
 
@@ -168,14 +168,14 @@ TEST_F(PuzzleTest, LookupsAnswerOffBoardAndUnknownCubesSafely) {
     EXPECT_EQ(rec->row, 1);
     EXPECT_EQ(rec->column, 2);
     // A destroyed cube counts as no cube.
-    engine.DestroyImmediate(CubeAt(1, 2));
+    engine.DestroyNow(CubeAt(1, 2));
     EXPECT_FALSE(grid->isSlotOccupied(1, 2));
 }
 
 TEST_F(PuzzleTest, EmptySlotFollowsTheFirstEmptyRecordAndStaysWhenTheBoardIsFull) {
     Load();
     Place({"RBG", "B_R"});
-    GameObject* moved = CubeAt(1, 1);
+    SceneObject* moved = CubeAt(1, 1);
     // Full board: the designation stays.
     grid->UpdateSlot(0, 1, moved);
     EXPECT_EQ(grid->emptySlotRow, 0);
@@ -205,7 +205,7 @@ TEST_F(PuzzleTest, FloorTilesReportTheCubeInTheirCellThroughTheirTriggerVolumes)
     }
     // Lift a cube out of its cell: its tile reports the cell empty, and that becomes the empty slot
     // only when it is the first empty cell.
-    GameObject* cube = CubeAt(0, 0);
+    SceneObject* cube = CubeAt(0, 0);
     cube->transform()->SetPosition(Vec3(0, 20, 0));
     Frames(3);
     EXPECT_FALSE(grid->isSlotOccupied(0, 1));
@@ -224,8 +224,8 @@ TEST_F(PuzzleTest, ATileSwitchesToTheCubeThatStaysWhenAnotherLeaves) {
     Load();
     Place({"R_G"});
     Frames(3);
-    GameObject* first = CubeAt(0, 0);
-    GameObject* second = CubeAt(0, 2);
+    SceneObject* first = CubeAt(0, 0);
+    SceneObject* second = CubeAt(0, 2);
     // The second cube moves into the first's cell while the first moves out.
     second->transform()->SetPosition(grid->CellPosition(0, 0, 1) + Vec3(0.3f, 0, 0));
     Frames(2);
@@ -240,9 +240,9 @@ TEST_F(PuzzleTest, TilesIgnoreCollidersThatAreNotCubesAndTilesNotYetInitialised)
     Load();
     Place({"R_G"});
     Frames(2);
-    GameObject* stray = engine.CreateGameObject("Stray");
-    stray->AddComponent<Rigidbody>()->isKinematic = true;
-    stray->AddComponent<BoxCollider>()->size = Vec3(1);
+    SceneObject* stray = engine.CreateSceneObject("Stray");
+    stray->AddBehaviour<RigidBody>()->isKinematic = true;
+    stray->AddBehaviour<BoxCollider>()->size = Vec3(1);
     stray->transform()->SetPosition(grid->CellPosition(0, 1, 1));
     Frames(3);
     EXPECT_FALSE(grid->isSlotOccupied(0, 1));

@@ -54,16 +54,16 @@ class LevelStart : public PuzzleTest {
 protected:
     // A saved game at `level`, then the scene: the shell raises the level event on its first frame.
     void StartAt(int level) {
-        PlayerPrefs::UseInMemory();
-        PlayerPrefs::SetInt("currentLevel", 1);
-        PlayerPrefs::SetInt("progressedLevels", level);
+        Preferences::UseInMemory();
+        Preferences::SetInt("currentLevel", 1);
+        Preferences::SetInt("progressedLevels", level);
         Load(true);
         engine.scene().buildIndex = 2;
         engine.sceneCount = 3;
         engine.SetSceneLoadHandler([this](Engine&, int index) { loads.push_back(index); });
         Frames(1);
     }
-    Text* Label(const char* path) { return engine.Find(path)->GetComponent<Text>(); }
+    Text* Label(const char* path) { return engine.Find(path)->GetBehaviour<Text>(); }
     float Fill() { return UIController::Instance->progressBarFill->fillAmount; }
     std::vector<int> loads;
 };
@@ -98,7 +98,7 @@ TEST_F(LevelStart, TheSavedLevelBuildsItsBoardColoursLabelsAndCamera) {
         EXPECT_EQ(Label("Shell/UI/HUD/CurrentLevel")->text, std::to_string(k.level)) << what;
         EXPECT_EQ(Label("Shell/UI/HUD/NextLevel")->text, std::to_string(k.level + 1)) << what;
         EXPECT_FLOAT_EQ(Fill(), 0) << what;
-        const Vec3 camera = Camera::main()->transform()->position();
+        const Vec3 camera = Camera::Main()->transform()->position();
         const Vec3 expected = near + (placed - near) * k.cameraShare;
         EXPECT_NEAR(glm::length(camera - expected), 0, 1e-4f) << what;
         // The cubes use only the colours in play.
@@ -129,18 +129,18 @@ TEST(Shuffle, EveryOrderComesUpAndTheSameListIsReturned) {
 
 TEST_F(LevelStart, ScoringFillsTheBarAndTheTargetOpensTheLevelCompletePanelOnce) {
     StartAt(1);
-    GameObject* panel = engine.FindById(50);
-    GameObject* hud = engine.FindById(30);
+    SceneObject* panel = engine.FindById(50);
+    SceneObject* hud = engine.FindById(30);
     level->IncrementScore();
     level->IncrementScore();
     EXPECT_EQ(level->currentScore, 40);
     EXPECT_FLOAT_EQ(Fill(), 0.8f);
-    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FALSE(panel->active());
     EXPECT_TRUE(level->isGameplay);
     level->IncrementScore();  // one line of three on level 1 wins it
     EXPECT_EQ(level->currentScore, 60);
-    EXPECT_TRUE(panel->activeSelf());
-    EXPECT_FALSE(hud->activeSelf());
+    EXPECT_TRUE(panel->active());
+    EXPECT_FALSE(hud->active());
     EXPECT_FALSE(level->isGameplay);
     // The rest of a chain still counts; the bar may pass its end.
     level->IncrementScore();
@@ -148,7 +148,7 @@ TEST_F(LevelStart, ScoringFillsTheBarAndTheTargetOpensTheLevelCompletePanelOnce)
     EXPECT_FLOAT_EQ(Fill(), 1.6f);
     // Three stars light within a second.
     Frames(70);
-    for (int64_t litStar : {62, 65, 68}) EXPECT_TRUE(engine.FindById(litStar)->activeSelf()) << litStar;
+    for (int64_t litStar : {62, 65, 68}) EXPECT_TRUE(engine.FindById(litStar)->active()) << litStar;
 }
 
 TEST_F(LevelStart, ATargetAtOrBelowZeroFromACorruptSaveShowsAFullBarNotADivisionByZero) {
@@ -164,7 +164,7 @@ TEST_F(LevelStart, NextLevelSavesTheNextLevelAndReloadsTheSceneWhichBuildsIt) {
     StartAt(7);
     level->NextLevel();
     EXPECT_EQ(GameController::Instance->progressedLevels, 8);
-    EXPECT_EQ(PlayerPrefs::GetInt("progressedLevels"), 8);
+    EXPECT_EQ(Preferences::GetInt("progressedLevels"), 8);
     Frames(1);
     EXPECT_EQ(loads, std::vector<int>{2});  // the active scene again
     // What the reloaded scene builds from the saved data.
@@ -176,7 +176,7 @@ TEST_F(LevelStart, NextLevelSavesTheNextLevelAndReloadsTheSceneWhichBuildsIt) {
 }
 
 TEST_F(LevelStart, EnablingTheControllerAgainDoesNotBuildTheBoardTwice) {
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     Load(true);
     level->SetEnabled(false);
     level->SetEnabled(true);

@@ -69,7 +69,7 @@ TEST_F(PuzzleTest, ACellOfARunWhoseCubeIsGoneIsSkipped) {
     Load();
     Place({"RRR"});
     // The record still says red, but its cube has been destroyed.
-    engine.DestroyImmediate(CubeAt(0, 1));
+    engine.DestroyNow(CubeAt(0, 1));
     auto rec = grid->FindCubeInGrid(0, 1);
     EXPECT_EQ(rec->color, JelloColor::Red);
     grid->CheckAndDestroyMatchingCubes();

@@ -51,9 +51,9 @@ inline const char* kPuzzleShell = R"(
 inline std::string PuzzleSceneJson(bool withShell) {
     return std::string(R"({ "name": "puzzle", "assets": [)") + kPuzzleAssets + R"( ], "objects": [)" +
            (withShell ? kPuzzleShell : "") + R"(
-    {"id": 10, "name": "Main Camera", "tag": "MainCamera",
+    {"id": 10, "name": "Camera",
      "transform": {"position": [0, 23.4, -6.69], "rotation": [74.05, 0, 0]},
-     "components": [{"type": "Camera", "fields": {"fieldOfView": 47}}]},
+     "components": [{ "type": "Camera", "fields": { "main": true, "fieldOfView": 47}}]},
     {"id": 20, "name": "Board", "components": [{"type": "Jello_Grid", "fields": {"floorTemplate": 100, "jelloTemplate": 200}}]},
     {"id": 21, "name": "Level", "components": [{"type": "Huvo_GameController")" +
            (withShell ? R"(, "fields": {"currentLvlTxt": 33, "nextLvlTxt": 37})" : "") + R"(}]} ],
@@ -82,8 +82,8 @@ inline char LetterOf(JelloColor c) {
 
 class PuzzleTest : public ::testing::Test {
 protected:
-    void SetUp() override { PlayerPrefs::UseInMemory(); }
-    void TearDown() override { PlayerPrefs::UseInMemory(); }
+    void SetUp() override { Preferences::UseInMemory(); }
+    void TearDown() override { Preferences::UseInMemory(); }
 
     // Loads the fixture scene; without the shell the level controller says it has no level event.
     void Load(bool withShell = false, uint32_t seed = 1) {
@@ -93,8 +93,8 @@ protected:
         if (!withShell) quiet.emplace();
         SceneLoader::LoadText(engine, PuzzleSceneJson(withShell), "puzzle-fixture",
                               {std::filesystem::path(SourceDir()) / "assets" / "prefabs"});
-        grid = engine.FindObjectOfType<Jello_Grid>();
-        level = engine.FindObjectOfType<Huvo_GameController>();
+        grid = engine.FindFirst<Jello_Grid>();
+        level = engine.FindFirst<Huvo_GameController>();
         ASSERT_NE(grid, nullptr);
         ASSERT_NE(level, nullptr);
     }
@@ -108,12 +108,12 @@ protected:
         const int rows = static_cast<int>(topFirst.size());
         const int columns = static_cast<int>(topFirst[0].size());
         grid->SetupGrid(rows, columns);
-        GameObject* tile = grid->floorTemplate.Get();
-        GameObject* cube = grid->jelloTemplate.Get();
+        SceneObject* tile = grid->floorTemplate.Get();
+        SceneObject* cube = grid->jelloTemplate.Get();
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
-                GameObject* t = engine.Instantiate(tile, grid->CellPosition(r, c, 0), math::Identity(), grid->transform());
-                auto* slot = t->AddComponent<Grid_Slot>();
+                SceneObject* t = engine.Clone(tile, grid->CellPosition(r, c, 0), math::Identity(), grid->transform());
+                auto* slot = t->AddBehaviour<Grid_Slot>();
                 slot->InitializeSlot(r, c);
                 grid->slots.emplace_back(slot);
                 const char ch = topFirst[static_cast<size_t>(rows - 1 - r)][static_cast<size_t>(c)];
@@ -123,8 +123,8 @@ protected:
                     grid->emptySlotColumn = c;
                 }
                 if (ch == '_' || ch == '.') continue;
-                GameObject* g = engine.Instantiate(cube, grid->CellPosition(r, c, 1), math::Identity(), grid->transform());
-                g->GetComponent<Jello_Controller>()->cubeColor = ColorOf(ch);
+                SceneObject* g = engine.Clone(cube, grid->CellPosition(r, c, 1), math::Identity(), grid->transform());
+                g->GetBehaviour<Jello_Controller>()->cubeColor = ColorOf(ch);
                 grid->gridObjects[static_cast<size_t>(r)][static_cast<size_t>(c)] = g;
                 record.cube = g;
                 record.color = ColorOf(ch);
@@ -147,15 +147,15 @@ protected:
         return out;
     }
 
-    GameObject* CubeAt(int r, int c) const {
+    SceneObject* CubeAt(int r, int c) const {
         auto rec = grid->FindCubeInGrid(r, c);
         return rec ? rec->cube.Get() : nullptr;
     }
     Jello_Controller* ControllerAt(int r, int c) const {
-        GameObject* g = CubeAt(r, c);
-        return g ? g->GetComponent<Jello_Controller>() : nullptr;
+        SceneObject* g = CubeAt(r, c);
+        return g ? g->GetBehaviour<Jello_Controller>() : nullptr;
     }
-    int CubeCount() { return static_cast<int>(engine.FindObjectsOfType<Jello_Controller>().size()); }
+    int CubeCount() { return static_cast<int>(engine.FindAll<Jello_Controller>().size()); }
 
     void Frames(int n, float dt = 1.0f / 60.0f) { RunFrames(engine, n, dt); }
     // Runs until the board has been quiet for a few frames (or gives up after `maxFrames`).
@@ -170,11 +170,11 @@ protected:
     }
 
     Vec2 ScreenOf(const Vec3& world) const {
-        const Vec3 s = Camera::main()->WorldToScreenPoint(world);
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(world);
         return {s.x, s.y};
     }
     // A press on the cube's top face, a move and a release `delta` pixels away, one frame each.
-    void Swipe(GameObject* cube, Vec2 delta) {
+    void Swipe(SceneObject* cube, Vec2 delta) {
         const Vec2 from = ScreenOf(cube->transform()->position() + Vec3(0, 0.9f, 0));
         engine.input().PointerPress(from);
         engine.Step(1.0f / 60.0f);

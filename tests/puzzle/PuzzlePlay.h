@@ -15,7 +15,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 #include "puzzle/Huvo_GameController.h"
 #include "puzzle/Jello_Controller.h"
@@ -31,7 +31,7 @@ inline std::string BoardMismatch(Engine& engine) {
     Jello_Grid* grid = Jello_Grid::Instance.Get();
     if (!grid) return "no grid";
     std::map<std::pair<int, int>, std::vector<Jello_Controller*>> standing;
-    for (Jello_Controller* cube : engine.FindObjectsOfType<Jello_Controller>()) {
+    for (Jello_Controller* cube : engine.FindAll<Jello_Controller>()) {
         const Vec3 p = cube->transform()->position();
         int r = 0, c = 0;
         if (!grid->CellAt(p, r, c)) return "a cube stands off the board at x " + std::to_string(p.x) + ", z " + std::to_string(p.z);
@@ -59,7 +59,7 @@ inline std::string BoardMismatch(Engine& engine) {
                 continue;
             }
             const Jello_Controller* cube = it->second[0];
-            if (record->cube.Get() != cube->gameObject()) return "the record of cell " + cell + " holds another cube";
+            if (record->cube.Get() != cube->sceneObject()) return "the record of cell " + cell + " holds another cube";
             if (record->color != cube->cubeColor) return "the record of cell " + cell + " has another colour";
         }
     }
@@ -105,13 +105,13 @@ inline PuzzleGame PlayPuzzleGame(int level, uint32_t seed, int moves,
     PuzzleGame game;
     game.level = level;
     game.seed = seed;
-    PlayerPrefs::UseInMemory();
-    PlayerPrefs::SetInt("currentLevel", 1);  // the shell reads the saved levels only with it
-    PlayerPrefs::SetInt("progressedLevels", level);
+    Preferences::UseInMemory();
+    Preferences::SetInt("currentLevel", 1);  // the shell reads the saved levels only with it
+    Preferences::SetInt("progressedLevels", level);
     Engine engine;
     engine.random().Seed(seed);
-    SceneManager::Install(engine, std::filesystem::path(SourceDir()) / "assets");
-    SceneManager::LoadSceneNow(engine, 2);
+    BuildList::Install(engine, std::filesystem::path(SourceDir()) / "assets");
+    BuildList::LoadSceneNow(engine, 2);
     RunFrames(engine, 2);
     Jello_Grid* grid = Jello_Grid::Instance.Get();
     Huvo_GameController* controller = Huvo_GameController::Instance.Get();
@@ -122,7 +122,7 @@ inline PuzzleGame PlayPuzzleGame(int level, uint32_t seed, int moves,
     controller->targetScore = 1 << 30;
     std::mt19937 pick(seed * 2654435761u + static_cast<uint32_t>(level));
     auto screen = [](const Vec3& p) {
-        const Vec3 s = Camera::main()->WorldToScreenPoint(p);
+        const Vec3 s = Camera::Main()->WorldToScreenPoint(p);
         return Vec2(s.x, s.y);
     };
     int removals = 0;  // frames of this move in which cubes were removed
@@ -166,7 +166,7 @@ inline PuzzleGame PlayPuzzleGame(int level, uint32_t seed, int moves,
                 break;
             }
         }
-        GameObject* cube = grid->FindCubeInGrid(er + dr, ec + dc)->cube.Get();
+        SceneObject* cube = grid->FindCubeInGrid(er + dr, ec + dc)->cube.Get();
         const Vec2 from = screen(cube->transform()->position() + Vec3(0, 0.9f, 0));
         const Vec2 to = from + 80.0f * Vec2(static_cast<float>(-dc), static_cast<float>(-dr));
         removals = 0;
@@ -199,7 +199,7 @@ inline PuzzleGame PlayPuzzleGame(int level, uint32_t seed, int moves,
             break;
         }
     }
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     return game;
 }
 

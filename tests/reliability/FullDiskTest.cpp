@@ -54,13 +54,13 @@ TEST_P(FullDisk, SaveFailsKeepsTheOldFileLogsAndPlayGoesOn) {
     ChildResult r = RunInChild(
         [&]() -> int {
             LogCapture log;
-            PlayerPrefs::Open(dir.path());
+            Preferences::Open(dir.path());
             Engine engine;
             SceneLoader::LoadText(engine, R"({ "objects": [ { "name": "Garage" } ] })");
             RunFrames(engine, 5);
-            PlayerPrefs::SetInt("Income", 900);
-            PlayerPrefs::SetString("Notes", std::string(4096, 'n'));  // more than the disk has room for
-            if (PlayerPrefs::Save()) return Fail(10, "the save claimed success");
+            Preferences::SetInt("Income", 900);
+            Preferences::SetString("Notes", std::string(4096, 'n'));  // more than the disk has room for
+            if (Preferences::Save()) return Fail(10, "the save claimed success");
             if (log.errors().empty()) return Fail(11, "no error logged");
             const std::string error = log.errors().back();
             if (error.find("preferences not saved") == std::string::npos || error.find("File too large") == std::string::npos)
@@ -69,13 +69,13 @@ TEST_P(FullDisk, SaveFailsKeepsTheOldFileLogsAndPlayGoesOn) {
             if (fs::exists(dir.path() / "prefs.json.tmp")) return Fail(14, "the temporary file was left behind");
             RunFrames(engine, 5);
             if (engine.time().frameCount != 10) return Fail(15, "the game stopped");
-            if (PlayerPrefs::GetInt("Income") != 900) return Fail(16, "the values in play were lost");
+            if (Preferences::GetInt("Income") != 900) return Fail(16, "the values in play were lost");
             // Room again (the soft limit goes back up to the hard one): the next save goes through.
             rlimit room{};
             ::getrlimit(RLIMIT_FSIZE, &room);
             room.rlim_cur = room.rlim_max;
             ::setrlimit(RLIMIT_FSIZE, &room);
-            if (!PlayerPrefs::Save()) return Fail(17, "the save after the disk had room failed");
+            if (!Preferences::Save()) return Fail(17, "the save after the disk had room failed");
             PreferenceStore again(file);
             if (!again.Load() || again.GetInt("Income") != 900 || again.GetString("Notes").size() != 4096)
                 return Fail(18, "the later save did not hold the values");

@@ -15,9 +15,9 @@ protected:
         ASSERT_NE(carrier, nullptr);
     }
     Service_Collectible* Item(ServiceTypes type, const char* name) {
-        GameObject* g = engine.CreateGameObject(name);
+        SceneObject* g = engine.CreateSceneObject(name);
         g->transform()->SetPositionAndRotation({3, 0, 3}, math::Euler(0, 30, 0));
-        auto* item = g->AddComponent<Service_Collectible>();
+        auto* item = g->AddBehaviour<Service_Collectible>();
         item->itemType = type;
         return item;
     }
@@ -33,7 +33,7 @@ protected:
 };
 
 TEST_F(CarrierTest, StacksFourTyresAndHandsThemBackLastInFirstOut) {
-    GameObject* hold = carrier->wheelHoldPoint.Get();
+    SceneObject* hold = carrier->wheelHoldPoint.Get();
     std::vector<Ref<Service_Collectible>> tyres;
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(carrier->CanCarryItem());
@@ -74,7 +74,7 @@ TEST_F(CarrierTest, ATyreDestroyedWhileCarriedLeavesTheStackClosedUp) {
         tyres.push_back(Item(ServiceTypes::Wheels, "Tyre"));
         carrier->GetItemToCarry(tyres.back());
     }
-    Destroy(tyres[1]->gameObject());
+    Destroy(tyres[1]->sceneObject());
     Frames(1);
     carrier->GetItemToCarry(Item(ServiceTypes::Wheels, "Tyre"));
     ExpectHeights({0, 0.4f, 0.8f});
@@ -110,8 +110,8 @@ TEST_F(CarrierTest, ListenersAreAddedOnceHoweverOftenItIsEnabled) {
     const size_t before = carrier->onCompleteService.runtimeListenerCount();
     carrier->SetEnabled(false);
     carrier->SetEnabled(true);
-    carrier->gameObject()->SetActive(false);
-    carrier->gameObject()->SetActive(true);
+    carrier->sceneObject()->SetActive(false);
+    carrier->sceneObject()->SetActive(true);
     EXPECT_EQ(carrier->onCompleteService.runtimeListenerCount(), before);
     EXPECT_EQ(before, 1u);
 }

@@ -38,10 +38,10 @@ TEST_F(DispatchTest, FirstFrameSendsOneWheelsCustomerToTheLowestPointWhileFuelIs
     EXPECT_LT(glm::distance(car->transform()->position(), kWheelPoint0), 0.6f);
     EXPECT_FALSE(car->agent->enabled());
     EXPECT_FALSE(car->canBreakdown);
-    EXPECT_TRUE(car->requirementPrompt->activeSelf());
+    EXPECT_TRUE(car->requirementPrompt->active());
     EXPECT_TRUE(car->smoke->isPlaying());
-    EXPECT_TRUE(car->GetComponent<BoxCollider>()->isTrigger);
-    EXPECT_FALSE(car->bodyMesh->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_TRUE(car->GetBehaviour<BoxCollider>()->isTrigger);
+    EXPECT_FALSE(car->bodyMesh->GetBehaviour<BoxCollider>()->isTrigger);
     Frames(50);
     EXPECT_LT(glm::distance(car->transform()->position(), kWheelPoint0), 0.6f) << "it stays put";
 

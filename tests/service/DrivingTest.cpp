@@ -6,7 +6,7 @@
 #include "behaviours/input/JoystickMovement2D.h"
 #include "platform/core/Input.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "service/ObjectRotatorScript.h"
 #include "service/Vexa_Movement.h"
 #include "service/Vexa_WheelRotation.h"
@@ -19,11 +19,11 @@ std::string Yard(bool hookScheme, float y = 0) {
     return R"({"name": "Yard", "objects": [
       {"id": 1, "name": "Ground", "transform": {"position": [0, -0.5, 0]},
        "components": [{"type": "BoxCollider", "fields": {"size": [400, 1, 400]}}]},
-      {"id": 2, "name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 20, -20], "rotation": [45, 0, 0]},
-       "components": [{"type": "Camera"}]},
+      {"id": 2, "name": "Camera", "transform": {"position": [0, 20, -20], "rotation": [45, 0, 0]},
+       "components": [{"type": "Camera", "fields": {"main": true}}]},
       {"id": 3, "name": "Truck", "tag": "Player", "transform": {"position": [0, )" + std::to_string(y) + R"(, 0]},
        "components": [
-         {"type": "Rigidbody", "fields": {"mass": 100, "constraints": ["FreezeRotation"]}},
+         {"type": "RigidBody", "fields": {"mass": 100, "constraints": ["FreezeRotation"]}},
          {"type": "BoxCollider", "fields": {"size": [2, 1.2, 4], "center": [0, 0.6, 0]}},
          {"type": "JoystickMovement", "enabled": )" + (hookScheme ? "false" : "true") + R"(},
          {"type": "Vexa_Movement", "enabled": )" + (hookScheme ? "true" : "false") + R"(}],
@@ -41,16 +41,16 @@ protected:
         Load(Yard(hookScheme, y));
         if (y > 0) Physics::SetGravity(Vec3(0));
         truck = engine.Find("Truck");
-        rb = truck->GetComponent<Rigidbody>();
-        mover = truck->GetComponent<Vexa_Movement>();
-        joystick = truck->GetComponent<JoystickMovement>();
+        rb = truck->GetBehaviour<RigidBody>();
+        mover = truck->GetBehaviour<Vexa_Movement>();
+        joystick = truck->GetBehaviour<JoystickMovement>();
         Frames(1);
     }
     InputState& input() { return engine.input(); }
-    float Yaw() const { return truck->transform()->eulerAngles().y; }
+    float Yaw() const { return truck->transform()->euler().y; }
 
-    GameObject* truck = nullptr;
-    Rigidbody* rb = nullptr;
+    SceneObject* truck = nullptr;
+    RigidBody* rb = nullptr;
     Vexa_Movement* mover = nullptr;
     JoystickMovement* joystick = nullptr;
 };
@@ -172,7 +172,7 @@ TEST_F(DrivingTest, JoystickMovesAtFullSpeedRelativeToTheCameraAndTurnsSmoothly)
 
 TEST_F(DrivingTest, WheelSpinsAsFastAsTheTruckMovesAndKeepsItThroughAPause) {
     LoadYard(true, 50);
-    auto* wheel = engine.Find("WheelModel")->GetComponent<Vexa_WheelRotation>();
+    auto* wheel = engine.Find("WheelModel")->GetBehaviour<Vexa_WheelRotation>();
     auto* rotator = wheel->rotator.Get();
     Frames(2);
     EXPECT_EQ(rotator->turnRate, 0) << "a truck at rest";
@@ -194,9 +194,9 @@ TEST_F(DrivingTest, WheelSpinsAsFastAsTheTruckMovesAndKeepsItThroughAPause) {
 
 TEST_F(DrivingTest, AWheelWithoutReferenceLogsOnceAndStandsStill) {
     LoadYard(true);
-    GameObject* loose = engine.CreateGameObject("LooseWheel");
-    auto* rotator = loose->AddComponent<ObjectRotatorScript>();
-    loose->AddComponent<Vexa_WheelRotation>();
+    SceneObject* loose = engine.CreateSceneObject("LooseWheel");
+    auto* rotator = loose->AddBehaviour<ObjectRotatorScript>();
+    loose->AddBehaviour<Vexa_WheelRotation>();
     Frames(5);
     EXPECT_EQ(log.errors(), std::vector<std::string>{"Reference object not assigned."});
     EXPECT_EQ(rotator->turnRate, 0);
@@ -205,15 +205,15 @@ TEST_F(DrivingTest, AWheelWithoutReferenceLogsOnceAndStandsStill) {
 TEST_F(DrivingTest, RotatorTurnsAboutItsColliderOrItsOwnAxis) {
     LoadYard(true);
     // With a collider: about the centre of its world bounds, round the world axis.
-    GameObject* door = engine.CreateGameObject("Door");
+    SceneObject* door = engine.CreateSceneObject("Door");
     door->transform()->SetPosition({5, 0, 0});
-    door->AddComponent<BoxCollider>()->center = {1, 0, 0};
-    auto* swing = door->AddComponent<ObjectRotatorScript>();
+    door->AddBehaviour<BoxCollider>()->center = {1, 0, 0};
+    auto* swing = door->AddBehaviour<ObjectRotatorScript>();
     swing->turnRate = 90;
     // Without one: about its own local axis.
-    GameObject* fan = engine.CreateGameObject("Fan");
+    SceneObject* fan = engine.CreateSceneObject("Fan");
     fan->transform()->SetRotation(math::Euler(0, 0, 90));
-    auto* spin = fan->AddComponent<ObjectRotatorScript>();
+    auto* spin = fan->AddBehaviour<ObjectRotatorScript>();
     spin->turnRate = 30;
     Frames(1);  // they start
     Frames(1);  // one physics step each
@@ -224,14 +224,14 @@ TEST_F(DrivingTest, RotatorTurnsAboutItsColliderOrItsOwnAxis) {
 
 TEST_F(DrivingTest, DragMover2DMovesAgainstTheDragUpToFullSpeed) {
     Load(R"({"name": "Flat", "objects": [
-      {"id": 1, "name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
-       "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 5}}]},
+      {"id": 1, "name": "Camera", "transform": {"position": [0, 0, -10]},
+       "components": [{ "type": "Camera", "fields": { "main": true, "orthographic": true, "orthographicSize": 5}}]},
       {"id": 2, "name": "Ship"},
       {"id": 3, "name": "Knob", "components": [{"type": "SpriteRenderer", "enabled": false}]},
       {"id": 4, "name": "Base", "components": [{"type": "SpriteRenderer", "enabled": false}]},
       {"id": 5, "name": "Stick", "components": [{"type": "JoystickMovement2D",
         "fields": {"player": 2, "enableVisual": true, "circle": 3, "outerCircle": 4}}]}]})");
-    GameObject* ship = engine.Find("Ship");
+    SceneObject* ship = engine.Find("Ship");
     const float pixelsPerUnit = 960.0f / 10.0f;
     struct Case {
         float drag;   // world units to the right
@@ -242,7 +242,7 @@ TEST_F(DrivingTest, DragMover2DMovesAgainstTheDragUpToFullSpeed) {
         ship->transform()->SetPosition(Vec3(0));
         input().PointerPress({270, 480});
         Frames(1);
-        EXPECT_TRUE(engine.Find("Knob")->GetComponent<SpriteRenderer>()->enabled());
+        EXPECT_TRUE(engine.Find("Knob")->GetBehaviour<SpriteRenderer>()->enabled());
         input().PointerMove({270 + c.drag * pixelsPerUnit, 480});
         Frames(1);  // pointB taken up
         const float x0 = ship->transform()->position().x;
@@ -251,7 +251,7 @@ TEST_F(DrivingTest, DragMover2DMovesAgainstTheDragUpToFullSpeed) {
         EXPECT_NEAR(ship->transform()->position().y, 0, 1e-4f);
         input().PointerRelease({270 + c.drag * pixelsPerUnit, 480});
         Frames(2);
-        EXPECT_FALSE(engine.Find("Knob")->GetComponent<SpriteRenderer>()->enabled());
+        EXPECT_FALSE(engine.Find("Knob")->GetBehaviour<SpriteRenderer>()->enabled());
     }
 }
 

@@ -30,15 +30,15 @@ protected:
     }
     size_t LiveObjects() {
         size_t n = 0;
-        engine.VisitAll(true, [&](GameObject*) {
+        engine.VisitAll(true, [&](SceneObject*) {
             ++n;
             return true;
         });
         return n;
     }
-    static size_t SubtreeSize(const GameObject* g) {
+    static size_t SubtreeSize(const SceneObject* g) {
         size_t n = 0;
-        g->VisitSubtree(true, [&](const GameObject*) {
+        g->VisitSubtree(true, [&](const SceneObject*) {
             ++n;
             return true;
         });
@@ -58,7 +58,7 @@ TEST_F(JourneyTest, AWheelsCustomerFromCloningToTheExit) {
     Frames(1);
     ASSERT_EQ(Cars().size(), 1u);
     Vexa_TowableObject* car = Cars().front();
-    Ref<GameObject> carObject = car->gameObject();
+    Ref<SceneObject> carObject = car->sceneObject();
     ASSERT_TRUE(RunUntil([&] { return BrokenDown(car); }, 600));
     const Vec3 broken = car->transform()->position();
     EXPECT_LT(glm::distance(broken, kWheelPoint0), 0.6f);
@@ -99,9 +99,9 @@ TEST_F(JourneyTest, AWheelsCustomerFromCloningToTheExit) {
     // Four tyres into the carrier, one at a time while there is room, as the tyre station does.
     Vexa_PlayerServiceController* carrier = Carrier();
     for (int i = 0; i < 5 && carrier->CanCarryItem(); ++i) {
-        GameObject* tyre = engine.CreateGameObject("Tyre");
-        tyre->AddComponent<Service_Collectible>()->itemType = ServiceTypes::Wheels;
-        carrier->GetItemToCarry(tyre->GetComponent<Service_Collectible>());
+        SceneObject* tyre = engine.CreateSceneObject("Tyre");
+        tyre->AddBehaviour<Service_Collectible>()->itemType = ServiceTypes::Wheels;
+        carrier->GetItemToCarry(tyre->GetBehaviour<Service_Collectible>());
         Frames(10);
     }
     EXPECT_EQ(carrier->currentCarryCount, 4);
@@ -113,7 +113,7 @@ TEST_F(JourneyTest, AWheelsCustomerFromCloningToTheExit) {
     EXPECT_EQ(carrier->currentCarryCount, 0);
     EXPECT_EQ(car->wheelsReplacedCount, 4);
     EXPECT_TRUE(car->isStaffTaskCompleted);
-    for (auto& prompt : car->wheelsPrompts) EXPECT_FALSE(prompt->activeSelf());
+    for (auto& prompt : car->wheelsPrompts) EXPECT_FALSE(prompt->active());
     // Out from under it before it comes down.
     ASSERT_TRUE(DriveTo(kBay - Vec3(0, 0, 14)));
     Stop();

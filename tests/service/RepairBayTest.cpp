@@ -4,7 +4,7 @@
 // off with 3 × repairLevel tips. The bay stays busy for the car's whole stay.
 #include "ServiceFixture.h"
 #include "economy/UnlockableUpgrades.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/ui/RadialSegmentedMeter.h"
 
 namespace service_test {
@@ -14,15 +14,15 @@ class RepairBayTest : public RoadsideTest {
 protected:
     // The roadside with the main bay's lift at upgrade level `level` of seven.
     void LoadAtLevel(int level) {
-        PlayerPrefs::SetInt("UnlockableUpgrades_405_level", level);
+        Preferences::SetInt("UnlockableUpgrades_405_level", level);
         Load(RoadsideScene(true, 7));
         Frames(1);
         bay = BayNamed("Bay");
     }
     // A wheels customer handed to the bay as the tow hook does, from just outside it.
     Vexa_TowableObject* DockCar() {
-        GameObject* car = engine.Instantiate(engine.FindById(100), kBay + Vec3(0, 0, 8), math::Identity());
-        auto* towable = car->GetComponent<Vexa_TowableObject>();
+        SceneObject* car = engine.Clone(engine.FindById(100), kBay + Vec3(0, 0, 8), math::Identity());
+        auto* towable = car->GetBehaviour<Vexa_TowableObject>();
         towable->DockAtStation(bay->transform());
         return towable;
     }
@@ -30,7 +30,7 @@ protected:
     int LooseWheels() {
         int n = 0;
         for (auto& root : engine.scene().roots())
-            if (root->name().rfind("Wheel", 0) == 0 && root->name().size() == 6 && root->GetComponent<Rigidbody>()) ++n;
+            if (root->name().rfind("Wheel", 0) == 0 && root->name().size() == 6 && root->GetBehaviour<RigidBody>()) ++n;
         return n;
     }
     int Tips() {
@@ -94,29 +94,29 @@ TEST_F(RepairBayTest, ServesAWheelsCarFromDockingToDeparture) {
     EXPECT_TRUE(bay->serviceType->inUse) << "busy while the car slides in";
     ASSERT_TRUE(RunUntil([&] { return bay->col->enabled(); }, 30));
     EXPECT_EQ(car->transform()->parent(), bay->lift->transform());
-    EXPECT_FALSE(meter->gameObject()->activeSelf()) << "not during the pause";
+    EXPECT_FALSE(meter->sceneObject()->active()) << "not during the pause";
     EXPECT_TRUE(car->GetRB()->isKinematic);
 
     // Half-way through the 5 s raise the meter shows half and the lift is half up.
     Frames(50 + 125);
-    EXPECT_TRUE(meter->gameObject()->activeSelf());
+    EXPECT_TRUE(meter->sceneObject()->active());
     EXPECT_NEAR(meter->removedSegments, 0.5f, 0.01f);
     EXPECT_NEAR(Platform(), 1.0f, 0.02f);
     EXPECT_EQ(car->wheelsToReplaceCount, 0);
 
     // Up: the meter hides and the car throws off its four wheels; each prompt shows.
     ASSERT_TRUE(RunUntil([&] { return car->wheelsToReplaceCount == 4; }, 130));
-    EXPECT_FALSE(meter->gameObject()->activeSelf());
+    EXPECT_FALSE(meter->sceneObject()->active());
     EXPECT_EQ(meter->removedSegments, 1.0f);
     EXPECT_EQ(LooseWheels(), 4);
-    for (auto& prompt : car->wheelsPrompts) EXPECT_TRUE(prompt->activeSelf());
+    for (auto& prompt : car->wheelsPrompts) EXPECT_TRUE(prompt->active());
     EXPECT_EQ(car->wheels.size(), 4u) << "the slots stay on the car";
     EXPECT_TRUE(bay->serviceType->inUse);
 
     // Three wheels fitted: each hides its own prompt; nothing else happens.
     for (int i : {2, 0, 3}) car->ReplaceWheel(i);
-    EXPECT_FALSE(car->wheelsPrompts[0]->activeSelf());
-    EXPECT_TRUE(car->wheelsPrompts[1]->activeSelf());
+    EXPECT_FALSE(car->wheelsPrompts[0]->active());
+    EXPECT_TRUE(car->wheelsPrompts[1]->active());
     EXPECT_FALSE(car->isStaffTaskCompleted);
     Frames(100);
     EXPECT_NEAR(Platform(), 2.0f, 1e-3f);
@@ -128,7 +128,7 @@ TEST_F(RepairBayTest, ServesAWheelsCarFromDockingToDeparture) {
     // The last wheel: the repair is done and the lift comes down over 5 s; still busy meanwhile.
     car->ReplaceWheel(1);
     EXPECT_TRUE(car->isStaffTaskCompleted);
-    EXPECT_TRUE(meter->gameObject()->activeSelf());
+    EXPECT_TRUE(meter->sceneObject()->active());
     Frames(125);
     EXPECT_NEAR(Platform(), 1.0f, 0.02f);
     EXPECT_NEAR(meter->removedSegments, 0.5f, 0.01f);
@@ -138,7 +138,7 @@ TEST_F(RepairBayTest, ServesAWheelsCarFromDockingToDeparture) {
     // Down and away: the bay is free, the car has a body again and heads for the cashier.
     EXPECT_FALSE(bay->serviceType->inUse);
     EXPECT_FALSE(bay->col->enabled());
-    EXPECT_FALSE(meter->gameObject()->activeSelf());
+    EXPECT_FALSE(meter->sceneObject()->active());
     EXPECT_EQ(bay->liftAnim->GetCurrentStateInfo().name, "Lift_Idle");
     ASSERT_NE(car->GetRB(), nullptr);
     EXPECT_FALSE(car->GetRB()->isKinematic);
@@ -170,39 +170,39 @@ TEST_F(RepairBayTest, WalkAwayDropsTipsAndHeadsForTheCashierOnlyWhenServiced) {
     EXPECT_EQ(tips, 9);
     // Happy: the cross-fade runs and the bubble shows the happy icon for 3 s.
     EXPECT_EQ(car->anim->GetNextStateInfo().name, "Vexa_TowableObject_Happy");
-    EXPECT_TRUE(car->requirementPrompt->activeSelf());
+    EXPECT_TRUE(car->requirementPrompt->active());
     EXPECT_EQ(car->requirementIconRenderer->sprite.Get(), car->happyIcon.Get());
     Frames(150);
-    EXPECT_FALSE(car->requirementPrompt->activeSelf());
+    EXPECT_FALSE(car->requirementPrompt->active());
 
     // Paid at the counter, it heads for the exit and is removed on arrival.
     EXPECT_EQ(car->destination, kCashier);
     car->PayAtCounter();
     EXPECT_TRUE(car->hasPaid);
     EXPECT_EQ(car->destination, kFinish);
-    Ref<GameObject> gone = car->gameObject();
+    Ref<SceneObject> gone = car->sceneObject();
     ASSERT_TRUE(RunUntil([&] { return !gone; }, 60 * 50));
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
 TEST_F(RepairBayTest, ACarThatWasNotServicedDrivesToTheExitAndStaysThere) {
     LoadAtLevel(0);
-    GameObject* g = engine.Instantiate(engine.FindById(100), Vec3(5, 0, -20), math::Identity());
-    auto* car = g->GetComponent<Vexa_TowableObject>();
+    SceneObject* g = engine.Clone(engine.FindById(100), Vec3(5, 0, -20), math::Identity());
+    auto* car = g->GetBehaviour<Vexa_TowableObject>();
     Frames(1);
     car->WalkAway();
     EXPECT_EQ(car->destination, kFinish);
     ASSERT_TRUE(RunUntil([&] { return car->agent->remainingDistance() <= car->agent->stoppingDistance; }, 60 * 50));
     Frames(10);
-    EXPECT_TRUE(car->gameObject()->activeInHierarchy()) << "only a paid car vanishes";
+    EXPECT_TRUE(car->sceneObject()->activeInTree()) << "only a paid car vanishes";
 }
 
 TEST_F(RepairBayTest, ALiftModelSwappedUnderACarTakesTheCarAlong) {
     LoadAtLevel(0);
     Vexa_TowableObject* car = DockCar();
     ASSERT_TRUE(RunUntil([&] { return car->wheelsToReplaceCount == 4; }, 400));
-    GameObject* oldModel = engine.FindById(410);
-    auto* zone = engine.FindObjectOfType<UnlockableUpgrades>();
+    SceneObject* oldModel = engine.FindById(410);
+    auto* zone = engine.FindFirst<UnlockableUpgrades>();
     ASSERT_NE(zone, nullptr);
 
     // As the zone upgrades: only the next level's model shows, then OnUpgrade.
@@ -211,7 +211,7 @@ TEST_F(RepairBayTest, ALiftModelSwappedUnderACarTakesTheCarAlong) {
     zone->OnUpgrade.Invoke();
     EXPECT_EQ(bay->lift.Get(), engine.FindById(413));
     EXPECT_EQ(car->transform()->parent(), bay->lift->transform());
-    EXPECT_TRUE(car->gameObject()->activeInHierarchy());
+    EXPECT_TRUE(car->sceneObject()->activeInTree());
     EXPECT_LT(glm::distance(car->transform()->localPosition(), Vec3(-11, 0, 0)), 1e-3f);
 
     // The repair carries on to the end on the new model (2 s a phase at level 1).

@@ -63,9 +63,9 @@ inline std::string CarTemplate(int id, const char* kind, const char* name) {
                          R"(", "active": false})";
     return R"({"id": )" + I(0) + R"(, "name": ")" + name + R"(",
       "components": [
-        {"type": "NavMeshAgent", "enabled": false,
+        {"type": "NavigationAgent", "enabled": false,
          "fields": {"speed": 12, "acceleration": 40, "angularSpeed": 720, "stoppingDistance": 0.5, "radius": 1}},
-        {"type": "Rigidbody", "fields": {"mass": 1000}},
+        {"type": "RigidBody", "fields": {"mass": 1000}},
         {"type": "BoxCollider", "fields": {"size": [2, 1.2, 4], "center": [0, 0.6, 0]}},
         {"type": "Animator", "fields": {"states": [
           {"name": "Drive", "tracks": [{"path": "Body", "property": "localScale", "keys": [[0, 1, 1, 1]]}]},
@@ -93,9 +93,9 @@ inline std::string CarTemplate(int id, const char* kind, const char* name) {
         {"id": )" + I(24) + R"(, "name": "FuelMeter", "active": false,
          "components": [{"type": "RadialSegmentedMeter", "fields": {"segments": 8, "removedSegments": 1}}]},
         {"id": )" + I(25) + R"(, "name": "Smoke",
-         "components": [{"type": "ParticleSystem", "fields": {"playOnAwake": false, "rateOverTime": 5}}]},
+         "components": [{"type": "ParticleEffect", "fields": {"playOnCreate": false, "rateOverTime": 5}}]},
         {"id": )" + I(26) + R"(, "name": "Trail",
-         "components": [{"type": "ParticleSystem", "fields": {"playOnAwake": true, "rateOverTime": 5}}]}
+         "components": [{"type": "ParticleEffect", "fields": {"playOnCreate": true, "rateOverTime": 5}}]}
       ]})";
 }
 
@@ -183,9 +183,9 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
   ],
   "objects": [
     {"id": 1, "name": "Lot", "transform": {"position": [0, -0.1, 0]},
-     "components": [{"type": "BoxCollider", "fields": {"size": [80, 0.2, 80]}}, {"type": "NavMeshSurface"}]},
-    {"id": 2, "name": "Camera", "tag": "MainCamera", "transform": {"position": [0, 30, -45], "rotation": [45, 0, 0]},
-     "components": [{"type": "Camera"}]},)";
+     "components": [{"type": "BoxCollider", "fields": {"size": [80, 0.2, 80]}}, {"type": "WalkableSurface"}]},
+    {"id": 2, "name": "Camera", "transform": {"position": [0, 30, -45], "rotation": [45, 0, 0]},
+     "components": [{"type": "Camera", "fields": {"main": true}}]},)";
     if (dispatcher)
         s += R"(
     {"id": 3, "name": "Dispatcher", "components": [{"type": "Vexa_GameController", "fields": {
@@ -201,7 +201,7 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
     {"id": 16, "name": "Finish", "tag": "Finish", "transform": {"position": )" + V(kFinish) + R"(}},
     {"id": 20, "name": "Truck", "tag": "Player", "transform": {"position": )" + V(kTruckStart) + R"(},
      "components": [
-       {"type": "Rigidbody", "fields": {"mass": 1500, "constraints": ["FreezeRotation"]}},
+       {"type": "RigidBody", "fields": {"mass": 1500, "constraints": ["FreezeRotation"]}},
        {"type": "BoxCollider", "fields": {"size": [2, 1.2, 4], "center": [0, 0.6, 0]}},
        {"type": "Vexa_PlayerServiceController", "fields": {"wheelHoldPoint": 21, "pumpHoldPoint": 22}},
        {"type": "JoystickMovement", "fields": {"speed": 10}},
@@ -212,7 +212,7 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
        {"id": 27, "name": "Hitch", "transform": {"position": [0, 1.5, -2]}},
        // The hook body hangs from this kinematic point on the truck by a joint; the rope is drawn.
        {"id": 30, "name": "HookAnchor", "transform": {"position": [0, 3, -4.5]},
-        "components": [{"type": "Rigidbody", "fields": {"isKinematic": true}}]},
+        "components": [{"type": "RigidBody", "fields": {"isKinematic": true}}]},
        {"id": 23, "name": "HookAssembly", "transform": {"position": )" + V(kHookOffset) + R"(},
         "components": [
           {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [6, 3, 4], "center": [0, 1.5, 0]}},
@@ -220,12 +220,12 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
         "children": [
           {"id": 24, "name": "HookBody", "transform": {"position": [0, 1.5, 0]},
            "components": [
-             {"type": "Rigidbody", "fields": {"mass": 50, "drag": 1, "angularDrag": 2}},
+             {"type": "RigidBody", "fields": {"mass": 50, "drag": 1, "angularDrag": 2}},
              {"type": "BoxCollider", "fields": {"size": [0.3, 0.3, 0.3]}},
              {"type": "CharacterJoint", "fields": {"connectedBody": 30, "anchor": [0, 1.5, 0]}}]},
           {"id": 25, "name": "MidPoint", "transform": {"position": [0, 2.5, 1]}},
           {"id": 26, "name": "AlarmLight",
-           "components": [{"type": "ParticleSystem", "fields": {"playOnAwake": false}}]}]},
+           "components": [{"type": "ParticleEffect", "fields": {"playOnCreate": false}}]}]},
        {"id": 28, "name": "TowRope", "components": [{"type": "Vexa_TowController", "fields": {"startPoint": 27, "endPoint": 24}}],
         "children": [{"id": 29, "name": "Rope", "components": [
           {"type": "Rope", "fields": {"startAttachment": 27, "endAttachment": 24, "restLength": 3.5, "segments": 8,
@@ -248,8 +248,8 @@ inline std::string RoadsideScene(bool dispatcher = true, int bayLevels = 0) {
 class RoadsideTest : public ::testing::Test {
 protected:
     RoadsideTest() {
-        engine.time().fixedDeltaTime = kFrame;
-        PlayerPrefs::UseInMemory();
+        engine.time().physicsStep = kFrame;
+        Preferences::UseInMemory();
     }
 
     void Load(const std::string& text = RoadsideScene()) { SceneLoader::LoadText(engine, text, "roadside"); }
@@ -266,7 +266,7 @@ protected:
         return false;
     }
 
-    std::vector<Vexa_TowableObject*> Cars() { return engine.FindObjectsOfType<Vexa_TowableObject>(); }
+    std::vector<Vexa_TowableObject*> Cars() { return engine.FindAll<Vexa_TowableObject>(); }
     std::vector<Vexa_TowableObject*> CarsOf(ServiceTypes type) {
         std::vector<Vexa_TowableObject*> out;
         for (auto* c : Cars())
@@ -275,12 +275,12 @@ protected:
     }
     // The car's hook-area marker shows once it has broken down.
     static bool BrokenDown(const Vexa_TowableObject* car) {
-        return car->hookAreaIndicator && car->hookAreaIndicator->activeSelf();
+        return car->hookAreaIndicator && car->hookAreaIndicator->active();
     }
-    GameObject* Truck() { return engine.Find("Truck"); }
-    Vexa_TowHook* Hook() { return engine.FindObjectOfType<Vexa_TowHook>(); }
+    SceneObject* Truck() { return engine.Find("Truck"); }
+    Vexa_TowHook* Hook() { return engine.FindFirst<Vexa_TowHook>(); }
     Vexa_PlayerServiceController* Carrier() { return Vexa_PlayerServiceController::Instance; }
-    Vexa_RepairStation* BayNamed(const char* name) { return engine.Find(name)->GetComponent<Vexa_RepairStation>(); }
+    Vexa_RepairStation* BayNamed(const char* name) { return engine.Find(name)->GetBehaviour<Vexa_RepairStation>(); }
 
     // Puts the truck (facing +z) so that its hook assembly stands at `hook`.
     void PlaceHookAt(Vec3 hook) {

@@ -5,7 +5,7 @@
 #include "ServiceFixture.h"
 #include "platform/fx/Rope.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "service/Vexa_TowController.h"
 
 namespace service_test {
@@ -22,7 +22,7 @@ TEST_F(TowHookTest, GrabsInThreePhasesAndSendsTheNextCustomerAtTheEndOfTheFirst)
     ASSERT_NE(car, nullptr);
     Vexa_TowHook* hook = Hook();
     Transform* hookBody = hook->attachableHook->transform();
-    auto* hookRb = hookBody->gameObject()->GetComponent<Rigidbody>();
+    auto* hookRb = hookBody->sceneObject()->GetBehaviour<RigidBody>();
     auto* dispatcher = Vexa_GameController::Instance.Get();
     std::vector<ServiceTypes> hooked;
     Carrier()->onHook.AddListener([&](ServiceTypes t) { hooked.push_back(t); });
@@ -35,8 +35,8 @@ TEST_F(TowHookTest, GrabsInThreePhasesAndSendsTheNextCustomerAtTheEndOfTheFirst)
     EXPECT_TRUE(hook->alarmLight->isPlaying());
     EXPECT_EQ(hooked, std::vector<ServiceTypes>{ServiceTypes::Wheels});
     for (const char* bay : {"Bay", "BusyBay"})
-        EXPECT_TRUE(BayNamed(bay)->indicatorPopup->activeSelf()) << bay << ": a wheels car is on the hook";
-    EXPECT_FALSE(engine.FindById(503)->activeSelf()) << "the fuel station's marker is for fuel cars";
+        EXPECT_TRUE(BayNamed(bay)->indicatorPopup->active()) << bay << ": a wheels car is on the hook";
+    EXPECT_FALSE(engine.FindById(503)->active()) << "the fuel station's marker is for fuel cars";
     EXPECT_TRUE(hookRb->isKinematic);
     EXPECT_TRUE(dispatcher->occupiedWheelBreakdownPoints[0]);
 
@@ -50,12 +50,12 @@ TEST_F(TowHookTest, GrabsInThreePhasesAndSendsTheNextCustomerAtTheEndOfTheFirst)
     EXPECT_NEAR(frames, kPhase1Frames, 1);
     EXPECT_LT(glm::distance(hookBody->position(), car->targetPoint->transform()->position()), 0.05f);
     EXPECT_EQ(car->transform()->parent(), hookBody);
-    EXPECT_EQ(hook->attachedObject.Get(), car->gameObject());
+    EXPECT_EQ(hook->attachedObject.Get(), car->sceneObject());
     // GetHooked: the car is no longer a customer at a breakdown point.
     EXPECT_FALSE(car->agent->enabled());
-    EXPECT_FALSE(car->requirementPrompt->activeSelf());
-    EXPECT_FALSE(car->hookAreaIndicator->activeSelf());
-    EXPECT_TRUE(car->bodyMesh->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_FALSE(car->requirementPrompt->active());
+    EXPECT_FALSE(car->hookAreaIndicator->active());
+    EXPECT_TRUE(car->bodyMesh->GetBehaviour<BoxCollider>()->isTrigger);
     ASSERT_NE(car->GetRB(), nullptr);
     EXPECT_TRUE(car->GetRB()->isKinematic);
     EXPECT_FALSE(car->GetRB()->useGravity);
@@ -76,7 +76,7 @@ TEST_F(TowHookTest, GrabsInThreePhasesAndSendsTheNextCustomerAtTheEndOfTheFirst)
     EXPECT_FALSE(hook->IsAttaching());
     EXPECT_LT(glm::distance(car->transform()->localPosition(), Vec3(0.1f, -0.4f, 0)), 1e-3f);
     EXPECT_LT(math::Angle(car->transform()->localRotation(), math::Euler(20, 90, 0)), 0.1f);
-    EXPECT_FALSE(car->bodyMesh->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_FALSE(car->bodyMesh->GetBehaviour<BoxCollider>()->isTrigger);
     EXPECT_FALSE(hookRb->isKinematic);
     EXPECT_TRUE(hook->isHooked);
     EXPECT_LT(glm::distance(hookBody->localPosition(), hook->originalLocalPos), 1e-3f);
@@ -104,7 +104,7 @@ TEST_F(TowHookTest, HoldsOneCarAtATime) {
     ASSERT_TRUE(hook->IsAttaching());
     EXPECT_FALSE(second->isHooked);
     RunUntil([&] { return !hook->IsAttaching(); }, 200);
-    EXPECT_EQ(hook->attachedObject.Get(), first->gameObject());
+    EXPECT_EQ(hook->attachedObject.Get(), first->sceneObject());
     // Holding the first car, touching the second again grabs nothing either.
     PlaceHookAt(second->transform()->position() + Vec3(0, 0, 8));
     Frames(2);
@@ -148,12 +148,12 @@ TEST_F(TowHookTest, DocksOnlyWhenLeavingAFreeStationOfTheCarsKind) {
     EXPECT_FALSE(hook->isHooked);
     EXPECT_EQ(hook->currentState, Vexa_TowHook::States::Moving);
     EXPECT_FALSE(hook->alarmLight->isEmitting());
-    EXPECT_EQ(hook->attachedObject.Get(), car->gameObject()) << "kept after release";
-    EXPECT_EQ(car->dockedStation.Get(), bay->gameObject());
+    EXPECT_EQ(hook->attachedObject.Get(), car->sceneObject()) << "kept after release";
+    EXPECT_EQ(car->dockedStation.Get(), bay->sceneObject());
     EXPECT_EQ(car->transform()->parent(), bay->lift->transform());
     EXPECT_EQ(car->repairLevel, 1) << "a bay without an upgrade zone is at level index 0";
     EXPECT_EQ(released, std::vector<ServiceTypes>{ServiceTypes::Wheels});
-    EXPECT_FALSE(bay->indicatorPopup->activeSelf());
+    EXPECT_FALSE(bay->indicatorPopup->active());
     EXPECT_TRUE(bay->serviceType->inUse) << "busy from docking on";
     EXPECT_FALSE(car->smokeTrail->isEmitting());
 
@@ -178,7 +178,7 @@ TEST_F(TowHookTest, DocksOnlyWhenLeavingAFreeStationOfTheCarsKind) {
         600));
     GrabAndSettle(next);
     EXPECT_TRUE(hook->isHooked);
-    EXPECT_EQ(hook->attachedObject.Get(), next->gameObject());
+    EXPECT_EQ(hook->attachedObject.Get(), next->sceneObject());
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
@@ -191,25 +191,25 @@ TEST_F(TowHookTest, AFuelCarPassesTheBayAndDocksAtTheFuelStation) {
     Vexa_TowableObject* car = CarsOf(ServiceTypes::Fuel).front();
     ASSERT_TRUE(RunUntil([&] { return BrokenDown(car); }, 600));
     GrabAndSettle(car);
-    EXPECT_TRUE(engine.FindById(503)->activeSelf()) << "the pump shows where to dock";
-    EXPECT_FALSE(BayNamed("Bay")->indicatorPopup->activeSelf());
+    EXPECT_TRUE(engine.FindById(503)->active()) << "the pump shows where to dock";
+    EXPECT_FALSE(BayNamed("Bay")->indicatorPopup->active());
 
     SweepHook(kBay + Vec3(0, 0, 9), kBay - Vec3(0, 0, 9));
     EXPECT_FALSE(car->isDocked) << "the repair bay serves wheels";
     SweepHook(kFuelStation + Vec3(0, 0, 9), kFuelStation - Vec3(0, 0, 9));
     ASSERT_TRUE(car->isDocked);
-    GameObject* station = engine.Find("FuelStation");
+    SceneObject* station = engine.Find("FuelStation");
     EXPECT_EQ(car->transform()->parent(), station->transform());
-    EXPECT_TRUE(station->GetComponent<Service_Type>()->inUse) << "occupied from docking on";
-    EXPECT_FALSE(engine.FindById(503)->activeSelf());
-    EXPECT_FALSE(engine.Find("Pump")->GetComponent<BoxCollider>()->enabled());
+    EXPECT_TRUE(station->GetBehaviour<Service_Type>()->inUse) << "occupied from docking on";
+    EXPECT_FALSE(engine.FindById(503)->active());
+    EXPECT_FALSE(engine.Find("Pump")->GetBehaviour<BoxCollider>()->enabled());
 
     // Slid into place in 0.5 s, it asks for fuel: the pump is armed for it.
     Frames(26);
     EXPECT_LT(glm::distance(car->transform()->localPosition(), Vec3(0, 0, 1.5f)), 1e-3f);
     EXPECT_LT(math::Angle(car->transform()->localRotation(), math::Euler(0, 180, 0)), 0.1f);
-    EXPECT_TRUE(engine.Find("Pump")->GetComponent<BoxCollider>()->enabled());
-    EXPECT_TRUE(engine.FindById(504)->activeSelf());
+    EXPECT_TRUE(engine.Find("Pump")->GetBehaviour<BoxCollider>()->enabled());
+    EXPECT_TRUE(engine.FindById(504)->active());
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
@@ -224,24 +224,24 @@ TEST_F(TowHookTest, DockingDuringTheGrabSettlesTheGrabFirst) {
     SweepHook(kBay + Vec3(0, 0, 6), kBay - Vec3(0, 0, 6), 1.0f);
     ASSERT_TRUE(car->isDocked);
     EXPECT_FALSE(hook->IsAttaching()) << "the rest of the grab is skipped";
-    EXPECT_FALSE(hook->attachableHook->GetComponent<Rigidbody>()->isKinematic);
+    EXPECT_FALSE(hook->attachableHook->GetBehaviour<RigidBody>()->isKinematic);
     EXPECT_EQ(car->transform()->parent(), BayNamed("Bay")->lift->transform());
     Frames(30);
     EXPECT_LT(glm::distance(car->transform()->position(), kBay), 1e-3f) << "not pulled back by the grab";
-    EXPECT_FALSE(car->bodyMesh->GetComponent<BoxCollider>()->isTrigger);
+    EXPECT_FALSE(car->bodyMesh->GetBehaviour<BoxCollider>()->isTrigger);
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
 TEST_F(TowHookTest, RopeKeepsItsInitialSlackBeyondTheDistance) {
     Load();
     Frames(2);
-    auto* tow = engine.FindObjectOfType<Vexa_TowController>();
+    auto* tow = engine.FindFirst<Vexa_TowController>();
     ASSERT_NE(tow, nullptr);
     EXPECT_FLOAT_EQ(tow->initLength, 3.5f);
     // Ends 4 apart: the rope is 4 + its initial rest length, on every physics step.
     tow->startPoint->transform()->SetPosition({5, 10, 5});
     tow->endPoint->transform()->SetPosition({5, 6, 5});
-    Hook()->attachableHook->GetComponent<Rigidbody>()->isKinematic = true;
+    Hook()->attachableHook->GetBehaviour<RigidBody>()->isKinematic = true;
     for (int i = 0; i < 3; ++i) {
         tow->startPoint->transform()->SetPosition({5, 10, 5});
         tow->endPoint->transform()->SetPosition({5, 6, 5});

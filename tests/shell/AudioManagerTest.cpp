@@ -4,7 +4,7 @@
 
 #include "ShellFixture.h"
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioChannel.h"
 #include "shell/GameManager.h"
 #include "shell/Quorl_AudioManager.h"
 
@@ -22,16 +22,16 @@ protected:
         : s(ShellJson({.shellChildren = R"(
               { "id": 5, "name": "Audio", "components": [ {"type": "Quorl_AudioManager", "fields": {
                   "effects": 6, "gameplay": 7, "rippleClip": "ripple", "canSprayClip": "spray", "splashClip": "splash"}} ],
-                "children": [ {"id": 6, "name": "Effects", "components": [ {"type": "AudioSource"} ]},
-                              {"id": 7, "name": "Gameplay", "components": [ {"type": "AudioSource"} ]} ] })",
+                "children": [ {"id": 6, "name": "Effects", "components": [ {"type": "AudioChannel"} ]},
+                              {"id": 7, "name": "Gameplay", "components": [ {"type": "AudioChannel"} ]} ] })",
                        .assets = Clip("ripple", 0.25f) + ", " + Clip("spray", 0.25f) + ", " + Clip("splash", 0.5f) +
                                  ", " + Clip("engine", 0.3f)})) {}
     void SetUp() override {
         s.Frames(1);
         audio = s.Get<Quorl_AudioManager>();
         manager = s.Get<GameManager>();
-        effects = s.Obj(6)->GetComponent<AudioSource>();
-        gameplay = s.Obj(7)->GetComponent<AudioSource>();
+        effects = s.Obj(6)->GetBehaviour<AudioChannel>();
+        gameplay = s.Obj(7)->GetBehaviour<AudioChannel>();
         ASSERT_EQ(audio->manager.Get(), manager);
     }
     AudioClip* ClipOf(const char* id) { return s.AssetOf<AudioClip>(id); }
@@ -39,7 +39,7 @@ protected:
     ShellScene s;
     Quorl_AudioManager* audio = nullptr;
     GameManager* manager = nullptr;
-    AudioSource *effects = nullptr, *gameplay = nullptr;
+    AudioChannel *effects = nullptr, *gameplay = nullptr;
 };
 
 TEST_F(AudioShell, EachEffectCutsOffThePreviousOneAndStartsFromItsBeginning) {

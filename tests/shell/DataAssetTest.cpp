@@ -42,7 +42,7 @@ TEST(DataAssets, FlagAndLaneResetOnLoadOtherValuesKeepTheirData) {
     auto* notes = s.AssetOf<ListVariable>("notes");
     ASSERT_EQ(notes->Notes.size(), 2u);
     EXPECT_EQ(notes->Notes[1].Get(), s.Obj(2));
-    s.engine.DestroyImmediate(s.Obj(2));
+    s.engine.DestroyNow(s.Obj(2));
     EXPECT_FALSE(notes->Notes[1]);  // weak: a destroyed entry reads as none
     auto* clips = s.AssetOf<AnimationArray>("clips");
     ASSERT_EQ(clips->Clips.size(), 2u);
@@ -58,10 +58,10 @@ TEST(DataAssets, FloatReferenceSharesItsVariableWithEveryHolderIncludingClones) 
             "fields": {"speed": {"useConstant": false, "Variable": "shared"}}} ]},
         {"id": 3, "name": "C", "components": [ {"type": "SpeedHolder",
             "fields": {"speed": {"ConstantValue": 7, "Variable": "shared"}}} ]} ] })");
-    auto* a = s.Obj(1)->GetComponent<SpeedHolder>();
-    auto* b = s.Obj(2)->GetComponent<SpeedHolder>();
-    auto* c = s.Obj(3)->GetComponent<SpeedHolder>();
-    auto* clone = s.engine.Instantiate(s.Obj(2))->GetComponent<SpeedHolder>();
+    auto* a = s.Obj(1)->GetBehaviour<SpeedHolder>();
+    auto* b = s.Obj(2)->GetBehaviour<SpeedHolder>();
+    auto* c = s.Obj(3)->GetBehaviour<SpeedHolder>();
+    auto* clone = s.engine.Clone(s.Obj(2))->GetBehaviour<SpeedHolder>();
     EXPECT_FLOAT_EQ(b->speed.Value(), 1.5f);
 
     a->speed.SetValue(3);

@@ -10,7 +10,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "shell/FloatVariable.h"
 #include "shell/GameController.h"
 #include "shell/GameManager.h"
@@ -26,15 +26,15 @@ using Replay = GameController::ReplayStates;
 class BuildOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
         auto scenes = dir.path() / "scenes";
         std::filesystem::create_directories(scenes);
         Write(scenes / "build.json", R"({"scenes": ["boot", "one", "two", "three"]})");
         Write(scenes / "boot.json", Shell("boot", R"(, {"type": "LevelLoader"})"));
         for (const char* s : {"one", "two", "three"}) Write(scenes / (std::string(s) + ".json"), Shell(s, ""));
-        SceneManager::Install(engine, dir.path());
+        BuildList::Install(engine, dir.path());
     }
-    void TearDown() override { PlayerPrefs::UseInMemory(); }
+    void TearDown() override { Preferences::UseInMemory(); }
 
     static std::string Shell(const std::string& name, const std::string& besideController) {
         return R"({ "name": ")" + name + R"(", "assets": [ {"id": "t", "type": "FloatVariable"} ],
@@ -50,38 +50,38 @@ protected:
 };
 
 TEST_F(BuildOnDisk, FirstRunSavesTheSceneValuesAndBootGoesToSceneOne) {
-    SceneManager::LoadSceneNow(engine, 0);
+    BuildList::LoadSceneNow(engine, 0);
     RunFrames(engine, 1);
     for (auto [key, value] : {std::pair{"currentLevel", 1}, {"progressedLevels", 1}, {"currentMoney", 0},
                               {"highScore", 0}, {"LastScene", 1}})
-        EXPECT_EQ(PlayerPrefs::GetInt(key, -1), value) << key;
+        EXPECT_EQ(Preferences::GetInt(key, -1), value) << key;
     // Both settings stay on and nothing is written for them.
-    EXPECT_FALSE(PlayerPrefs::HasKey("canSFX"));
-    EXPECT_FALSE(PlayerPrefs::HasKey("canVibrate"));
+    EXPECT_FALSE(Preferences::HasKey("canSFX"));
+    EXPECT_FALSE(Preferences::HasKey("canVibrate"));
     EXPECT_EQ(Active(), 1);
-    GameManager* manager = engine.FindObjectOfType<GameManager>();
+    GameManager* manager = engine.FindFirst<GameManager>();
     EXPECT_TRUE(manager->canSFX);
     EXPECT_TRUE(manager->canVibrate);
 }
 
 TEST_F(BuildOnDisk, BootReturnsToTheLastPlayedSceneAndNeverRecordsItself) {
-    SceneManager::LoadSceneNow(engine, 3);
+    BuildList::LoadSceneNow(engine, 3);
     RunFrames(engine, 1);
-    EXPECT_EQ(PlayerPrefs::GetInt("LastScene"), 3);  // a first run started in scene 3 remembers 3
-    SceneManager::LoadSceneNow(engine, 2);
+    EXPECT_EQ(Preferences::GetInt("LastScene"), 3);  // a first run started in scene 3 remembers 3
+    BuildList::LoadSceneNow(engine, 2);
     RunFrames(engine, 1);
-    EXPECT_EQ(PlayerPrefs::GetInt("LastScene"), 2);
-    SceneManager::LoadSceneNow(engine, 0);
+    EXPECT_EQ(Preferences::GetInt("LastScene"), 2);
+    BuildList::LoadSceneNow(engine, 0);
     RunFrames(engine, 2);
     EXPECT_EQ(Active(), 2);
-    EXPECT_EQ(PlayerPrefs::GetInt("LastScene"), 2);
+    EXPECT_EQ(Preferences::GetInt("LastScene"), 2);
 }
 
 TEST_F(BuildOnDisk, BootWithAStaleLastSceneGoesToSceneOneInsteadOfLooping) {
     LogCapture log;
     for (int stale : {0, 4, -2}) {
-        PlayerPrefs::SetInt("LastScene", stale);
-        SceneManager::LoadSceneNow(engine, 0);
+        Preferences::SetInt("LastScene", stale);
+        BuildList::LoadSceneNow(engine, 0);
         RunFrames(engine, 1);
         EXPECT_EQ(Active(), 1) << stale;
     }
@@ -96,11 +96,11 @@ TEST(GameControllerLoad, StoredValuesAndSettingsAreReadBeforeOnLevelLoad) {
     };
     for (Case c : {Case{"", true, true}, Case{"1", true, false}, Case{"0", false, true}, Case{"7", false, true}}) {
         ShellScene s(ShellJson());
-        PlayerPrefs::SetInt("currentLevel", 2);
-        PlayerPrefs::SetInt("currentMoney", 4200);  // progressedLevels and highScore missing: 0
+        Preferences::SetInt("currentLevel", 2);
+        Preferences::SetInt("currentMoney", 4200);  // progressedLevels and highScore missing: 0
         if (*c.stored) {
-            PlayerPrefs::SetInt("canSFX", std::stoi(c.stored));
-            PlayerPrefs::SetInt("canVibrate", std::stoi(c.stored));
+            Preferences::SetInt("canSFX", std::stoi(c.stored));
+            Preferences::SetInt("canVibrate", std::stoi(c.stored));
         }
         auto* gc = s.Get<GameController>();
         int levelSeen = -1;
@@ -118,8 +118,8 @@ TEST(GameControllerLoad, StoredValuesAndSettingsAreReadBeforeOnLevelLoad) {
         auto* manager = s.Get<GameManager>();
         EXPECT_EQ(manager->canSFX, c.on) << c.stored;
         EXPECT_EQ(manager->canVibrate, c.on) << c.stored;
-        EXPECT_EQ(s.Obj(12)->activeSelf(), c.markerShown) << c.stored;
-        EXPECT_EQ(s.Obj(22)->activeSelf(), c.markerShown) << c.stored;
+        EXPECT_EQ(s.Obj(12)->active(), c.markerShown) << c.stored;
+        EXPECT_EQ(s.Obj(22)->active(), c.markerShown) << c.stored;
     }
 }
 
@@ -130,7 +130,7 @@ TEST(GameControllerLoad, CreationFindsTheShellAndTheFirstFrameSetsGravityAndFram
     };
     for (Case c : {Case{"[0, -10, 0]", -10.0f}, Case{"[0, 0, 0]", -9.81f}}) {
         ShellScene s(ShellJson({.controllerFields = std::string("\"gravity\": ") + c.gravity}));
-        Application::SetTargetFrameRate(30);
+        Game::SetTargetFrameRate(30);
         auto* gc = s.Get<GameController>();
         EXPECT_EQ(GameController::Instance.Get(), gc);
         EXPECT_EQ(gc->manager.Get(), s.Get<GameManager>());
@@ -140,11 +140,11 @@ TEST(GameControllerLoad, CreationFindsTheShellAndTheFirstFrameSetsGravityAndFram
         EXPECT_FLOAT_EQ(Physics::gravity().y, c.expectedY) << c.gravity;
     }
     // The rate is fixed on creation already, not on the first frame.
-    PlayerPrefs::UseInMemory();
+    Preferences::UseInMemory();
     Engine engine;
-    Application::SetTargetFrameRate(30);
+    Game::SetTargetFrameRate(30);
     SceneLoader::LoadText(engine, ShellJson());
-    EXPECT_EQ(Application::targetFrameRate(), 60);
+    EXPECT_EQ(Game::targetFrameRate(), 60);
 }
 
 TEST(GameControllerSettings, TogglesFlipTheSettingItsMarkerAndItsKey) {
@@ -154,16 +154,16 @@ TEST(GameControllerSettings, TogglesFlipTheSettingItsMarkerAndItsKey) {
     auto* manager = s.Get<GameManager>();
     ui->OnSFXButton();
     EXPECT_FALSE(manager->canSFX);
-    EXPECT_TRUE(s.Obj(12)->activeSelf());
-    EXPECT_EQ(PlayerPrefs::GetInt("canSFX", -1), 0);
+    EXPECT_TRUE(s.Obj(12)->active());
+    EXPECT_EQ(Preferences::GetInt("canSFX", -1), 0);
     ui->OnSFXButton();
     EXPECT_TRUE(manager->canSFX);
-    EXPECT_FALSE(s.Obj(12)->activeSelf());
-    EXPECT_EQ(PlayerPrefs::GetInt("canSFX", -1), 1);
+    EXPECT_FALSE(s.Obj(12)->active());
+    EXPECT_EQ(Preferences::GetInt("canSFX", -1), 1);
     ui->OnVibrateButton();
     EXPECT_FALSE(manager->canVibrate);
-    EXPECT_TRUE(s.Obj(22)->activeSelf());
-    EXPECT_EQ(PlayerPrefs::GetInt("canVibrate", -1), 0);
+    EXPECT_TRUE(s.Obj(22)->active());
+    EXPECT_EQ(Preferences::GetInt("canVibrate", -1), 0);
     EXPECT_TRUE(manager->canSFX);  // the other setting is untouched
 }
 
@@ -219,8 +219,8 @@ TEST(GameControllerNextLevel, NextButtonSavesThenLoadsByTheReplayRule) {
         gc->progressedLevels = c.progressed;
         gc->currentLevel = c.currentLevel;
         gc->OnNextButton();
-        EXPECT_EQ(PlayerPrefs::GetInt("currentLevel"), c.currentLevel);  // saved before the rule ran
-        EXPECT_EQ(PlayerPrefs::GetInt("progressedLevels"), c.progressed);
+        EXPECT_EQ(Preferences::GetInt("currentLevel"), c.currentLevel);  // saved before the rule ran
+        EXPECT_EQ(Preferences::GetInt("progressedLevels"), c.progressed);
         s.Frames(1);
         EXPECT_EQ(s.loads, std::vector<int>{c.load}) << "N " << c.scenes << ", progressed " << c.progressed;
         EXPECT_EQ(gc->currentLevel, c.currentLevelAfter) << "N " << c.scenes << ", progressed " << c.progressed;
@@ -259,10 +259,10 @@ TEST(GameControllerFrame, PlayTimeCountsScaledTimeAndF1ReloadsF2Saves) {
     Time::SetTimeScale(1);
 
     gc->currentMoney = 77;
-    EXPECT_EQ(PlayerPrefs::GetInt("currentMoney"), 0);
+    EXPECT_EQ(Preferences::GetInt("currentMoney"), 0);
     s.engine.input().KeyPress(Key::F2);
     s.Frames(1);
-    EXPECT_EQ(PlayerPrefs::GetInt("currentMoney"), 77);
+    EXPECT_EQ(Preferences::GetInt("currentMoney"), 77);
     EXPECT_TRUE(s.loads.empty());
     s.engine.input().KeyRelease(Key::F2);
 
@@ -275,13 +275,13 @@ TEST(GameControllerFrame, PlayTimeCountsScaledTimeAndF1ReloadsF2Saves) {
 TEST(GameControllerFrame, PausingTheAppWritesTheStoreToDisk) {
     TempDir dir;
     ShellScene s(ShellJson());
-    PlayerPrefs::Open(dir.path());
+    Preferences::Open(dir.path());
     s.Frames(1);
     ASSERT_FALSE(std::filesystem::exists(dir.path() / "prefs.json"));
-    s.engine.NotifyApplicationPause(true);
-    PlayerPrefs::Open(dir.path());  // read back what reached the disk
-    EXPECT_EQ(PlayerPrefs::GetInt("LastScene"), 1);
-    EXPECT_EQ(PlayerPrefs::GetInt("progressedLevels"), 1);
+    s.engine.NotifyPause(true);
+    Preferences::Open(dir.path());  // read back what reached the disk
+    EXPECT_EQ(Preferences::GetInt("LastScene"), 1);
+    EXPECT_EQ(Preferences::GetInt("progressedLevels"), 1);
 }
 
 }  // namespace

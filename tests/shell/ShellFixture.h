@@ -51,20 +51,20 @@ public:
     // `prepare` runs on the fresh store before the scene loads (saved values that creation reads).
     explicit ShellScene(const std::string& json, int buildIndex = 1, int sceneCount = 3,
                         const std::function<void()>& prepare = {}) {
-        PlayerPrefs::UseInMemory();
+        Preferences::UseInMemory();
         if (prepare) prepare();
         SceneLoader::LoadText(engine, json);
         engine.scene().buildIndex = buildIndex;
         engine.sceneCount = sceneCount;
         engine.SetSceneLoadHandler([this](Engine&, int index) { loads.push_back(index); });
     }
-    ~ShellScene() { PlayerPrefs::UseInMemory(); }
+    ~ShellScene() { Preferences::UseInMemory(); }
 
     template <class T>
     T* Get() {
-        return engine.FindObjectOfType<T>(true);
+        return engine.FindFirst<T>(true);
     }
-    GameObject* Obj(int64_t id) { return engine.FindById(id); }
+    SceneObject* Obj(int64_t id) { return engine.FindById(id); }
     // By walking the list: Scene::FindAsset is declared in core but has no definition yet.
     template <class T>
     T* AssetOf(const std::string& id) {

@@ -5,7 +5,7 @@
 
 #include "ShellFixture.h"
 #include "platform/core/Time.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "shell/SlowDownTrigger.h"
 #include "shell/SlowmoToggler.h"
 #include "shell/TimeManagerScript.h"
@@ -22,7 +22,7 @@ protected:
                    {"type": "TimeManagerScript")" + (fields.empty() ? "" : ", \"fields\": {" + fields + "}") + R"(},
                    {"type": "SlowmoToggler"} ] } ] })") {}
     void SetUp() override {
-        Time::SetFixedDeltaTime(0.005f);
+        Time::SetPhysicsStep(0.005f);
         s.Frames(1);
         tm = s.Get<TimeManagerScript>();
     }
@@ -40,15 +40,15 @@ protected:
 };
 
 TEST_F(TimeScale, FirstFrameRestoresTheFixedStepAndSlowMotionRecoversIn1Point9RealSeconds) {
-    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
+    EXPECT_FLOAT_EQ(Time::physicsStep(), 0.02f);
     tm->DoSlowMotion();
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.05f);
-    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.001f);
+    EXPECT_FLOAT_EQ(Time::physicsStep(), 0.001f);
     float before = Time::unscaledTime();
     int frames = FramesToRecover();
     EXPECT_NEAR(frames * kDt, 1.9f, 1.5f * kDt);
     EXPECT_NEAR(Time::unscaledTime() - before, 1.9f, 1.5f * kDt);
-    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.001f);  // only the scale recovers
+    EXPECT_FLOAT_EQ(Time::physicsStep(), 0.001f);  // only the scale recovers
 }
 
 TEST_F(TimeScale, ActivatedSlowMotionHoldsUntilDeactivated) {
@@ -63,7 +63,7 @@ TEST_F(TimeScale, QuarterSpeedRecoversOver0Point75OfTheLengthAndScalesAboveOneAr
     auto* toggler = s.Get<SlowmoToggler>();
     toggler->Slowmo(true);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0.25f);
-    EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.02f);
+    EXPECT_FLOAT_EQ(Time::physicsStep(), 0.02f);
     EXPECT_NEAR(FramesToRecover() * kDt, 1.5f, 1.5f * kDt);
     toggler->Slowmo(true);
     toggler->Slowmo(false);
@@ -91,9 +91,9 @@ TEST(SlowDownTriggerTest, TaggedEntriesRestartSlowMotionOthersDoNothing) {
       { "id": 2, "name": "Gate", "components": [ {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 2]}},
                                                  {"type": "SlowDownTrigger"} ] },
       { "id": 3, "name": "Ball", "tag": "Target", "transform": {"position": [-5, 0, 0]}, "components": [
-          {"type": "BoxCollider"}, {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}} ] },
+          {"type": "BoxCollider"}, {"type": "RigidBody", "fields": {"isKinematic": true, "useGravity": false}} ] },
       { "id": 4, "name": "Stone", "transform": {"position": [5, 0, 0]}, "components": [
-          {"type": "BoxCollider"}, {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}} ] } ] })");
+          {"type": "BoxCollider"}, {"type": "RigidBody", "fields": {"isKinematic": true, "useGravity": false}} ] } ] })");
     s.Frames(2);
     // The frame of the entry already recovers one step from 0.05.
     const float justEntered = 0.05f + 0.5f * kDt;

@@ -7,7 +7,7 @@
 #include "ShellFixture.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Time.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "shell/GameController.h"
@@ -35,12 +35,12 @@ std::string StarSlot(int id) {
 }
 
 const std::string kUiChildren = R"(
-    {"id": 30, "name": "Start"}, {"id": 31, "name": "HUD", "active": false}, {"id": 32, "name": "BonusHUD", "active": false},
+    {"id": 30, "name": "OnFirstFrame"}, {"id": 31, "name": "HUD", "active": false}, {"id": 32, "name": "BonusHUD", "active": false},
     {"id": 33, "name": "Settings", "active": false}, {"id": 34, "name": "Score", "active": false},
     {"id": 35, "name": "Stars", "active": false},
     {"id": 36, "name": "StarSlots", "children": [ )" + StarSlot(50) + ", " + StarSlot(60) + ", " + StarSlot(70) + R"( ]},
-    {"id": 37, "name": "Confetti", "components": [ {"type": "ParticleSystem",
-        "fields": {"playOnAwake": false, "looping": false, "duration": 2}} ]},
+    {"id": 37, "name": "Confetti", "components": [ {"type": "ParticleEffect",
+        "fields": {"playOnCreate": false, "looping": false, "duration": 2}} ]},
     {"id": 38, "name": "GameOver", "active": false}, {"id": 39, "name": "Fade", "active": false},
     {"id": 40, "name": "MoneyPanel", "active": false},
     {"id": 41, "name": "Money", "components": [ {"type": "Text", "fields": {"fontSize": 60}} ]},
@@ -67,12 +67,12 @@ protected:
         ASSERT_TRUE(ui && gc);
         ASSERT_EQ(ui->gc.Get(), gc);
     }
-    Text* TextOf(int64_t id) { return s.Obj(id)->GetComponent<Text>(); }
-    bool Active(int64_t id) { return s.Obj(id)->activeSelf(); }
+    Text* TextOf(int64_t id) { return s.Obj(id)->GetBehaviour<Text>(); }
+    bool Active(int64_t id) { return s.Obj(id)->active(); }
     Transform* Holder() { return s.Obj(44)->transform(); }
-    Text* Pop(size_t i) { return Holder()->GetChild(i)->gameObject()->GetComponent<Text>(); }
+    Text* Pop(size_t i) { return Holder()->GetChild(i)->sceneObject()->GetBehaviour<Text>(); }
     void ClearHolder() {
-        while (Holder()->childCount()) s.engine.DestroyImmediate(Holder()->GetChild(0)->gameObject());
+        while (Holder()->childCount()) s.engine.DestroyNow(Holder()->GetChild(0)->sceneObject());
     }
     void Seconds(float seconds) { s.Frames(static_cast<int>(seconds * 60 + 0.5f)); }
 
@@ -147,7 +147,7 @@ TEST_F(UiShell, StarsLightOneByOneUpToThreeAfterTheConfetti) {
         EXPECT_FALSE(Active(31));
         EXPECT_TRUE(Active(35));
         EXPECT_FALSE(Active(34));
-        EXPECT_TRUE(s.Obj(37)->GetComponent<ParticleSystem>()->isPlaying());
+        EXPECT_TRUE(s.Obj(37)->GetBehaviour<ParticleEffect>()->isPlaying());
         float at = 0;
         for (int k = 0; k < 4; ++k) {
             const float next = k == 0 ? 0.45f : 0.35f + 0.2f * static_cast<float>(k);
@@ -163,7 +163,7 @@ TEST_F(UiShell, StarsLightOneByOneUpToThreeAfterTheConfetti) {
 TEST_F(UiShell, GuideButtonShowsOnceClosesAfterTenSecondsAndNeverAgain) {
     ui->ActivateGuideButton();
     EXPECT_TRUE(Active(43));
-    auto* anim = s.Obj(43)->GetComponent<Animator>();
+    auto* anim = s.Obj(43)->GetBehaviour<Animator>();
     Seconds(9.9f);
     EXPECT_FALSE(anim->GetCurrentStateInfo().IsName("Quorl_Guide_Close"));
     Seconds(0.2f);
@@ -220,12 +220,12 @@ TEST_F(UiShell, PerfectExpressionsStepThroughTheirListsAndAPlainOneResetsThem) {
         Text* t = Pop(i);
         EXPECT_EQ(t->text, expected[i]);
         EXPECT_NEAR(t->color.r, colours[std::min<size_t>(i, 2)].r, 1e-3f);
-        EXPECT_TRUE(t->GetComponent<Animator>()->GetCurrentStateInfo().IsName("ExpStatic_AppearPerfect"));
+        EXPECT_TRUE(t->GetBehaviour<Animator>()->GetCurrentStateInfo().IsName("ExpStatic_AppearPerfect"));
     }
     ui->SpawnStaticExpressionPositive(false);
     EXPECT_EQ(ui->PerfectCount(), 0);
     EXPECT_TRUE(Pop(5)->text == "Nice" || Pop(5)->text == "Great");
-    EXPECT_TRUE(Pop(5)->GetComponent<Animator>()->GetCurrentStateInfo().IsName("ExpStatic_Appear"));
+    EXPECT_TRUE(Pop(5)->GetBehaviour<Animator>()->GetCurrentStateInfo().IsName("ExpStatic_Appear"));
     ui->SpawnStaticExpressionPositive(true);
     EXPECT_EQ(Pop(6)->text, "Perfect");
 }
@@ -288,7 +288,7 @@ TEST(OnImageClickTest, APressOnTheImageInvokesItsListNotARelease) {
     ShellScene s(ShellJson({.rootObjects = R"(
       { "id": 80, "name": "Canvas", "components": [ {"type": "Canvas"} ], "children": [
         { "id": 81, "name": "Sound", "components": [
-            {"type": "RectTransform", "fields": {"sizeDelta": [200, 200]}},
+            {"type": "UiRect", "fields": {"sizeDelta": [200, 200]}},
             {"type": "Image"},
             {"type": "OnImageClick", "fields": {"onClick": [ {"target": 3, "type": "UIController", "method": "OnSFXButton"} ]}} ] } ] })"}));
     s.Frames(1);
@@ -296,7 +296,7 @@ TEST(OnImageClickTest, APressOnTheImageInvokesItsListNotARelease) {
     s.engine.input().PointerPress({270, 480});
     s.Frames(1);
     EXPECT_FALSE(manager->canSFX);
-    EXPECT_TRUE(s.Obj(12)->activeSelf());
+    EXPECT_TRUE(s.Obj(12)->active());
     s.engine.input().PointerRelease({270, 480});
     s.Frames(1);
     EXPECT_FALSE(manager->canSFX);

@@ -13,7 +13,7 @@ TEST_F(FuelStationTest, ThePumpIsOffUntilADockedCarIsReadyAndTheMarkersFollowThe
     Service_Pump* pump = Pump();
     Vexa_PlayerServiceController* carrier = Carrier();
     EXPECT_FALSE(Armed(pump));
-    EXPECT_FALSE(pump->indicatorPopUp->activeSelf());
+    EXPECT_FALSE(pump->indicatorPopUp->active());
     MoveTruck(PumpAt(kFuelStation));
     Frames(5);
     EXPECT_FALSE(carrier->currentHoldingPump) << "driving through an idle pump takes nothing";
@@ -23,14 +23,14 @@ TEST_F(FuelStationTest, ThePumpIsOffUntilADockedCarIsReadyAndTheMarkersFollowThe
 
     // The docking-area marker shows while a fuel car is on the hook.
     carrier->onHook.Invoke(ServiceTypes::Wheels);
-    EXPECT_FALSE(pump->triggerAreaIndicator->activeSelf());
+    EXPECT_FALSE(pump->triggerAreaIndicator->active());
     carrier->onHook.Invoke(ServiceTypes::Fuel);
-    EXPECT_TRUE(pump->triggerAreaIndicator->activeSelf());
+    EXPECT_TRUE(pump->triggerAreaIndicator->active());
 
     Vexa_TowableObject* wheelsCar = DockedCar(ServiceTypes::Wheels, "Bay");
-    EXPECT_TRUE(pump->triggerAreaIndicator->activeSelf()) << "a wheels car docking leaves it";
+    EXPECT_TRUE(pump->triggerAreaIndicator->active()) << "a wheels car docking leaves it";
     Vexa_TowableObject* car = DockedCar(ServiceTypes::Fuel, "FuelStation");
-    EXPECT_FALSE(pump->triggerAreaIndicator->activeSelf()) << "the fuel car docked";
+    EXPECT_FALSE(pump->triggerAreaIndicator->active()) << "the fuel car docked";
     EXPECT_TRUE(Fuel()->serviceType->inUse) << "occupied from docking on";
 
     // Still sliding into place: the pump stays off, even with the truck standing in it.
@@ -40,15 +40,15 @@ TEST_F(FuelStationTest, ThePumpIsOffUntilADockedCarIsReadyAndTheMarkersFollowThe
     EXPECT_FALSE(carrier->currentHoldingPump);
     ASSERT_TRUE(RunUntil([&] { return Armed(pump); }, 30));
     EXPECT_EQ(Fuel()->currentCustomer.Get(), car);
-    EXPECT_TRUE(pump->indicatorPopUp->activeSelf());
+    EXPECT_TRUE(pump->indicatorPopUp->active());
     ASSERT_TRUE(RunUntil([&] { return bool(carrier->currentHoldingPump); }, 2)) << "taken on the fresh entry";
     EXPECT_EQ(carrier->currentHoldingPump.Get(), Nozzle());
     EXPECT_EQ(Nozzle()->transform()->parent(), carrier->pumpHoldPoint->transform());
     EXPECT_LT(glm::length(Nozzle()->transform()->localPosition()), 1e-5f);
     EXPECT_TRUE(pump->inUse);
-    EXPECT_FALSE(pump->indicatorPopUp->activeSelf());
-    EXPECT_TRUE(car->gasTank->indicator->activeSelf()) << "the car the nozzle serves is marked";
-    EXPECT_FALSE(wheelsCar->gasTank->indicator->activeSelf()) << "a car on the lift is not";
+    EXPECT_FALSE(pump->indicatorPopUp->active());
+    EXPECT_TRUE(car->gasTank->indicator->active()) << "the car the nozzle serves is marked";
+    EXPECT_FALSE(wheelsCar->gasTank->indicator->active()) << "a car on the lift is not";
     EXPECT_TRUE(log.errors().empty());
 }
 
@@ -89,7 +89,7 @@ TEST_F(FuelStationTest, TheMeterFillsOverTenSecondsPausesWithTimeAndTheStationIs
     EXPECT_LT(math::Angle(nozzle->transform()->localRotation(), math::Euler(0, 145, -90)), 0.01f);
     EXPECT_FALSE(carrier->currentHoldingPump);
     RadialSegmentedMeter* meter = car->fuelMeter.Get();
-    EXPECT_TRUE(meter->gameObject()->activeSelf()) << "the meter shows while pumping";
+    EXPECT_TRUE(meter->sceneObject()->active()) << "the meter shows while pumping";
     EXPECT_NEAR(meter->removedSegments, 1 - 0.02f / 10, 1e-5f) << "the first step runs on the frame of entry";
     ParkTruck();
 
@@ -107,9 +107,9 @@ TEST_F(FuelStationTest, TheMeterFillsOverTenSecondsPausesWithTimeAndTheStationIs
     Service_Pump* pump = Pump();
     EXPECT_FALSE(Armed(pump));
     EXPECT_FALSE(pump->inUse);
-    EXPECT_FALSE(pump->indicatorPopUp->activeSelf());
-    EXPECT_FALSE(car->gasTank->indicator->activeSelf());
-    EXPECT_FALSE(meter->gameObject()->activeSelf());
+    EXPECT_FALSE(pump->indicatorPopUp->active());
+    EXPECT_FALSE(car->gasTank->indicator->active());
+    EXPECT_FALSE(meter->sceneObject()->active());
     EXPECT_EQ(nozzle->transform()->parent(), pump->transform()) << "back under the pump";
     EXPECT_TRUE(station->serviceType->inUse) << "busy until the nozzle is home";
 
@@ -145,22 +145,22 @@ TEST_P(FillerReachedFirst, TakingTheNozzleInsideTheFillersVolumeStartsThePumping
     const Vec3 pumpAt = kFuelStation + kPumpBesideFiller;
     Vexa_TowableObject* car = DockedCar(ServiceTypes::Fuel, "FuelStation");
     Staff_Controller* worker = Worker();
-    GameObject* carrier = Truck();
+    SceneObject* carrier = Truck();
     if (byWorker) {
         Frames(1);
         ASSERT_EQ(worker->currentCustomer.Get(), car) << "sent to the pump";
-        carrier = worker->gameObject();
+        carrier = worker->sceneObject();
     }
     carrier->transform()->SetPosition(pumpAt);  // there before the car is in place
     ASSERT_TRUE(RunUntil([&] { return Armed(Pump()); }, 40));
-    ASSERT_TRUE(car->gasTank->GetComponent<BoxCollider>()->bounds().Intersects(
-        carrier->GetComponent<BoxCollider>()->bounds()))
+    ASSERT_TRUE(car->gasTank->GetBehaviour<BoxCollider>()->bounds().Intersects(
+        carrier->GetBehaviour<BoxCollider>()->bounds()))
         << "the car slid in round the carrier before the nozzle was free";
 
     Transform* tank = car->gasTank->transform();
     ASSERT_TRUE(RunUntil([&] { return Nozzle()->transform()->parent() == tank; }, 3));
     EXPECT_TRUE(car->isStaffTaskCompleted);
-    EXPECT_TRUE(car->fuelMeter->gameObject()->activeSelf());
+    EXPECT_TRUE(car->fuelMeter->sceneObject()->active());
     EXPECT_FALSE(Carrier()->currentHoldingPump);
     if (byWorker) {
         EXPECT_FALSE(worker->currentHoldingPump);
@@ -209,8 +209,8 @@ TEST_F(FuelStationTest, TwoStationsKeepTheirNozzlesApart) {
 
     MoveTruck(PumpAt(kFuelStation));
     ASSERT_TRUE(RunUntil([&] { return carrier->currentHoldingPump.Get() == Nozzle("FuelStation"); }, 3));
-    EXPECT_TRUE(carA->gasTank->indicator->activeSelf());
-    EXPECT_FALSE(carB->gasTank->indicator->activeSelf()) << "nozzle A does nothing at car B";
+    EXPECT_TRUE(carA->gasTank->indicator->active());
+    EXPECT_FALSE(carB->gasTank->indicator->active()) << "nozzle A does nothing at car B";
 
     MoveTruck(PumpAt(kFuelStation2));
     Frames(3);

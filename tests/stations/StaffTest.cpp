@@ -134,7 +134,7 @@ TEST_F(StaffTest, AWorkerPassingAnotherCarsHandOverStaysOnItsTask) {
     Frames(5);
     EXPECT_FALSE(w->currentHoldingPump) << "the nozzle is for the fuel car's worker";
     EXPECT_FALSE(Pump()->inUse);
-    EXPECT_TRUE(Pump()->indicatorPopUp->activeSelf());
+    EXPECT_TRUE(Pump()->indicatorPopUp->active());
     EXPECT_FALSE(wheelsCar->isStaffTaskCompleted);
     EXPECT_EQ(w->currentCustomer.Get(), wheelsCar);
 
@@ -146,7 +146,7 @@ TEST_F(StaffTest, AWorkerPassingAnotherCarsHandOverStaysOnItsTask) {
     ParkTruck();
     ASSERT_TRUE(WaitForWheelsOff(wheelsCar));
     for (int i = 0; i < 4; ++i) {
-        carrier->GetItemToCarry(Instantiate(Tires()->tireTemplate.Get())->GetComponent<Service_Collectible>());
+        carrier->GetItemToCarry(Clone(Tires()->tireTemplate.Get())->GetBehaviour<Service_Collectible>());
         MoveTruck(Slot(wheelsCar, i)->transform()->position());
         Frames(2);
     }
@@ -211,11 +211,11 @@ TEST_F(StaffTest, AnIdleWorkerLeavesACarOnAnInactiveObjectAlone) {
     Load();
     Staff_Controller* w = Worker();
     Vexa_TowableObject* car = DockedCar(ServiceTypes::Fuel, "FuelStation");
-    car->gameObject()->SetActive(false);
+    car->sceneObject()->SetActive(false);
     Frames(2);
     EXPECT_FALSE(w->currentCustomer);
     EXPECT_TRUE(w->isTaskComplete);
-    car->gameObject()->SetActive(true);
+    car->sceneObject()->SetActive(true);
     Frames(1);
     EXPECT_EQ(w->currentCustomer.Get(), car);
 }
@@ -228,7 +228,7 @@ TEST_F(StaffTest, AnIdleWorkerFindsAnOlderCarAfterTheNewestObjectsAreGone) {
     Vexa_TowableObject* car = SpawnCar(ServiceTypes::Fuel);
     Vexa_TowableObject* passing = SpawnCar(ServiceTypes::Wheels, kCarParkSpot + Vec3(6, 0, 0));
     Frames(1);
-    Destroy(passing->gameObject());
+    Destroy(passing->sceneObject());
     Frames(2);
     ASSERT_TRUE(w->isTaskComplete);
     Dock(car, "FuelStation");
@@ -246,7 +246,7 @@ TEST_F(StaffTest, OneWorkerAloneServesAWheelsCarAndAFuelCarFromDockingToDepartur
     float lowestFuelMeter = 1;
     ASSERT_TRUE(RunUntil(
         [&] {
-            if (fuelCar->fuelMeter->gameObject()->activeSelf())
+            if (fuelCar->fuelMeter->sceneObject()->active())
                 lowestFuelMeter = std::min(lowestFuelMeter, fuelCar->fuelMeter->removedSegments);
             return Left(wheelsCar) && Left(fuelCar);
         },
@@ -321,7 +321,7 @@ TEST_F(StaffTest, AWorkerThatCannotReachItsDestinationGivesTheTaskUp) {
     EXPECT_FALSE(w->currentCustomer);
     EXPECT_FALSE(wheelsCar->isStaffTaskCompleted);
     EXPECT_TRUE(log.Contains("cannot reach"));
-    Destroy(wheelsCar->gameObject());
+    Destroy(wheelsCar->sceneObject());
     Frames(2);
 
     Vexa_TowableObject* fuelCar = DockedCar(ServiceTypes::Fuel, "FuelStation");

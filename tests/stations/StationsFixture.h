@@ -63,9 +63,9 @@ inline std::string CarTemplate(int id, const char* kind, const char* name) {
                            {"type": "Service_Wheel"}]})";
     return R"({"id": )" + I(0) + R"(, "name": ")" + name + R"(",
       "components": [
-        {"type": "NavMeshAgent", "enabled": false,
+        {"type": "NavigationAgent", "enabled": false,
          "fields": {"speed": 12, "acceleration": 40, "angularSpeed": 720, "stoppingDistance": 0.5, "radius": 1}},
-        {"type": "Rigidbody", "fields": {"mass": 1000}},
+        {"type": "RigidBody", "fields": {"mass": 1000}},
         {"type": "BoxCollider", "fields": {"size": [2, 1.2, 4], "center": [0, 0.6, 0]}},
         {"type": "Vexa_TowableObject", "fields": {"type": ")" + kind + R"(", "bodyMesh": )" + I(1) + R"(,
           "wheelsHolder": )" + I(2) + R"(, "gasTank": )" + I(7) + R"(, "fuelMeter": )" + I(9) + R"(,
@@ -120,7 +120,7 @@ inline std::string GarageScene(GarageOptions o = {}) {
   "assets": [{"id": "paint", "type": "Material", "fields": {"color": [1, 1, 1]}}],
   "objects": [
     {"id": 1, "name": "Lot", "transform": {"position": [0, -0.1, 0]},
-     "components": [{"type": "BoxCollider", "fields": {"size": [80, 0.2, 80]}}, {"type": "NavMeshSurface"}]},
+     "components": [{"type": "BoxCollider", "fields": {"size": [80, 0.2, 80]}}, {"type": "WalkableSurface"}]},
     {"id": 2, "name": "PlayArea", "tag": "PlayArea",
      "components": [{"type": "MeshCollider", "enabled": false,
        "fields": {"vertices": [[-20, 0, -20], [20, 0, -20], [20, 0, 20], [-20, 0, 20]], "triangles": [0, 1, 2, 0, 2, 3]}}]},
@@ -129,7 +129,7 @@ inline std::string GarageScene(GarageOptions o = {}) {
     {"id": 5, "name": "Finish", "tag": "Finish", "transform": {"position": )" + V(kFinish) + R"(}},
     {"id": 20, "name": "Truck", "tag": "Player", "transform": {"position": )" + V(kTruckPark) + R"(},
      "components": [
-       {"type": "Rigidbody", "fields": {"isKinematic": true}},
+       {"type": "RigidBody", "fields": {"isKinematic": true}},
        {"type": "BoxCollider", "fields": {"size": [2, 1.2, 4], "center": [0, 0.6, 0]}},
        {"type": "Vexa_PlayerServiceController", "fields": {"wheelHoldPoint": 21, "pumpHoldPoint": 22}}],
      "children": [
@@ -149,7 +149,7 @@ inline std::string GarageScene(GarageOptions o = {}) {
      "children": [
        {"id": 41, "name": "Lift", "components": [{"type": "Service_Lift", "fields": {"liftHolder": 42}}],
         "children": [{"id": 42, "name": "Holder", "transform": {"position": )" + V(holderPosition) +
-                   R"(, "rotation": )" + V(math::EulerAngles(holderRotation)) + R"(}}]},
+                   R"(, "rotation": )" + V(math::EulerOf(holderRotation)) + R"(}}]},
        {"id": 43, "name": "BayIndicator", "active": false},
        {"id": 44, "name": "Barrier", "transform": {"position": [0, 0.5, 4]},
         "components": [{"type": "BoxCollider", "enabled": false, "fields": {"size": [6, 1, 0.5]}}]}]},
@@ -159,8 +159,8 @@ inline std::string GarageScene(GarageOptions o = {}) {
         s += R"(,
     {"id": 70, "name": "Worker", "tag": "Staff", "transform": {"position": )" + V(kWorkerHome) + R"(},
      "components": [
-       {"type": "NavMeshAgent", "fields": {"speed": 6, "acceleration": 40, "angularSpeed": 720, "radius": 0.4}},
-       {"type": "Rigidbody", "fields": {"isKinematic": true}},
+       {"type": "NavigationAgent", "fields": {"speed": 6, "acceleration": 40, "angularSpeed": 720, "radius": 0.4}},
+       {"type": "RigidBody", "fields": {"isKinematic": true}},
        {"type": "BoxCollider", "fields": {"size": [0.8, 1.8, 0.8], "center": [0, 0.9, 0]}},
        {"type": "Staff_Controller", "fields": {"wheelHoldPoint": 71, "pumpHoldPoint": 72}}],
      "children": [
@@ -184,7 +184,7 @@ inline bool Armed(const Service_Pump* p) { return p->col->enabled(); }
 
 class GarageTest : public ::testing::Test {
 protected:
-    GarageTest() { engine.time().fixedDeltaTime = kFrame; }
+    GarageTest() { engine.time().physicsStep = kFrame; }
 
     void Load(GarageOptions o = {}) {
         SceneLoader::LoadText(engine, GarageScene(o), "garage");
@@ -204,14 +204,14 @@ protected:
     }
     double Now() { return engine.time().time; }
 
-    Station_Tire* Tires() { return engine.FindObjectOfType<Station_Tire>(); }
-    Station_Fuel* Fuel(const char* name = "FuelStation") { return engine.Find(name)->GetComponent<Station_Fuel>(); }
+    Station_Tire* Tires() { return engine.FindFirst<Station_Tire>(); }
+    Station_Fuel* Fuel(const char* name = "FuelStation") { return engine.Find(name)->GetBehaviour<Station_Fuel>(); }
     Service_Pump* Pump(const char* name = "FuelStation") { return Fuel(name)->pump.Get(); }
     Service_Collectible* Nozzle(const char* name = "FuelStation") { return Fuel(name)->Nozzle(); }
-    Vexa_RepairStation* Bay() { return engine.Find("Bay")->GetComponent<Vexa_RepairStation>(); }
+    Vexa_RepairStation* Bay() { return engine.Find("Bay")->GetBehaviour<Vexa_RepairStation>(); }
     Vexa_PlayerServiceController* Carrier() { return Vexa_PlayerServiceController::Instance; }
-    GameObject* Truck() { return engine.Find("Truck"); }
-    Staff_Controller* Worker() { return engine.FindObjectOfType<Staff_Controller>(); }
+    SceneObject* Truck() { return engine.Find("Truck"); }
+    Staff_Controller* Worker() { return engine.FindFirst<Staff_Controller>(); }
 
     // The truck (or any carrier) put at `at` at once; triggers see it on the next physics step.
     void MoveTruck(Vec3 at) { Truck()->transform()->SetPosition(at); }
@@ -219,10 +219,10 @@ protected:
 
     // A customer cloned on the lot and given its first frame.
     Vexa_TowableObject* SpawnCar(ServiceTypes kind, Vec3 at = kCarParkSpot) {
-        GameObject* templ = engine.FindById(kind == ServiceTypes::Fuel ? 200 : 100);
-        GameObject* car = Instantiate(templ, at, math::Identity());
+        SceneObject* templ = engine.FindById(kind == ServiceTypes::Fuel ? 200 : 100);
+        SceneObject* car = Clone(templ, at, math::Identity());
         Frames(1);
-        return car->GetComponent<Vexa_TowableObject>();
+        return car->GetBehaviour<Vexa_TowableObject>();
     }
     // As the tow hook hands a car over: the car docks at the station and slides into place.
     void Dock(Vexa_TowableObject* car, const char* station) { car->DockAtStation(engine.Find(station)->transform()); }
@@ -236,7 +236,7 @@ protected:
         return RunUntil([&] { return car->wheelsToReplaceCount == 4; }, 60 * 50);
     }
     static Service_Wheel* Slot(Vexa_TowableObject* car, int i) {
-        return car->wheels[static_cast<size_t>(i)]->GetComponent<Service_Wheel>();
+        return car->wheels[static_cast<size_t>(i)]->GetBehaviour<Service_Wheel>();
     }
     // A car is on its way out once it is back at the scene root with its agent driving.
     static bool Left(const Vexa_TowableObject* car) {
@@ -252,7 +252,7 @@ protected:
     BusyOnWheels WorkerOnWheelsWhileAPumpArms() {
         BusyOnWheels out{Worker()};
         Station_Tire* tires = Tires();
-        while (tires->spawnedTireCount > 0) Destroy(tires->GiveTire()->gameObject());
+        while (tires->spawnedTireCount > 0) Destroy(tires->GiveTire()->sceneObject());
         out.wheelsCar = DockedCar(ServiceTypes::Wheels, "Bay");
         Frames(1);
         EXPECT_EQ(out.worker->currentCustomer.Get(), out.wheelsCar);

@@ -45,7 +45,7 @@ TEST_F(TireStationTest, AFreshStationStacksTwelveInColumnsOfFiveFiveTwoAndVRefil
 
     Service_Collectible* top = st->GiveTire();
     EXPECT_EQ(st->spawnedTireObjects.size(), 11u);
-    Destroy(top->gameObject());
+    Destroy(top->sceneObject());
     EXPECT_EQ(st->spawnedTireCount, 11);
     pressV();
     ASSERT_EQ(st->spawnedTireCount, 12);
@@ -131,15 +131,15 @@ TEST_F(TireStationTest, TheIndicatorShowsForADockedWheelsCarAndAFullPlayerGetsNo
     Station_Tire* st = Tires();
     Vexa_PlayerServiceController* carrier = Carrier();
     carrier->onHookRelease.Invoke(ServiceTypes::Fuel);
-    EXPECT_FALSE(st->indicator->activeSelf()) << "a fuel car docking does not call for tyres";
+    EXPECT_FALSE(st->indicator->active()) << "a fuel car docking does not call for tyres";
     DockedCar(ServiceTypes::Wheels, "Bay");
-    EXPECT_TRUE(st->indicator->activeSelf()) << "a wheels car docked";
+    EXPECT_TRUE(st->indicator->active()) << "a wheels car docked";
 
     for (int i = 0; i < 4; ++i)  // tyres from elsewhere: the player arrives full
-        carrier->GetItemToCarry(Instantiate(st->tireTemplate.Get())->GetComponent<Service_Collectible>());
+        carrier->GetItemToCarry(Clone(st->tireTemplate.Get())->GetBehaviour<Service_Collectible>());
     MoveTruck(kTireStation);
     Frames(30);
-    EXPECT_FALSE(st->indicator->activeSelf()) << "hidden by the hand-over anyway";
+    EXPECT_FALSE(st->indicator->active()) << "hidden by the hand-over anyway";
     EXPECT_EQ(st->spawnedTireCount, 12);
     EXPECT_EQ(carrier->currentCarryCount, 4);
     EXPECT_FALSE(st->_respawnTiresRoutine) << "nothing taken, nothing to restock";
@@ -149,7 +149,7 @@ TEST_F(TireStationTest, AWorkerEnteringAnEmptyStationIsSentOnAtOnceAndServedWhen
     Load();
     Station_Tire* st = Tires();
     Staff_Controller* worker = Worker();
-    while (st->spawnedTireCount > 0) Destroy(st->GiveTire()->gameObject());
+    while (st->spawnedTireCount > 0) Destroy(st->GiveTire()->sceneObject());
     Vexa_TowableObject* car = DockedCar(ServiceTypes::Wheels, "Bay");
 
     // It walks in with nothing, is sent on with nothing, and is sent straight back for tyres.
@@ -220,7 +220,7 @@ TEST_F(TireStationTest, WheelSlotsTakeTyresOnlyWhileEmptyAndTheLastOneSendsTheCa
 
     ParkTruck();
     Frames(2);
-    carrier->GetItemToCarry(Instantiate(Tires()->tireTemplate.Get())->GetComponent<Service_Collectible>());
+    carrier->GetItemToCarry(Clone(Tires()->tireTemplate.Get())->GetBehaviour<Service_Collectible>());
     overSlot(3);
     EXPECT_TRUE(Slot(car, 3)->isReplaced);
     EXPECT_TRUE(car->isStaffTaskCompleted) << "the last wheel finishes the repair";

@@ -3,7 +3,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 using namespace rs;
 
@@ -11,7 +11,7 @@ RS_REGISTER_TYPE(AddForce)
 
 void AddForce::Reflect(Fields& f) { f("force", force); }
 
-void AddForce::Update() {
-    if (!Input::GetKeyDown(Key::V)) return;
-    if (Rigidbody* rb = GetComponent<Rigidbody>()) rb->AddForce(force, ForceMode::Impulse);
+void AddForce::OnFrame() {
+    if (!Input::KeyPressed(Key::V)) return;
+    if (RigidBody* rb = GetBehaviour<RigidBody>()) rb->AddForce(force, ForceMode::Impulse);
 }

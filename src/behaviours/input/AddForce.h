@@ -8,5 +8,5 @@ public:
     rs::Vec3 force{0};  // N·s, world axes
 
     void Reflect(rs::Fields& f) override;
-    void Update() override;
+    void OnFrame() override;
 };

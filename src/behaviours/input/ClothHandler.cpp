@@ -24,30 +24,30 @@ namespace {
 constexpr size_t kBatch = 15;
 bool EndsBatch(size_t i) { return i % kBatch == 0; }
 // About one frame: a fifth of the current frame step of scaled time.
-WaitForSeconds BatchWait() { return WaitForSeconds(Time::deltaTime() / 5.0f); }
+WaitSeconds BatchWait() { return WaitSeconds(Time::step() / 5.0f); }
 }  // namespace
 
 void ClothHandler::Reflect(Fields& f) { f("cloth", cloth)("initialPoints", initialPoints); }
 
 void ClothHandler::OnEnable() {
-    cloth = GetComponent<Cloth>();
+    cloth = GetBehaviour<Cloth>();
     if (Cloth* c = cloth.Get())
         initialPoints = c->GetCoefficients();
     else
-        Log::Error(Cat("ClothHandler on \"", gameObject()->Path(), "\": no Cloth on the object"));
+        Log::Error(Cat("ClothHandler on \"", sceneObject()->Path(), "\": no Cloth on the object"));
 }
 
 Cloth* ClothHandler::Target(const char* operation) const {
     Cloth* c = cloth.Get();
-    if (!c) Log::Error(Cat("ClothHandler.", operation, " on \"", gameObject()->Path(), "\": no Cloth on the object"));
+    if (!c) Log::Error(Cat("ClothHandler.", operation, " on \"", sceneObject()->Path(), "\": no Cloth on the object"));
     return c;
 }
 
 float ClothHandler::ColliderHalfHeight(const char* operation, bool& ok) const {
-    const Collider* col = GetComponent<Collider>();
+    const Collider* col = GetBehaviour<Collider>();
     ok = col != nullptr;
     if (!col) {
-        Log::Error(Cat("ClothHandler.", operation, " on \"", gameObject()->Path(), "\": no collider on the object"));
+        Log::Error(Cat("ClothHandler.", operation, " on \"", sceneObject()->Path(), "\": no collider on the object"));
         return 0;
     }
     return col->bounds().extents.y;

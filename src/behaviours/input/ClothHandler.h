@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Routine.h"
 #include "platform/fx/Cloth.h"
 

@@ -3,7 +3,7 @@
 #include "platform/core/Input.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 using namespace rs;
 
@@ -13,32 +13,32 @@ namespace {
 constexpr int kPrimary = 0, kSecondary = 1;
 }
 
-void CursorScript::Start() { ShowImage(false); }
+void CursorScript::OnFirstFrame() { ShowImage(false); }
 
 void CursorScript::ShowImage(bool shown) {
-    if (Image* image = GetComponent<Image>()) image->SetEnabled(shown);
+    if (Image* image = GetBehaviour<Image>()) image->SetEnabled(shown);
 }
 
 void CursorScript::PlaceAtPointer() {
-    const Vec3 p = Input::mousePosition();
-    if (RectTransform* rect = GetComponent<RectTransform>())
+    const Vec3 p = Input::pointerPosition();
+    if (UiRect* rect = GetBehaviour<UiRect>())
         rect->SetScreenPosition({p.x, p.y});
     else
         transform()->SetPosition(p);
 }
 
-void CursorScript::Update() {
-    if (Input::GetMouseButtonDown(kSecondary)) {
+void CursorScript::OnFrame() {
+    if (Input::PointerPressed(kSecondary)) {
         PlaceAtPointer();
         ShowImage(true);
-    } else if (Input::GetMouseButton(kSecondary)) {
+    } else if (Input::PointerHeld(kSecondary)) {
         PlaceAtPointer();
-    } else if (Input::GetMouseButtonUp(kSecondary)) {
+    } else if (Input::PointerReleased(kSecondary)) {
         ShowImage(false);
         transform()->SetLocalScale(Vec3(1));
     }
-    if (Input::GetMouseButtonDown(kPrimary))
+    if (Input::PointerPressed(kPrimary))
         transform()->SetLocalScale(Vec3(0.8f));
-    else if (Input::GetMouseButtonUp(kPrimary))
+    else if (Input::PointerReleased(kPrimary))
         transform()->SetLocalScale(Vec3(1));
 }

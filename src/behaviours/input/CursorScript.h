@@ -7,8 +7,8 @@
 
 class CursorScript : public rs::Behaviour {
 public:
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
 private:
     void ShowImage(bool shown);

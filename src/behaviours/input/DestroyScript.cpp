@@ -9,4 +9,4 @@ using namespace rs;
 RS_REGISTER_TYPE(DestroyScript)
 RS_REGISTER_METHOD(DestroyScript, Destroy)
 
-void DestroyScript::Destroy(float timer) { rs::Destroy(gameObject(), timer > 0 ? timer : 0.0f); }
+void DestroyScript::Destroy(float timer) { rs::Destroy(sceneObject(), timer > 0 ? timer : 0.0f); }

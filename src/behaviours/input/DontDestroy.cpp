@@ -7,4 +7,4 @@ using namespace rs;
 
 RS_REGISTER_TYPE(DontDestroy)
 
-void DontDestroy::Awake() { DontDestroyOnLoad(gameObject()); }
+void DontDestroy::OnCreate() { KeepAcrossLoads(sceneObject()); }

@@ -4,5 +4,5 @@
 
 class DontDestroy : public rs::Behaviour {
 public:
-    void Awake() override;
+    void OnCreate() override;
 };

@@ -9,7 +9,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 using namespace rs;
 
@@ -33,21 +33,21 @@ std::string DragMouseToMove::ValidateFields() const {
     return {};
 }
 
-void DragMouseToMove::Start() {
-    if (auto* body = GetComponent<Rigidbody>()) rb = body;
+void DragMouseToMove::OnFirstFrame() {
+    if (auto* body = GetBehaviour<RigidBody>()) rb = body;
     initialPos = transform()->position();
     initialSensitivity = curSensitivity = sensitivity;
 }
 
 Vec3 DragMouseToMove::GetMouseAsWorldPoint() const {
-    const Vec3 p = Input::mousePosition();
-    Camera* cam = Camera::main();
+    const Vec3 p = Input::pointerPosition();
+    Camera* cam = Camera::Main();
     if (!cam) return transform()->position();
     return cam->ScreenToWorldPoint({p.x * sensitivity, p.y * sensitivity, mZCoord});
 }
 
 void DragMouseToMove::Grab() {
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     mZCoord = cam ? cam->WorldToScreenPoint(transform()->position()).z : 0.0f;
     mOffset = transform()->position() - GetMouseAsWorldPoint();
 }
@@ -57,22 +57,22 @@ void DragMouseToMove::ResetPosition() {
     curSensitivity = sensitivity;
 }
 
-void DragMouseToMove::Update() {
+void DragMouseToMove::OnFrame() {
     if (sensitivity != curSensitivity) {
         ResetPosition();
         return;
     }
     InputState& in = Input::State();
-    if (Input::GetMouseButtonDown(0)) {
+    if (Input::PointerPressed()) {
         if (in.pointerOverUi()) return;  // a press on a button is not a grab
         Grab();
         isDragged = true;
-    } else if (Input::GetMouseButton(0) && canMove) {
+    } else if (Input::PointerHeld() && canMove) {
         // Only a grab of our own has a depth and an offset worth following.
         if (isDragged) Follow();
-    } else if (Input::GetMouseButtonUp(0)) {
+    } else if (Input::PointerReleased()) {
         isDragged = false;
-        if (Rigidbody* body = rb.Get()) body->SetVelocity(Vec3(0));
+        if (RigidBody* body = rb.Get()) body->SetVelocity(Vec3(0));
     }
 }
 
@@ -81,7 +81,7 @@ void DragMouseToMove::Follow() {
     // physics step, and the body's own pose lags a teleport until the next step.
     Vec3 pos = transform()->position();
     const Vec3 aim = GetMouseAsWorldPoint() + mOffset;
-    const float dt = Time::deltaTime();
+    const float dt = Time::step();
     const bool follows[3] = {xAxis, yAxis, zAxis};
     for (int axis = 0; axis < 3; ++axis) {
         if (!follows[axis]) continue;

@@ -5,10 +5,10 @@
 // one, else its transform. A press the UI took grabs nothing.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
-class Rigidbody;
+class RigidBody;
 }
 
 class DragMouseToMove : public rs::Behaviour {
@@ -26,7 +26,7 @@ public:
     float curSensitivity = 0;       // the sensitivity the grab offset was computed with
     bool canLookAt = false;         // kept for scene data; nothing reads it
     bool canMove = true;            // false: holding the pointer moves nothing
-    rs::Ref<rs::Rigidbody> rb;      // the object's own body, taken on the first frame
+    rs::Ref<rs::RigidBody> rb;      // the object's own body, taken on the first frame
     rs::Vec3 mOffset{0};            // object position minus the pointer's world point at the grab
     float mZCoord = 0;              // the object's distance in front of the camera at the grab (m)
     rs::Vec3 velo{0};               // state of the smoothing (m/s), shared by the three axes
@@ -34,8 +34,8 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
     // Grabs again at the pointer's current position, so a change of sensitivity makes no jump.
     void ResetPosition();

@@ -7,23 +7,23 @@ using namespace rs;
 
 RS_REGISTER_TYPE(DragMouseToRotate)
 
-void DragMouseToRotate::Start() {
+void DragMouseToRotate::OnFirstFrame() {
     _sensitivity = 0.4f;
     _rotation = Vec3(0);
 }
 
-void DragMouseToRotate::Update() {
+void DragMouseToRotate::OnFrame() {
     if (_isRotating) {
-        _mouseOffset = Input::mousePosition() - _mouseReference;
+        _mouseOffset = Input::pointerPosition() - _mouseReference;
         _rotation.y = -(_mouseOffset.x + _mouseOffset.y) * _sensitivity;
         transform()->Rotate(_rotation);
-        _mouseReference = Input::mousePosition();
+        _mouseReference = Input::pointerPosition();
     }
-    if (Input::GetMouseButtonDown(0)) {
+    if (Input::PointerPressed()) {
         if (Input::State().pointerOverUi()) return;
         _isRotating = true;
-        _mouseReference = Input::mousePosition();
-    } else if (Input::GetMouseButtonUp(0)) {
+        _mouseReference = Input::pointerPosition();
+    } else if (Input::PointerReleased()) {
         _isRotating = false;
     }
 }

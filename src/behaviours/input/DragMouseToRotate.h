@@ -7,8 +7,8 @@
 
 class DragMouseToRotate : public rs::Behaviour {
 public:
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
 private:
     float _sensitivity = 0.4f;     // degrees per pixel

@@ -15,14 +15,14 @@ void FourAxisSwipe::Reflect(Fields& f) {
         "swipeAngle", swipeAngle);
 }
 
-void FourAxisSwipe::Update() { Swipe(); }
+void FourAxisSwipe::OnFrame() { Swipe(); }
 
 void FourAxisSwipe::Swipe() {
-    const Vec3 p = Input::mousePosition();
+    const Vec3 p = Input::pointerPosition();
     // The UI's mark of a press holds until the next press, so it still tells at the release.
     if (Input::State().pointerOverUi()) return;
-    if (Input::GetMouseButtonDown(0)) firstPressPos = {p.x, p.y};
-    if (!Input::GetMouseButtonUp(0)) return;
+    if (Input::PointerPressed()) firstPressPos = {p.x, p.y};
+    if (!Input::PointerReleased()) return;
     secondPressPos = {p.x, p.y};
     const Vec2 d = secondPressPos - firstPressPos;
     const float len = glm::length(d);

@@ -12,7 +12,7 @@ public:
     float swipeAngle = 0;        // degrees: 0 up, 90 right, 180 down, 270 left
 
     void Reflect(rs::Fields& f) override;
-    void Update() override;
+    void OnFrame() override;
 
     void Swipe();
 };

@@ -9,7 +9,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 using namespace rs;
 
@@ -35,51 +35,51 @@ std::string GrabObjectToMove::ValidateFields() const {
     return {};
 }
 
-void GrabObjectToMove::Start() { TakeReferences(); }
+void GrabObjectToMove::OnFirstFrame() { TakeReferences(); }
 
 // On the first frame, or at a press that comes before it (the pointer stage runs before Start).
 void GrabObjectToMove::TakeReferences() {
     if (referencesTaken_) return;
     referencesTaken_ = true;
-    if (!target) target = gameObject();
-    if (auto* body = GetComponent<Rigidbody>()) rb = body;
+    if (!target) target = sceneObject();
+    if (auto* body = GetBehaviour<RigidBody>()) rb = body;
     if (scaleColliderOnDrag) {
-        col = GetComponent<BoxCollider>();
+        col = GetBehaviour<BoxCollider>();
         if (BoxCollider* box = col.Get())
             initialColliderScale = box->size;
         else
-            Log::Error(Cat("GrabObjectToMove on \"", gameObject()->Path(),
+            Log::Error(Cat("GrabObjectToMove on \"", sceneObject()->Path(),
                            "\": scaleColliderOnDrag is set but the object has no box collider"));
     }
 }
 
 Vec3 GrabObjectToMove::GetMouseAsWorldPoint() const {
-    const Vec3 p = Input::mousePosition();
-    Camera* cam = Camera::main();
+    const Vec3 p = Input::pointerPosition();
+    Camera* cam = Camera::Main();
     if (!cam) return transform()->position();
     return cam->ScreenToWorldPoint({p.x * sensitivity, p.y * sensitivity, mZCoord});
 }
 
-void GrabObjectToMove::OnPointerDown() {
+void GrabObjectToMove::OnPress() {
     TakeReferences();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     mZCoord = cam ? cam->WorldToScreenPoint(transform()->position()).z : 0.0f;
     mOffset = transform()->position() - GetMouseAsWorldPoint();
-    mouseStartPos = Input::mousePosition();
+    mouseStartPos = Input::pointerPosition();
     objectStartPos = transform()->position();
     isDragged = true;
     if (BoxCollider* box = scaleColliderOnDrag ? col.Get() : nullptr) box->size = onDragColliderScale;
-    if (Rigidbody* body = rb.Get()) body->isKinematic = false;
+    if (RigidBody* body = rb.Get()) body->isKinematic = false;
 }
 
-void GrabObjectToMove::OnPointerUp() {
+void GrabObjectToMove::OnRelease() {
     isDragged = false;
     const float travel = glm::length(mouseCurPos - mouseStartPos);
     if (touchDuration <= flickHoldThreshold && travel >= flickdistanceThreshold) onFlick.Invoke(objectStartPos);
     touchDuration = 0;
     mouseStartPos = mouseCurPos = Vec3(0);
     if (BoxCollider* box = scaleColliderOnDrag ? col.Get() : nullptr) box->size = initialColliderScale;
-    if (Rigidbody* body = rb.Get()) body->isKinematic = true;
+    if (RigidBody* body = rb.Get()) body->isKinematic = true;
 }
 
 void GrabObjectToMove::PlaceUnderPointer(Transform& moved) {
@@ -91,19 +91,19 @@ void GrabObjectToMove::PlaceUnderPointer(Transform& moved) {
     moved.SetPosition(p);
 }
 
-void GrabObjectToMove::Update() {
+void GrabObjectToMove::OnFrame() {
     if (!isDragged) return;
     if (!rb) {
-        if (GameObject* t = target.Get()) {
+        if (SceneObject* t = target.Get()) {
             PlaceUnderPointer(*t->transform());
             ClampPositions();
         }
     }
-    touchDuration += Time::deltaTime();
-    mouseCurPos = Input::mousePosition();
+    touchDuration += Time::step();
+    mouseCurPos = Input::pointerPosition();
 }
 
-void GrabObjectToMove::FixedUpdate() {
+void GrabObjectToMove::OnPhysicsStep() {
     if (!isDragged || !rb) return;
     // Writing the transform teleports the body this step. The pointer decides the followed axes,
     // so speed along them (gravity building up over a long hold) would only pull the body away
@@ -118,7 +118,7 @@ void GrabObjectToMove::FixedUpdate() {
 }
 
 void GrabObjectToMove::ClampPositions() {
-    GameObject* t = target.Get();
+    SceneObject* t = target.Get();
     if (!t) return;
     Vec3 p = t->transform()->position();
     const bool on[3] = {clampXPos, clampYPos, clampZPos};

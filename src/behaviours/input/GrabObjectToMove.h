@@ -6,11 +6,11 @@
 #include "behaviours/input/GrabFlickEvent.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class BoxCollider;
-class Rigidbody;
+class RigidBody;
 }  // namespace rs
 
 class GrabObjectToMove : public rs::Behaviour {
@@ -18,8 +18,8 @@ public:
     bool xAxis = true, yAxis = false, zAxis = true;  // world axes that follow the pointer
     float sensitivity = 1;          // scales the pointer's screen coordinates before they become a world point
     bool isDragged = false;         // from the press on the object until its release
-    rs::Ref<rs::GameObject> target; // what is moved and limited; none: this object (set on the first frame)
-    rs::Ref<rs::Rigidbody> rb;      // the object's own body, taken on the first frame
+    rs::Ref<rs::SceneObject> target; // what is moved and limited; none: this object (set on the first frame)
+    rs::Ref<rs::RigidBody> rb;      // the object's own body, taken on the first frame
     rs::Vec3 mOffset{0};            // object position minus the pointer's world point at the press
     float mZCoord = 0;              // the object's distance in front of the camera at the press (m)
     bool clampXPos = false, clampYPos = false, clampZPos = false;  // which world axes are limited
@@ -39,11 +39,11 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
-    void Update() override;
-    void FixedUpdate() override;
-    void OnPointerDown() override;
-    void OnPointerUp() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnPhysicsStep() override;
+    void OnPress() override;
+    void OnRelease() override;
 
 private:
     rs::Vec3 GetMouseAsWorldPoint() const;

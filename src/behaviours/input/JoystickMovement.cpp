@@ -30,23 +30,23 @@ std::string JoystickMovement::ValidateFields() const {
     return {};
 }
 
-void JoystickMovement::Start() {
-    joyStick = FindObjectOfType<Joystick>();
-    rb = GetComponent<Rigidbody>();
+void JoystickMovement::OnFirstFrame() {
+    joyStick = FindFirst<Joystick>();
+    rb = GetBehaviour<RigidBody>();
 }
 
-void JoystickMovement::Update() {
+void JoystickMovement::OnFrame() {
     const bool scripted = Input::State().joystickOverride().has_value();
-    if (Input::GetMouseButtonDown(0) || (scripted && !scripted_)) {
+    if (Input::PointerPressed() || (scripted && !scripted_)) {
         isPressed = true;
-    } else if (Input::GetMouseButtonUp(0) || (!scripted && scripted_ && !Input::GetMouseButton(0))) {
+    } else if (Input::PointerReleased() || (!scripted && scripted_ && !Input::PointerHeld())) {
         isPressed = false;
-        if (Rigidbody* body = rb.Get()) body->SetVelocity(Vec3(0));
+        if (RigidBody* body = rb.Get()) body->SetVelocity(Vec3(0));
     }
     scripted_ = scripted;
 }
 
-void JoystickMovement::FixedUpdate() {
+void JoystickMovement::OnPhysicsStep() {
     bool moved = false;
     if (isPressed) {
         moved = MoveCharacter();
@@ -54,7 +54,7 @@ void JoystickMovement::FixedUpdate() {
     }
     // A dynamic body moved by MovePosition jumps without a velocity, so a step that moved it
     // counts as moving too.
-    Rigidbody* body = rb.Get();
+    RigidBody* body = rb.Get();
     isMoving = body && (moved || glm::length(body->velocity()) != 0);
 }
 
@@ -66,13 +66,13 @@ Vec2 JoystickMovement::Axes() const {
 
 bool JoystickMovement::MoveCharacter() {
     const Vec2 axes = Axes();
-    Camera* cam = Camera::main();
+    Camera* cam = Camera::Main();
     const Vec3 forward = Flat(cam ? cam->transform()->forward() : math::kForward);
     const Vec3 right = Flat(cam ? cam->transform()->right() : math::kRight);
     const Vec3 d = math::Normalized(axes.y * forward + axes.x * right);
     if (d == Vec3(0)) return false;
-    const Vec3 step = d * speed * Time::fixedDeltaTime();
-    if (Rigidbody* body = rb.Get())
+    const Vec3 step = d * speed * Time::physicsStep();
+    if (RigidBody* body = rb.Get())
         body->MovePosition(body->position() + step);
     else
         transform()->SetPosition(transform()->position() + step);
@@ -81,13 +81,13 @@ bool JoystickMovement::MoveCharacter() {
 
 void JoystickMovement::RotateCharacter() {
     const Vec2 axes = Axes();
-    Camera* cam = Camera::main();
-    const float cameraYaw = cam ? cam->transform()->eulerAngles().y : 0.0f;
+    Camera* cam = Camera::Main();
+    const float cameraYaw = cam ? cam->transform()->euler().y : 0.0f;
     const float desired = std::atan2(axes.x, axes.y) * math::kRad2Deg + cameraYaw;
-    const Vec3 euler = transform()->eulerAngles();
+    const Vec3 euler = transform()->euler();
     const float delta = math::DeltaAngle(euler.y, desired);
-    const float yaw = math::SmoothDamp(euler.y, euler.y + delta, vel, turnRate, math::kInfinity, Time::fixedDeltaTime());
-    transform()->SetEulerAngles({euler.x, yaw, 0});
+    const float yaw = math::SmoothDamp(euler.y, euler.y + delta, vel, turnRate, math::kInfinity, Time::physicsStep());
+    transform()->SetEuler({euler.x, yaw, 0});
 }
 
 RS_REGISTER_TYPE(JoystickMovement)

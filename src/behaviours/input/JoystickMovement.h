@@ -10,9 +10,9 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/ui/Joystick.h"
 
 class JoystickMovement : public rs::Behaviour {
@@ -22,15 +22,15 @@ public:
     bool isPressed = false;    // the pointer is held
     float vel = 0;             // deg/s, state of the turn smoothing
     rs::Ref<rs::Joystick> joyStick;  // the first on-screen joystick, found on the first frame
-    rs::Ref<rs::Rigidbody> rb;       // the character's own body, taken on the first frame
+    rs::Ref<rs::RigidBody> rb;       // the character's own body, taken on the first frame
     float maxYVelocity = 2;    // m/s; kept for scene data, nothing uses it
     bool isMoving = false;     // the body moved or has a velocity other than zero on the last physics step
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
-    void Update() override;
-    void FixedUpdate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnPhysicsStep() override;
 
 private:
     // Returns whether the character was moved.

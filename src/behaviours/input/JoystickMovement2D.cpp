@@ -13,28 +13,28 @@ void JoystickMovement2D::Reflect(Fields& f) {
 }
 
 Vec2 JoystickMovement2D::PointerWorld() const {
-    Camera* cam = Camera::main();
-    const Vec3 mouse = Input::mousePosition();
+    Camera* cam = Camera::Main();
+    const Vec3 mouse = Input::pointerPosition();
     if (!cam) return Vec2(mouse);
     const Vec3 w = cam->ScreenToWorldPoint({mouse.x, mouse.y, cam->transform()->position().z});
     return {w.x, w.y};
 }
 
 void JoystickMovement2D::ShowSprites(bool shown) const {
-    for (const Ref<GameObject>* g : {&circle, &outerCircle})
-        if (SpriteRenderer* s = *g ? (*g)->GetComponent<SpriteRenderer>() : nullptr) s->SetEnabled(shown);
+    for (const Ref<SceneObject>* g : {&circle, &outerCircle})
+        if (SpriteRenderer* s = *g ? (*g)->GetBehaviour<SpriteRenderer>() : nullptr) s->SetEnabled(shown);
 }
 
-void JoystickMovement2D::Update() {
-    if (Input::GetMouseButtonDown(0)) {
+void JoystickMovement2D::OnFrame() {
+    if (Input::PointerPressed()) {
         pointA = PointerWorld();
         if (enableVisual) {
-            for (const Ref<GameObject>* g : {&circle, &outerCircle})
+            for (const Ref<SceneObject>* g : {&circle, &outerCircle})
                 if (*g) (*g)->transform()->SetPosition({-pointA.x, -pointA.y, 0});
             ShowSprites(true);
         }
     }
-    if (Input::GetMouseButton(0)) {
+    if (Input::PointerHeld()) {
         touchStart = true;
         pointB = PointerWorld();
     } else {
@@ -42,7 +42,7 @@ void JoystickMovement2D::Update() {
     }
 }
 
-void JoystickMovement2D::FixedUpdate() {
+void JoystickMovement2D::OnPhysicsStep() {
     if (touchStart) {
         Vec2 offset = pointB - pointA;
         if (const float len = glm::length(offset); len > 1) offset /= len;
@@ -58,7 +58,7 @@ void JoystickMovement2D::FixedUpdate() {
 
 void JoystickMovement2D::moveCharacter(Vec2 direction) {
     if (!player) return;
-    const float step = speed * Time::fixedDeltaTime();
+    const float step = speed * Time::physicsStep();
     player->transform()->Translate({direction.x * step, direction.y * step, 0}, /*worldSpace=*/false);
 }
 

@@ -6,5 +6,5 @@
 
 class ObjectToMousePosition : public rs::Behaviour {
 public:
-    void Update() override;
+    void OnFrame() override;
 };

@@ -3,7 +3,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 
 using namespace rs;
 
@@ -15,6 +15,6 @@ void PlayParticle::Reflect(Fields& f) { f("ps", ps); }
 void PlayParticle::Play(float delay) { StartRoutine(PlayPs(delay)); }
 
 Routine PlayParticle::PlayPs(float delay) {
-    co_await WaitForSeconds(delay);
-    if (ParticleSystem* p = ps.Get()) p->Play();
+    co_await WaitSeconds(delay);
+    if (ParticleEffect* p = ps.Get()) p->Play();
 }

@@ -1,16 +1,16 @@
 #pragma once
 // Plays a particle effect after a delay, on request.
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Routine.h"
 
 namespace rs {
-class ParticleSystem;
+class ParticleEffect;
 }
 
 class PlayParticle : public rs::Behaviour {
 public:
-    rs::Ref<rs::ParticleSystem> ps;
+    rs::Ref<rs::ParticleEffect> ps;
 
     void Reflect(rs::Fields& f) override;
 

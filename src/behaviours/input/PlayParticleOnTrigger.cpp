@@ -2,7 +2,7 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/physics/Collider.h"
 
 using namespace rs;
@@ -12,6 +12,6 @@ RS_REGISTER_TYPE(PlayParticleOnTrigger)
 void PlayParticleOnTrigger::Reflect(Fields& f) { f("objectTag", objectTag)("ps", ps); }
 
 void PlayParticleOnTrigger::OnTriggerEnter(Collider* other) {
-    if (!other || !other->gameObject()->CompareTag(objectTag)) return;
-    if (ParticleSystem* p = ps.Get()) p->Play();
+    if (!other || !other->sceneObject()->HasTag(objectTag)) return;
+    if (ParticleEffect* p = ps.Get()) p->Play();
 }

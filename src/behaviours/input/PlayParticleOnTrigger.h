@@ -3,16 +3,16 @@
 #include <string>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
-class ParticleSystem;
+class ParticleEffect;
 }
 
 class PlayParticleOnTrigger : public rs::Behaviour {
 public:
     std::string objectTag = "Player";
-    rs::Ref<rs::ParticleSystem> ps;
+    rs::Ref<rs::ParticleEffect> ps;
 
     void Reflect(rs::Fields& f) override;
     void OnTriggerEnter(rs::Collider* other) override;

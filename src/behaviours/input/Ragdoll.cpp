@@ -4,7 +4,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 using namespace rs;
 
@@ -14,14 +14,14 @@ RS_REGISTER_METHOD(Ragdoll, DeactivateRagdoll)
 
 void Ragdoll::Reflect(Fields& f) { f("root", root); }
 
-void Ragdoll::Start() { DeactivateRagdoll(); }
+void Ragdoll::OnFirstFrame() { DeactivateRagdoll(); }
 
 void Ragdoll::DeactivateRagdoll() { SetLimp(false); }
 void Ragdoll::ActivateRagdoll() { SetLimp(true); }
 
 void Ragdoll::SetLimp(bool limp) {
-    GameObject* r = root ? root.Get() : gameObject();
+    SceneObject* r = root ? root.Get() : sceneObject();
     // The root and its active descendants.
-    for (Rigidbody* rb : r->GetComponentsInChildren<Rigidbody>()) rb->isKinematic = !limp;
-    for (Collider* c : r->GetComponentsInChildren<Collider>()) c->isTrigger = !limp;
+    for (RigidBody* rb : r->GetBehavioursInDescendants<RigidBody>()) rb->isKinematic = !limp;
+    for (Collider* c : r->GetBehavioursInDescendants<Collider>()) c->isTrigger = !limp;
 }

@@ -2,15 +2,15 @@
 // Switches a jointed body between animated (every rigid body kinematic, every collider a trigger)
 // and limp (simulated bodies that collide). Starts animated.
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 class Ragdoll : public rs::Behaviour {
 public:
-    rs::Ref<rs::GameObject> root;  // the body's root; none: this object
+    rs::Ref<rs::SceneObject> root;  // the body's root; none: this object
 
     void Reflect(rs::Fields& f) override;
-    void Start() override;
-    void Update() override {}
+    void OnFirstFrame() override;
+    void OnFrame() override {}
 
     void DeactivateRagdoll();
     void ActivateRagdoll();

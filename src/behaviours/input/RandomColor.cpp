@@ -11,9 +11,9 @@ RS_REGISTER_TYPE(RandomColor)
 
 void RandomColor::Reflect(Fields& f) { f("colors", colors); }
 
-void RandomColor::Start() {
+void RandomColor::OnFirstFrame() {
     if (colors.empty()) return;
-    MeshRenderer* r = GetComponent<MeshRenderer>();
+    MeshRenderer* r = GetBehaviour<MeshRenderer>();
     Material* m = r ? r->material() : nullptr;
     if (!m) return;
     m->SetColor("_BaseColor", colors[static_cast<size_t>(Random::Range(0, static_cast<int>(colors.size())))]);

@@ -10,5 +10,5 @@ public:
     std::vector<rs::Color> colors;  // an empty list leaves the renderer as it is
 
     void Reflect(rs::Fields& f) override;
-    void Start() override;
+    void OnFirstFrame() override;
 };

@@ -9,8 +9,8 @@ RS_REGISTER_TYPE(RotateAroundPoint)
 
 void RotateAroundPoint::Reflect(Fields& f) { f("turnRate", turnRate)("dir", dir)("point", point); }
 
-void RotateAroundPoint::Update() {
-    GameObject* p = point.Get();
+void RotateAroundPoint::OnFrame() {
+    SceneObject* p = point.Get();
     if (!p || glm::dot(dir, dir) <= 0) return;
     transform()->RotateAround(p->transform()->position(), math::Normalized(dir), turnRate);
 }

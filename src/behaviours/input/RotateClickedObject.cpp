@@ -7,22 +7,22 @@ using namespace rs;
 
 RS_REGISTER_TYPE(RotateClickedObject)
 
-void RotateClickedObject::Start() {
+void RotateClickedObject::OnFirstFrame() {
     _sensitivity = 0.4f;
     _rotation = Vec3(0);
 }
 
-void RotateClickedObject::Update() {
+void RotateClickedObject::OnFrame() {
     if (!_isRotating) return;
-    _mouseOffset = Input::mousePosition() - _mouseReference;
+    _mouseOffset = Input::pointerPosition() - _mouseReference;
     _rotation.y = -(_mouseOffset.x + _mouseOffset.y) * _sensitivity;
     transform()->Rotate(_rotation);
-    _mouseReference = Input::mousePosition();
+    _mouseReference = Input::pointerPosition();
 }
 
-void RotateClickedObject::OnPointerDown() {
+void RotateClickedObject::OnPress() {
     _isRotating = true;
-    _mouseReference = Input::mousePosition();
+    _mouseReference = Input::pointerPosition();
 }
 
-void RotateClickedObject::OnPointerUp() { _isRotating = false; }
+void RotateClickedObject::OnRelease() { _isRotating = false; }

@@ -6,10 +6,10 @@
 
 class RotateClickedObject : public rs::Behaviour {
 public:
-    void Start() override;
-    void Update() override;
-    void OnPointerDown() override;
-    void OnPointerUp() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+    void OnPress() override;
+    void OnRelease() override;
 
 private:
     float _sensitivity = 0.4f;     // degrees per pixel

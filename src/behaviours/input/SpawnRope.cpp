@@ -9,7 +9,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/CharacterJoint.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 using namespace rs;
 
@@ -28,9 +28,9 @@ std::string SpawnRope::ValidateFields() const {
     return {};
 }
 
-void SpawnRope::Update() {
+void SpawnRope::OnFrame() {
     if (reset) {
-        for (GameObject* g : Engine::Current().FindGameObjectsWithTag("Rope")) rs::Destroy(g);
+        for (SceneObject* g : Engine::Current().FindAllWithTag("Rope")) rs::Destroy(g);
         reset = false;
     }
     if (spawn) {
@@ -43,27 +43,27 @@ namespace {
 // A chain longer than this is a typo in the scene data, not a rope.
 constexpr int kMaxLinks = 10000;
 
-Rigidbody* BodyOfChild(GameObject* parent, size_t number) {
+RigidBody* BodyOfChild(SceneObject* parent, size_t number) {
     Transform* t = parent->transform()->Find(std::to_string(number));
-    return t ? t->gameObject()->GetComponent<Rigidbody>() : nullptr;
+    return t ? t->sceneObject()->GetBehaviour<RigidBody>() : nullptr;
 }
 }  // namespace
 
 void SpawnRope::Spawn() {
-    GameObject* templ = partTemplate.Get();
-    GameObject* parent = parentObject.Get();
+    SceneObject* templ = partTemplate.Get();
+    SceneObject* parent = parentObject.Get();
     if (!templ || !parent) {
-        Log::Error(Cat("SpawnRope on \"", gameObject()->Path(), "\": ", !templ ? "partTemplate" : "parentObject",
+        Log::Error(Cat("SpawnRope on \"", sceneObject()->Path(), "\": ", !templ ? "partTemplate" : "parentObject",
                        " is not set"));
         return;
     }
     if (!(partDistance > 0)) {
-        Log::Error(Cat("SpawnRope on \"", gameObject()->Path(), "\": partDistance must be > 0, got ", partDistance));
+        Log::Error(Cat("SpawnRope on \"", sceneObject()->Path(), "\": partDistance must be > 0, got ", partDistance));
         return;
     }
     const float links = static_cast<float>(length) / partDistance;
     if (links > static_cast<float>(kMaxLinks)) {
-        Log::Error(Cat("SpawnRope on \"", gameObject()->Path(), "\": ", length, " m at ", partDistance,
+        Log::Error(Cat("SpawnRope on \"", sceneObject()->Path(), "\": ", length, " m at ", partDistance,
                        " m a link would be more than ", kMaxLinks, " links"));
         return;
     }
@@ -72,20 +72,20 @@ void SpawnRope::Spawn() {
     for (int i = 0; i < count; ++i) {
         // Links stack partDistance apart above the spawner.
         const Vec3 at(base.x, base.y + partDistance * static_cast<float>(i + 1), base.z);
-        GameObject* link = Instantiate(templ, at, math::Identity(), parent->transform());
-        link->transform()->SetEulerAngles({180, 0, 0});
+        SceneObject* link = Clone(templ, at, math::Identity(), parent->transform());
+        link->transform()->SetEuler({180, 0, 0});
         const size_t number = parent->transform()->childCount();
         link->SetName(std::to_string(number));
-        CharacterJoint* joint = link->GetComponent<CharacterJoint>();
+        CharacterJoint* joint = link->GetBehaviour<CharacterJoint>();
         if (i > 0) {
             if (joint) joint->connectedBody = BodyOfChild(parent, number - 1);
         } else {
             if (joint) rs::Destroy(joint);
             if (snapFirt)
-                if (auto* rb = link->GetComponent<Rigidbody>()) rb->constraints = RigidbodyConstraints::FreezeAll;
+                if (auto* rb = link->GetBehaviour<RigidBody>()) rb->constraints = FreezeConstraints::FreezeAll;
         }
     }
     if (snapLast)
-        if (Rigidbody* rb = BodyOfChild(parent, parent->transform()->childCount()))
-            rb->constraints = RigidbodyConstraints::FreezeAll;
+        if (RigidBody* rb = BodyOfChild(parent, parent->transform()->childCount()))
+            rb->constraints = FreezeConstraints::FreezeAll;
 }

@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 class SpawnRope : public rs::Behaviour {
 public:
-    rs::Ref<rs::GameObject> partTemplate;  // one link: a template with a rigid body and a character joint
-    rs::Ref<rs::GameObject> parentObject;  // receives the links
+    rs::Ref<rs::SceneObject> partTemplate;  // one link: a template with a rigid body and a character joint
+    rs::Ref<rs::SceneObject> parentObject;  // receives the links
     int32_t length = 1;                    // m of chain [Limit: 1..1000]
     float partDistance = 0.21f;            // m between links [Limit: > 0]
     bool reset = false;                    // destroy every "Rope" object next frame
@@ -20,7 +20,7 @@ public:
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Update() override;
+    void OnFrame() override;
 
     void Spawn();
 };

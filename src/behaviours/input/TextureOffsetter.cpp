@@ -11,9 +11,9 @@ RS_REGISTER_TYPE(TextureOffsetter)
 
 void TextureOffsetter::Reflect(Fields& f) { f("scrollX", scrollX)("scrollY", scrollY); }
 
-void TextureOffsetter::Update() {
-    MeshRenderer* r = GetComponent<MeshRenderer>();
+void TextureOffsetter::OnFrame() {
+    MeshRenderer* r = GetBehaviour<MeshRenderer>();
     if (!r) return;
-    const float dt = Time::deltaTime();
+    const float dt = Time::step();
     for (Material* m : r->materials()) m->SetMainTextureOffset({dt * scrollX, dt * scrollY});
 }

@@ -10,5 +10,5 @@ public:
     float scrollY = 0;  // uv per second
 
     void Reflect(rs::Fields& f) override;
-    void Update() override;
+    void OnFrame() override;
 };

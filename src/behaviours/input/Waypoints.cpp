@@ -30,7 +30,7 @@ std::vector<Vec3> Waypoints::Corners() const {
     out.reserve(waypoints.size());
     // A waypoint destroyed at run time drops out of the path instead of breaking it.
     for (const auto& w : waypoints)
-        if (GameObject* g = w.Get()) out.push_back(g->transform()->position());
+        if (SceneObject* g = w.Get()) out.push_back(g->transform()->position());
     return out;
 }
 
@@ -54,14 +54,14 @@ Vec3 Waypoints::GetPositionAtDistance(float distance) const {
     return c.front();
 }
 
-void Waypoints::Start() {
+void Waypoints::OnFirstFrame() {
     objects.clear();
     if (!objectTemplate) {
-        Log::Error(Cat("Waypoints on \"", gameObject()->Path(), "\": no objectTemplate to send round"));
+        Log::Error(Cat("Waypoints on \"", sceneObject()->Path(), "\": no objectTemplate to send round"));
         return;
     }
     if (Corners().empty()) {
-        Log::Error(Cat("Waypoints on \"", gameObject()->Path(), "\": no waypoints"));
+        Log::Error(Cat("Waypoints on \"", sceneObject()->Path(), "\": no waypoints"));
         return;
     }
     StartRoutine(SpawnObjects());
@@ -73,26 +73,26 @@ Routine Waypoints::SpawnObjects() {
     const float rate = std::fabs(speed) * static_cast<float>(numberOfObjects);
     const float interval = rate > 0 ? GetTotalDistance() / rate : math::kInfinity;
     for (int i = 0; i < numberOfObjects; ++i) {
-        GameObject* templ = objectTemplate.Get();
+        SceneObject* templ = objectTemplate.Get();
         if (!templ) co_return;
         const std::vector<Vec3> c = Corners();
         const Vec3 start = c.empty() ? transform()->position() : c.front();
-        GameObject* clone = Instantiate(templ, start, math::Identity());
+        SceneObject* clone = Clone(templ, start, math::Identity());
         objects.push_back(clone);
         StartRoutine(MoveObject(clone, 0));
         if (i < numberOfObjects - 1) {
             if (!std::isfinite(interval)) co_return;
-            co_await WaitForSeconds(interval);
+            co_await WaitSeconds(interval);
         }
     }
 }
 
-Routine Waypoints::MoveObject(Ref<GameObject> obj, float initialDistance) {
+Routine Waypoints::MoveObject(Ref<SceneObject> obj, float initialDistance) {
     float distance = initialDistance;
     for (;;) {
-        GameObject* g = obj.Get();
+        SceneObject* g = obj.Get();
         if (!g) co_return;  // destroyed: nothing left to move
-        distance += speed * Time::deltaTime();
+        distance += speed * Time::step();
         // Wrap onto the loop. A path of length 0 cannot wrap; everything then stands at its
         // single point instead of looping for ever.
         const float length = GetTotalDistance();

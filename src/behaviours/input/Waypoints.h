@@ -7,20 +7,20 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Routine.h"
 
 class Waypoints : public rs::Behaviour {
 public:
-    std::vector<rs::Ref<rs::GameObject>> waypoints;  // the corners in order; the path closes from the last to the first
+    std::vector<rs::Ref<rs::SceneObject>> waypoints;  // the corners in order; the path closes from the last to the first
     float speed = 1;                                 // m/s along the path (negative: the other way round)
-    rs::Ref<rs::GameObject> objectTemplate;          // what travels (a template)
+    rs::Ref<rs::SceneObject> objectTemplate;          // what travels (a template)
     int32_t numberOfObjects = 5;                     // [Limit: >= 0]
-    std::vector<rs::Ref<rs::GameObject>> objects;    // the clones, in creation order
+    std::vector<rs::Ref<rs::SceneObject>> objects;    // the clones, in creation order
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
+    void OnFirstFrame() override;
 
     // Length of the closed path (m); 0 with fewer than two distinct points.
     float GetTotalDistance() const;
@@ -29,7 +29,7 @@ public:
 
 private:
     rs::Routine SpawnObjects();
-    rs::Routine MoveObject(rs::Ref<rs::GameObject> obj, float initialDistance);
+    rs::Routine MoveObject(rs::Ref<rs::SceneObject> obj, float initialDistance);
     // The positions of the waypoints that still exist, in order.
     std::vector<rs::Vec3> Corners() const;
 };

@@ -14,13 +14,13 @@ RS_REGISTER_TYPE(movex)
 void movex::Reflect(Fields& f) { f("speed", speed)("yspeed", yspeed)("oldY", oldY); }
 
 // Made while the scene starts up, the clock sees the load itself.
-void movex::Awake() { SceneClock::Current(); }
+void movex::OnCreate() { SceneClock::Current(); }
 
-void movex::Start() { oldY = transform()->position().y; }
+void movex::OnFirstFrame() { oldY = transform()->position().y; }
 
-void movex::Update() {
+void movex::OnFrame() {
     const Vec3 p = transform()->position();
     const double t = SceneClock::Current().TimeSinceLoad();
     transform()->SetPosition(
-        {p.x + speed * Time::deltaTime(), oldY + static_cast<float>(std::sin(t * yspeed)), p.z});
+        {p.x + speed * Time::step(), oldY + static_cast<float>(std::sin(t * yspeed)), p.z});
 }

@@ -10,7 +10,7 @@ public:
     float oldY = 0;    // the height on the first frame (m)
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
-    void Start() override;
-    void Update() override;
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 };

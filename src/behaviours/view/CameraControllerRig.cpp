@@ -20,16 +20,16 @@ void CameraControllerRig::Reflect(Fields& f) {
         "playerStartCamOffsetZ", playerStartCamOffsetZ)("moveX", moveX);
 }
 
-void CameraControllerRig::Awake() { m_Camera = GetComponentInChildren<Camera>(true); }
+void CameraControllerRig::OnCreate() { m_Camera = GetBehaviourInDescendants<Camera>(true); }
 
-const std::vector<Ref<GameObject>>& CameraControllerRig::ActiveList() const {
+const std::vector<Ref<SceneObject>>& CameraControllerRig::ActiveList() const {
     if (targetSource_)
         if (const auto* list = targetSource_()) return *list;
     return targets;
 }
 
-void CameraControllerRig::FixedUpdate() {
-    const float dt = Time::fixedDeltaTime();
+void CameraControllerRig::OnPhysicsStep() {
+    const float dt = Time::physicsStep();
     Move(dt);
     Zoom(dt);
 }
@@ -37,8 +37,8 @@ void CameraControllerRig::FixedUpdate() {
 void CameraControllerRig::FindAveragePosition() {
     Vec3 sum(0);
     int n = 0;
-    for (const Ref<GameObject>& t : ActiveList())
-        if (GameObject* g = t.Get(); g && g->activeSelf()) {
+    for (const Ref<SceneObject>& t : ActiveList())
+        if (SceneObject* g = t.Get(); g && g->active()) {
             sum += g->transform()->position();
             ++n;
         }
@@ -59,8 +59,8 @@ float CameraControllerRig::FindRequiredSize() const {
     const float aspect = cam ? cam->aspect() : 1.0f;
     const Vec3 desiredLocal = transform()->InverseTransformPoint(desiredPosition_);
     float size = 0;
-    for (const Ref<GameObject>& t : ActiveList())
-        if (GameObject* g = t.Get(); g && g->activeSelf()) {
+    for (const Ref<SceneObject>& t : ActiveList())
+        if (SceneObject* g = t.Get(); g && g->active()) {
             Vec3 d = transform()->InverseTransformPoint(g->transform()->position()) - desiredLocal;
             size = std::max(size, std::fabs(d.y));
             size = std::max(size, std::fabs(d.x) / aspect);

@@ -7,7 +7,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class Camera;
@@ -18,25 +18,25 @@ public:
     float dampTime = 0.2f;          // smooth time of position and zoom (s)
     float screenEdgeBuffer = 4.0f;  // added to the size the targets need
     float minZoomSize = 6.5f;       // lower bound of that size
-    std::vector<rs::Ref<rs::GameObject>> targets;
+    std::vector<rs::Ref<rs::SceneObject>> targets;
     float playerStartCamOffsetX = 0, playerStartCamOffsetY = 0, playerStartCamOffsetZ = 0;
     bool moveX = true;              // false: keep the rig's own x
 
     // Where the targets are read from; empty means `targets`. The progression sequence lends the
     // rig a step's own list for a highlight and gives the previous source back afterwards.
-    using TargetSource = std::function<const std::vector<rs::Ref<rs::GameObject>>*()>;
+    using TargetSource = std::function<const std::vector<rs::Ref<rs::SceneObject>>*()>;
     void SetTargetSource(TargetSource source) { targetSource_ = std::move(source); }
     const TargetSource& targetSource() const { return targetSource_; }
 
     void Reflect(rs::Fields& f) override;
-    void Awake() override;
-    void FixedUpdate() override;
+    void OnCreate() override;
+    void OnPhysicsStep() override;
     void SetStartPositionAndSize();
 
     rs::Vec3 desiredPosition() const { return desiredPosition_; }
 
 private:
-    const std::vector<rs::Ref<rs::GameObject>>& ActiveList() const;
+    const std::vector<rs::Ref<rs::SceneObject>>& ActiveList() const;
     void Move(float dt);
     void Zoom(float dt);
     void FindAveragePosition();

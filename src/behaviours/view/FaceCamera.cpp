@@ -7,9 +7,9 @@ using namespace rs;
 
 RS_REGISTER_TYPE(FaceCamera)
 
-void FaceCamera::Start() { targetCamera = Camera::main(); }
+void FaceCamera::OnFirstFrame() { targetCamera = Camera::Main(); }
 
-void FaceCamera::LateUpdate() {
+void FaceCamera::OnAfterFrame() {
     Camera* cam = targetCamera.Get();
     if (!cam) return;
     // LookAt keeps the rotation when the object sits on the camera itself.

@@ -2,7 +2,7 @@
 // Turns its object to face the main camera (remembered on the first frame) after every frame, with
 // world up as up: prompt bubbles and labels that always read straight on.
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class Camera;
@@ -10,8 +10,8 @@ class Camera;
 
 class FaceCamera : public rs::Behaviour {
 public:
-    void Start() override;
-    void LateUpdate() override;
+    void OnFirstFrame() override;
+    void OnAfterFrame() override;
 
 private:
     rs::Ref<rs::Camera> targetCamera;

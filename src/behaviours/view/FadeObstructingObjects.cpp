@@ -7,7 +7,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 
 using namespace rs;
@@ -29,27 +29,27 @@ void SetAlpha(MeshRenderer& r, float alpha) {
 
 void FadeObstructingObjects::Reflect(Fields& f) { f("player", player)("changedMeshes", changedMeshes); }
 
-void FadeObstructingObjects::Start() {
-    player = Engine::Current().FindWithTag("Player");
+void FadeObstructingObjects::OnFirstFrame() {
+    player = Engine::Current().FindFirstWithTag("Player");
     changedMeshes.clear();
 }
 
-void FadeObstructingObjects::Update() {
-    GameObject* p = player.Get();
+void FadeObstructingObjects::OnFrame() {
+    SceneObject* p = player.Get();
     if (!p) return;
     const Vec3 from = transform()->position();
     const Vec3 playerPos = p->transform()->position();
     const Vec3 dir = math::Normalized(playerPos - from);
     if (dir == Vec3(0)) return;
     // Without a body the player counts as standing still.
-    const Rigidbody* body = p->GetComponent<Rigidbody>();
+    const RigidBody* body = p->GetBehaviour<RigidBody>();
     const float fallSpeed = body ? body->velocity().y : 0.0f;
     // Hits come nearest first, so the first platform in the way decides.
     for (const RaycastHit& hit : Physics::RaycastAll(from, dir)) {
-        GameObject* hitObject = hit.collider->gameObject();
-        if (hitObject->CompareTag("Platform")) {
+        SceneObject* hitObject = hit.collider->sceneObject();
+        if (hitObject->HasTag("Platform")) {
             if (playerPos.y < hit.collider->bounds().max().y && fallSpeed > kFastFall) {
-                if (MeshRenderer* r = hitObject->GetComponent<MeshRenderer>()) {
+                if (MeshRenderer* r = hitObject->GetBehaviour<MeshRenderer>()) {
                     SetAlpha(*r, kFadedAlpha);
                     if (std::find(changedMeshes.begin(), changedMeshes.end(), Ref<MeshRenderer>(r)) ==
                         changedMeshes.end())

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class MeshRenderer;
@@ -14,10 +14,10 @@ class MeshRenderer;
 
 class FadeObstructingObjects : public rs::Behaviour {
 public:
-    rs::Ref<rs::GameObject> player;                    // the object tagged "Player", found on the first frame
+    rs::Ref<rs::SceneObject> player;                    // the object tagged "Player", found on the first frame
     std::vector<rs::Ref<rs::MeshRenderer>> changedMeshes;  // renderers faded so far
 
     void Reflect(rs::Fields& f) override;
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 };

@@ -23,22 +23,22 @@ std::string FollowScript::ValidateFields() const {
     return {};
 }
 
-void FollowScript::Start() {
+void FollowScript::OnFirstFrame() {
     if (FollowingObject) return;
-    GameObject* tagged = Engine::Current().FindWithTag(objTag);
+    SceneObject* tagged = Engine::Current().FindFirstWithTag(objTag);
     if (tagged && tagged->transform()->childCount() > 0)
-        FollowingObject = tagged->transform()->GetChild(0)->gameObject();
+        FollowingObject = tagged->transform()->GetChild(0)->sceneObject();
     else
-        Log::Error(Cat("FollowScript on \"", gameObject()->Path(), "\": nothing to follow (no child of an object tagged \"",
+        Log::Error(Cat("FollowScript on \"", sceneObject()->Path(), "\": nothing to follow (no child of an object tagged \"",
                        objTag, "\")"));
 }
 
-void FollowScript::LateUpdate() {
-    GameObject* followed = FollowingObject.Get();
+void FollowScript::OnAfterFrame() {
+    SceneObject* followed = FollowingObject.Get();
     if (!followed) return;
     const Vec3 goal = followed->transform()->position() + Vec3(XOffset, YOffset, ZOffset);
     const bool follows[3] = {XAxis, YAxis, ZAxis};
-    const float dt = Time::deltaTime();
+    const float dt = Time::step();
     Vec3 pos = transform()->position();
     for (int axis = 0; axis < 3; ++axis) {
         if (!follows[axis]) continue;

@@ -6,21 +6,21 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 class FollowScript : public rs::Behaviour {
 public:
     bool XAxis = false, YAxis = false, ZAxis = false;  // which world axes follow
     // The object followed; none on the first frame: the first child of the object tagged objTag.
-    rs::Ref<rs::GameObject> FollowingObject;
+    rs::Ref<rs::SceneObject> FollowingObject;
     std::string objTag = "Iron";
     float XOffset = 0, YOffset = 0, ZOffset = 0;  // m, added to the followed coordinates
     float dampening = 0;  // s, smooth time [Limit: >= 0]
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;
-    void Start() override;
-    void LateUpdate() override;
+    void OnFirstFrame() override;
+    void OnAfterFrame() override;
 
 private:
     rs::Vec3 velocity{0};  // m/s, shared by the three axes' steps

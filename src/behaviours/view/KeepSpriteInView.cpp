@@ -11,15 +11,15 @@ RS_REGISTER_TYPE(KeepSpriteInView)
 
 void KeepSpriteInView::Reflect(Fields& f) { f("player", player)("originalPosition", originalPosition); }
 
-void KeepSpriteInView::Start() {
-    player = Engine::Current().FindWithTag("Player");
+void KeepSpriteInView::OnFirstFrame() {
+    player = Engine::Current().FindFirstWithTag("Player");
     originalPosition = transform()->position();
-    mainCamera = Camera::main();
+    mainCamera = Camera::Main();
 }
 
-void KeepSpriteInView::Update() {
+void KeepSpriteInView::OnFrame() {
     Camera* cam = mainCamera.Get();
-    GameObject* p = player.Get();
+    SceneObject* p = player.Get();
     if (!cam || !p) return;
     const Vec3 v = cam->WorldToViewportPoint(p->transform()->position());
     const Vec3 own = transform()->position();

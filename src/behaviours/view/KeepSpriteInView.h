@@ -4,7 +4,7 @@
 // back on screen (edges included) the marker returns to where it was placed.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class Camera;
@@ -12,12 +12,12 @@ class Camera;
 
 class KeepSpriteInView : public rs::Behaviour {
 public:
-    rs::Ref<rs::GameObject> player;   // the object tagged "Player", found on the first frame
+    rs::Ref<rs::SceneObject> player;   // the object tagged "Player", found on the first frame
     rs::Vec3 originalPosition{0};     // the marker's own position on the first frame
 
     void Reflect(rs::Fields& f) override;
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
 private:
     rs::Ref<rs::Camera> mainCamera;

@@ -10,11 +10,11 @@ RS_REGISTER_TYPE(LookAtScript)
 
 void LookAtScript::Reflect(Fields& f) { f("m_Target", m_Target)("m_Speed", m_Speed); }
 
-void LookAtScript::LateUpdate() {
-    GameObject* target = m_Target.Get();
+void LookAtScript::OnAfterFrame() {
+    SceneObject* target = m_Target.Get();
     if (!target) return;
     const Vec3 d = target->transform()->position() - transform()->position();
     if (glm::dot(d, d) <= 1e-10f) return;  // on the target: no way to look
     const Quat goal = math::LookRotation(d, math::kUp);
-    transform()->SetRotation(math::Slerp(transform()->rotation(), goal, m_Speed * Time::deltaTime()));
+    transform()->SetRotation(math::Slerp(transform()->rotation(), goal, m_Speed * Time::step()));
 }

@@ -7,13 +7,13 @@ using namespace rs;
 
 RS_REGISTER_TYPE(ScreenEdgeConstraint)
 
-void ScreenEdgeConstraint::Start() {
-    mainCamera = Camera::main();
+void ScreenEdgeConstraint::OnFirstFrame() {
+    mainCamera = Camera::Main();
     originalPosition = transform()->position();
     isOffScreen = false;
 }
 
-void ScreenEdgeConstraint::Update() {
+void ScreenEdgeConstraint::OnFrame() {
     Camera* cam = mainCamera.Get();
     if (!cam) return;
     const Vec3 own = transform()->position();

@@ -4,7 +4,7 @@
 // strictly inside the screen again.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class Camera;
@@ -12,8 +12,8 @@ class Camera;
 
 class ScreenEdgeConstraint : public rs::Behaviour {
 public:
-    void Start() override;
-    void Update() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
 
 private:
     rs::Ref<rs::Camera> mainCamera;

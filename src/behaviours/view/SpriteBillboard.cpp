@@ -7,6 +7,6 @@ using namespace rs;
 
 RS_REGISTER_TYPE(SpriteBillboard)
 
-void SpriteBillboard::Update() {
-    if (Camera* cam = Camera::main()) transform()->LookAt(cam->transform()->position(), math::kUp);
+void SpriteBillboard::OnFrame() {
+    if (Camera* cam = Camera::Main()) transform()->LookAt(cam->transform()->position(), math::kUp);
 }

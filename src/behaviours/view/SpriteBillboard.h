@@ -5,5 +5,5 @@
 
 class SpriteBillboard : public rs::Behaviour {
 public:
-    void Update() override;
+    void OnFrame() override;
 };

@@ -28,7 +28,7 @@ void AnimatedColor::SetColor(const Color& c, unsigned channels) {
     color = next;
     lastChannels_ = channels;
     ++version_;
-    for (Applier fn : Appliers()) fn(*gameObject(), property, color, channels);
+    for (Applier fn : Appliers()) fn(*sceneObject(), property, color, channels);
 }
 
 void AnimatedColor::AddApplier(Applier fn) { Appliers().push_back(fn); }

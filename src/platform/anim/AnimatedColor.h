@@ -28,7 +28,7 @@ public:
     uint64_t version() const { return version_; }
 
     // `channels`: which of r, g, b, a the animation drives; the others are the drawer's own.
-    using Applier = void (*)(GameObject& object, const std::string& property, const Color& color, unsigned channels);
+    using Applier = void (*)(SceneObject& object, const std::string& property, const Color& color, unsigned channels);
     static void AddApplier(Applier fn);
 
 private:

@@ -27,7 +27,7 @@ size_t AnimationSystem::animatorCount() const {
 }
 
 void AnimationSystem::AnimationStage(float dt) {
-    const float unscaled = engine().time().unscaledDeltaTime;
+    const float unscaled = engine().time().unscaledStep;
     stepping_ = true;
     // Animators enabled during the stage (an "active" track switching an object on) wait for
     // the next frame.

@@ -6,7 +6,7 @@
 //   { "path": "Platform", "property": "localPosition.y", "interpolation": "Linear",
 //     "keys": [[0, 0], [1.5, 2.4]] }
 // Each key is [time, value...] with as many values as the property has: 3 for "localPosition",
-// "localEulerAngles" (degrees) and "localScale", 1 for a single axis, 4 for "color" (r, g, b, a
+// "localEuler" (degrees) and "localScale", 1 for a single axis, 4 for "color" (r, g, b, a
 // in 0..1; a key may also be [time, "#rrggbbaa"]), 1 for "color.a" and "active" (> 0.5 is active).
 // "path" is empty for the animator's own object. Keys must be in ascending time.
 #include <array>
@@ -20,7 +20,7 @@ namespace rs {
 
 enum class AnimatedProperty : uint8_t {
     LocalPosition, LocalPositionX, LocalPositionY, LocalPositionZ,
-    LocalEulerAngles, LocalEulerAnglesX, LocalEulerAnglesY, LocalEulerAnglesZ,
+    LocalEuler, LocalEulerX, LocalEulerY, LocalEulerZ,
     LocalScale, LocalScaleX, LocalScaleY, LocalScaleZ,
     Color, ColorA,
     Active,
@@ -32,7 +32,7 @@ enum class KeyInterpolation : uint8_t { Linear, Step, Smooth };
 }  // namespace rs
 
 RS_ENUM_NAMES(rs::AnimatedProperty, "localPosition", "localPosition.x", "localPosition.y", "localPosition.z",
-              "localEulerAngles", "localEulerAngles.x", "localEulerAngles.y", "localEulerAngles.z",
+              "localEuler", "localEuler.x", "localEuler.y", "localEuler.z",
               "localScale", "localScale.x", "localScale.y", "localScale.z", "color", "color.a", "active")
 RS_ENUM_NAMES(rs::KeyInterpolation, "Linear", "Step", "Smooth")
 
@@ -52,10 +52,10 @@ constexpr PropertyChannels ChannelsOf(AnimatedProperty p) {
         case AnimatedProperty::LocalPositionX: return {0, 1};
         case AnimatedProperty::LocalPositionY: return {1, 1};
         case AnimatedProperty::LocalPositionZ: return {2, 1};
-        case AnimatedProperty::LocalEulerAngles: return {3, 3};
-        case AnimatedProperty::LocalEulerAnglesX: return {3, 1};
-        case AnimatedProperty::LocalEulerAnglesY: return {4, 1};
-        case AnimatedProperty::LocalEulerAnglesZ: return {5, 1};
+        case AnimatedProperty::LocalEuler: return {3, 3};
+        case AnimatedProperty::LocalEulerX: return {3, 1};
+        case AnimatedProperty::LocalEulerY: return {4, 1};
+        case AnimatedProperty::LocalEulerZ: return {5, 1};
         case AnimatedProperty::LocalScale: return {6, 3};
         case AnimatedProperty::LocalScaleX: return {6, 1};
         case AnimatedProperty::LocalScaleY: return {7, 1};

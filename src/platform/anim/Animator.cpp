@@ -41,7 +41,7 @@ void Animator::Reflect(Fields& f) {
     f("states", states)("defaultState", defaultState)("speed", speed)("updateMode", updateMode);
 }
 
-void Animator::Awake() {
+void Animator::OnCreate() {
     Engine::Current().GetSystem<AnimationSystem>();
     if (!defaultState.empty() && FindState(defaultState) < 0)
         Log::Error(Where() + ": default state \"" + defaultState + "\" does not exist");
@@ -59,7 +59,7 @@ void Animator::OnDisable() {
 }
 
 std::string Animator::Where() const {
-    return "Animator on \"" + (gameObject() ? gameObject()->Path() : std::string("?")) + "\"";
+    return "Animator on \"" + (sceneObject() ? sceneObject()->Path() : std::string("?")) + "\"";
 }
 
 int Animator::layerCount() const {
@@ -334,21 +334,21 @@ void Animator::EvaluateInstance(const Instance& inst, Pose& out) {
     }
 }
 
-GameObject* Animator::SlotTarget(Slot& s) {
+SceneObject* Animator::SlotTarget(Slot& s) {
     const uint64_t version = Engine::Current().hierarchyVersion() + 1;  // never 0
     if (s.resolvedAt == version)
-        if (GameObject* g = s.target.Get()) return g;
+        if (SceneObject* g = s.target.Get()) return g;
     return ResolveSlot(s, version);
 }
 
 // Looks the slot's object up again (the hierarchy changed, or the object is gone).
-GameObject* Animator::ResolveSlot(Slot& s, uint64_t version) {
+SceneObject* Animator::ResolveSlot(Slot& s, uint64_t version) {
     s.resolvedAt = version;
     if (s.path.empty()) {
-        s.target = gameObject();
+        s.target = sceneObject();
     } else {
         Transform* t = transform()->Find(s.path);
-        s.target = t ? t->gameObject() : nullptr;
+        s.target = t ? t->sceneObject() : nullptr;
     }
     if (!s.target && !s.warned) {
         s.warned = true;
@@ -363,15 +363,15 @@ const float* Animator::SlotBase(size_t slot) {
     if (s.baseReadAt == composeCount_) return s.base;
     s.baseReadAt = composeCount_;
     std::fill(std::begin(s.base), std::end(s.base), 0.0f);
-    GameObject* g = SlotTarget(s);
+    SceneObject* g = SlotTarget(s);
     if (!g) return s.base;
     const Transform* t = g->transform();
     const Vec3 p = t->localPosition(), sc = t->localScale();
     const Quat q = t->localRotation();
-    const Vec3 e = s.hasEuler && SameRotation(q, s.lastRotation) ? s.lastEuler : math::EulerAngles(q);
-    const Color c = g->GetComponent<AnimatedColor>() ? g->GetComponent<AnimatedColor>()->color : Color::White();
+    const Vec3 e = s.hasEuler && SameRotation(q, s.lastRotation) ? s.lastEuler : math::EulerOf(q);
+    const Color c = g->GetBehaviour<AnimatedColor>() ? g->GetBehaviour<AnimatedColor>()->color : Color::White();
     const float v[kAnimChannelCount] = {p.x, p.y, p.z, e.x, e.y, e.z, sc.x, sc.y, sc.z,
-                                        c.r, c.g, c.b, c.a, g->activeSelf() ? 1.0f : 0.0f};
+                                        c.r, c.g, c.b, c.a, g->active() ? 1.0f : 0.0f};
     std::copy(std::begin(v), std::end(v), s.base);
     return s.base;
 }
@@ -427,7 +427,7 @@ void Animator::ApplyPose() {
         const uint16_t m = final_.slots[s].mask;
         if (!m) continue;
         Slot& slot = slots_[s];
-        GameObject* g = SlotTarget(slot);
+        SceneObject* g = SlotTarget(slot);
         if (!g) continue;
         const float* v = final_.slots[s].values;
         Transform* t = g->transform();
@@ -443,7 +443,7 @@ void Animator::ApplyPose() {
                 // Keep the unanimated axes as this animator last wrote them, not as re-derived
                 // from the rotation (which may pick an equivalent but different triple).
                 const Quat q = t->localRotation();
-                e = slot.hasEuler && SameRotation(q, slot.lastRotation) ? slot.lastEuler : math::EulerAngles(q);
+                e = slot.hasEuler && SameRotation(q, slot.lastRotation) ? slot.lastEuler : math::EulerOf(q);
             }
             for (int i = 0; i < 3; ++i)
                 if (m & (1u << (kEulerFirst + i))) e[i] = v[kEulerFirst + i];
@@ -460,8 +460,8 @@ void Animator::ApplyPose() {
             if (sc != t->localScale()) t->SetLocalScale(sc);
         }
         if (m & (0xFu << kColorFirst)) {
-            AnimatedColor* ac = g->GetComponent<AnimatedColor>();
-            if (!ac) ac = g->AddComponent<AnimatedColor>();
+            AnimatedColor* ac = g->GetBehaviour<AnimatedColor>();
+            if (!ac) ac = g->AddBehaviour<AnimatedColor>();
             Vec4 c = ac->color.ToVec4();
             for (int i = 0; i < 4; ++i)
                 if (m & (1u << (kColorFirst + i))) c[i] = std::clamp(v[kColorFirst + i], 0.0f, 1.0f);
@@ -469,7 +469,7 @@ void Animator::ApplyPose() {
         }
         if (m & (1u << kActive)) {
             const bool on = v[kActive] > 0.5f;
-            if (g->activeSelf() != on) g->SetActive(on);
+            if (g->active() != on) g->SetActive(on);
         }
     }
 }

@@ -52,7 +52,7 @@ public:
 
     ~Animator() override;
     void Reflect(Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 
@@ -97,7 +97,7 @@ private:
     };
     struct Slot {
         // What every applied frame reads first, the rest after.
-        Ref<GameObject> target;
+        Ref<SceneObject> target;
         uint64_t resolvedAt = 0;  // hierarchy version of the lookup (0 = never)
         uint64_t baseReadAt = 0;  // the compose that last read `base` (0 = never)
         bool warned = false;
@@ -124,8 +124,8 @@ private:
     int ResolveLayer(int state, int layer, const char* operation, std::string_view name) const;
     void EnsureBindings();
     void Rebind();
-    GameObject* SlotTarget(Slot& s);
-    GameObject* ResolveSlot(Slot& s, uint64_t version);
+    SceneObject* SlotTarget(Slot& s);
+    SceneObject* ResolveSlot(Slot& s, uint64_t version);
     const float* SlotBase(size_t slot);
     void EvaluateInstance(const Instance& inst, Pose& out);
     void ComposeLayers();

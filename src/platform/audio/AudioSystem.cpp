@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioChannel.h"
 #include "platform/audio/NullAudioBackend.h"
 #include "platform/audio/detail/SdlAudioBackend.h"
 #include "platform/core/Engine.h"
@@ -37,11 +37,11 @@ bool AudioSystem::OpenDevice() {
     return false;
 }
 
-void AudioSystem::Register(AudioSource& s) {
+void AudioSystem::Register(AudioChannel& s) {
     if (std::find(sources_.begin(), sources_.end(), &s) == sources_.end()) sources_.push_back(&s);
 }
 
-void AudioSystem::Unregister(AudioSource& s) {
+void AudioSystem::Unregister(AudioChannel& s) {
     auto it = std::find(sources_.begin(), sources_.end(), &s);
     if (it == sources_.end()) return;
     if (mixing_) *it = nullptr;
@@ -50,7 +50,7 @@ void AudioSystem::Unregister(AudioSource& s) {
 
 void AudioSystem::RenderStage() {
     const int rate = backend_->sampleRate();
-    elapsed_ += engine().time().unscaledDeltaTime;
+    elapsed_ += engine().time().unscaledStep;
     const uint64_t due = static_cast<uint64_t>(std::floor(elapsed_ * rate + 1e-6));
     if (due <= mixed_) return;
     const size_t frames = static_cast<size_t>(due - mixed_);
@@ -66,12 +66,12 @@ void AudioSystem::RenderStage() {
     if (backend_->wantsSamples()) {
         buffer_.assign(frames * 2, 0.0f);
         const float master = std::clamp(masterVolume, 0.0f, 1.0f);
-        for (AudioSource* s : sources_)
+        for (AudioChannel* s : sources_)
             if (s && s->hasVoices()) s->Mix(buffer_.data(), frames, rate, master);
         for (float& v : buffer_) v = std::clamp(v, -1.0f, 1.0f);
         backend_->Submit(buffer_.data(), frames);
     } else {
-        for (AudioSource* s : sources_)
+        for (AudioChannel* s : sources_)
             if (s && s->hasVoices()) s->Advance(frames, rate);
     }
     mixing_ = false;

@@ -16,7 +16,7 @@
 
 namespace rs {
 
-class AudioSource;
+class AudioChannel;
 
 class AudioSystem final : public EngineSystem {
 public:
@@ -38,13 +38,13 @@ public:
     float masterVolume = 1;  // 0..1, on everything
     bool paused = false;     // holds every sound where it is
 
-    void Register(AudioSource& s);
-    void Unregister(AudioSource& s);
+    void Register(AudioChannel& s);
+    void Unregister(AudioChannel& s);
     uint64_t framesMixed() const { return mixed_; }
 
 private:
     std::unique_ptr<AudioBackend> backend_;
-    std::vector<AudioSource*> sources_;
+    std::vector<AudioChannel*> sources_;
     std::vector<float> buffer_;
     double elapsed_ = 0;   // real seconds since the backend was set
     uint64_t mixed_ = 0;   // output frames handed out since then

@@ -3,13 +3,13 @@
 // assets. Referenced from fields by their string id.
 #include <string>
 
-#include "Object.h"
+#include "Referable.h"
 
 namespace rs {
 
 class Fields;
 
-class Asset : public Object {
+class Asset : public Referable {
 public:
     const std::string& assetId() const { return assetId_; }
     void SetAssetId(std::string id) { assetId_ = std::move(id); }

@@ -11,19 +11,19 @@ Behaviour::~Behaviour() {
 }
 
 std::string Behaviour::ToString() const {
-    return (gameObject_ ? gameObject_->name() : std::string("?")) + " (" + TypeName() + ")";
+    return (sceneObject_ ? sceneObject_->name() : std::string("?")) + " (" + TypeName() + ")";
 }
 
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    if (gameObject_ && gameObject_->isLive() && gameObject_->activeInHierarchy() && awoken_)
+    if (sceneObject_ && sceneObject_->isLive() && sceneObject_->activeInTree() && created_)
         Engine::Current().OnBehaviourEnabledChanged(*this);
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
-    if (!gameObject_ || !gameObject_->activeInHierarchy()) {
-        Log::Error(Cat("Routine of ", TypeName(), " on \"", gameObject_ ? gameObject_->name() : std::string("?"),
+    if (!sceneObject_ || !sceneObject_->activeInTree()) {
+        Log::Error(Cat("Routine of ", TypeName(), " on \"", sceneObject_ ? sceneObject_->name() : std::string("?"),
                        "\" could not start: the object is inactive"));
         return {};
     }

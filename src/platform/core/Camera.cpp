@@ -30,11 +30,11 @@ void Camera::OnDisable() {
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
-Camera* Camera::main() {
+Camera* Camera::Main() {
     Camera* first = nullptr;
     for (Camera* c : Enabled()) {
-        if (!c->isActiveAndEnabled()) continue;
-        if (c->CompareTag("MainCamera")) return c;
+        if (!c->enabledInTree()) continue;
+        if (c->HasTag("MainCamera")) return c;
         if (!first) first = c;
     }
     return first;

@@ -36,7 +36,7 @@ Engine::~Engine() {
     g_current = this;
     // Objects go first, with their hooks, while the systems they talk to still exist.
     for (auto* list : {&scene_->roots_, &persistentRoots_})
-        while (!list->empty()) DestroyNow(list->back().get());
+        while (!list->empty()) DestroyAtOnce(list->back().get());
     scene_->templates_.clear();
     routines_->StopAll();
     stages_.clear();
@@ -68,13 +68,13 @@ void Engine::RefreshStages() {
 }
 
 void Engine::ReportHookError(Behaviour& b, const char* hook, const char* what) {
-    Log::Error(Cat(b.TypeName(), ".", hook, " on \"", b.gameObject() ? b.gameObject()->Path() : std::string("?"),
+    Log::Error(Cat(b.TypeName(), ".", hook, " on \"", b.sceneObject() ? b.sceneObject()->Path() : std::string("?"),
                    "\" failed: ", what));
 }
 
 // ---- object life ------------------------------------------------------------------------------
 
-std::vector<std::unique_ptr<GameObject>>& Engine::RootListFor(const GameObject& g) {
+std::vector<std::unique_ptr<SceneObject>>& Engine::RootListFor(const SceneObject& g) {
     if (g.isTemplate_) return scene_->templates_;
     if (g.dontDestroyOnLoad_) return persistentRoots_;
     // An object being built for the next scene lives in that scene's lists; the loader parents
@@ -82,9 +82,9 @@ std::vector<std::unique_ptr<GameObject>>& Engine::RootListFor(const GameObject& 
     return scene_->roots_;
 }
 
-GameObject* Engine::NewBuildObject(Scene& target, std::string name, GameObject* parent, bool asTemplate) {
-    auto g = std::make_unique<GameObject>(std::move(name));
-    GameObject* raw = g.get();
+SceneObject* Engine::NewBuildObject(Scene& target, std::string name, SceneObject* parent, bool asTemplate) {
+    auto g = std::make_unique<SceneObject>(std::move(name));
+    SceneObject* raw = g.get();
     raw->isTemplate_ = asTemplate || (parent && parent->isTemplate_);
     if (parent) {
         raw->parent_ = parent;
@@ -95,47 +95,47 @@ GameObject* Engine::NewBuildObject(Scene& target, std::string name, GameObject* 
     return raw;
 }
 
-GameObject* Engine::CreateGameObject(std::string name, Transform* parent) {
-    GameObject* g = NewBuildObject(*scene_, std::move(name), nullptr, false);
+SceneObject* Engine::CreateSceneObject(std::string name, Transform* parent) {
+    SceneObject* g = NewBuildObject(*scene_, std::move(name), nullptr, false);
     g->id_ = scene_->NextId();
     if (parent) g->transform()->SetParent(parent, false);
     StartUp({g});
     return g;
 }
 
-void Engine::CollectSubtree(GameObject& g, std::vector<GameObject*>& out, bool activeOnly) {
-    if (activeOnly && !g.activeInHierarchy_) return;
+void Engine::CollectSubtree(SceneObject& g, std::vector<SceneObject*>& out, bool activeOnly) {
+    if (activeOnly && !g.activeInTree_) return;
     out.push_back(&g);
     for (auto& c : g.children_) CollectSubtree(*c, out, activeOnly);
 }
 
-void Engine::StartUp(const std::vector<GameObject*>& roots) {
-    auto markLive = [](auto&& self, GameObject& g, bool parentActive) -> void {
+void Engine::StartUp(const std::vector<SceneObject*>& roots) {
+    auto markLive = [](auto&& self, SceneObject& g, bool parentActive) -> void {
         g.isTemplate_ = false;
         g.live_ = true;
-        g.activeInHierarchy_ = parentActive && g.activeSelf_;
-        for (auto& c : g.children_) self(self, *c, g.activeInHierarchy_);
+        g.activeInTree_ = parentActive && g.active_;
+        for (auto& c : g.children_) self(self, *c, g.activeInTree_);
     };
-    std::vector<GameObject*> active;
-    for (GameObject* r : roots) {
-        markLive(markLive, *r, !r->parent_ || r->parent_->activeInHierarchy_);
+    std::vector<SceneObject*> active;
+    for (SceneObject* r : roots) {
+        markLive(markLive, *r, !r->parent_ || r->parent_->activeInTree_);
         CollectSubtree(*r, active, true);
     }
     RunActivation(active);
 }
 
-void Engine::Awaken(Behaviour& b) {
-    b.awoken_ = true;
+void Engine::RunCreate(Behaviour& b) {
+    b.created_ = true;
     const TypeInfo* type = TypeRegistry::Get().Find(std::type_index(typeid(b)));
     b.hooks_ = type ? type->hooks : static_cast<uint16_t>(Behaviour::kAllHooks);
     const size_t slot = live_.size();
     b.liveIndex_ = static_cast<int64_t>(slot);
     live_.push_back(&b);
-    starts_.Add(&b, slot);
-    if (b.hooks_ & Behaviour::kFixedUpdateHook) fixedUpdates_.Add(&b, slot);
-    if (b.hooks_ & Behaviour::kUpdateHook) updates_.Add(&b, slot);
-    if (b.hooks_ & Behaviour::kLateUpdateHook) lateUpdates_.Add(&b, slot);
-    SafeCall(b, "Awake", [&] { b.Awake(); });
+    firstFramePass_.Add(&b, slot);
+    if (b.hooks_ & Behaviour::kPhysicsStepHook) physicsStepPass_.Add(&b, slot);
+    if (b.hooks_ & Behaviour::kFrameHook) framePass_.Add(&b, slot);
+    if (b.hooks_ & Behaviour::kAfterFrameHook) afterFramePass_.Add(&b, slot);
+    SafeCall(b, "OnCreate", [&] { b.OnCreate(); });
 }
 
 void Engine::Enable(Behaviour& b) {
@@ -149,49 +149,49 @@ void Engine::Disable(Behaviour& b) {
     SafeCall(b, "OnDisable", [&] { b.OnDisable(); });
 }
 
-void Engine::RunActivation(const std::vector<GameObject*>& objects) {
+void Engine::RunActivation(const std::vector<SceneObject*>& objects) {
     // Refs, because a hook may destroy or deactivate what comes later in the list.
-    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
+    std::vector<Ref<SceneObject>> refs(objects.begin(), objects.end());
     for (auto& r : refs) {
-        GameObject* g = r.Get();
-        for (size_t i = 0; g && i < g->components_.size(); ++i) {
-            Behaviour* b = g->components_[i].get();
-            if (!b->awoken_ && g->activeInHierarchy_) Awaken(*b);
+        SceneObject* g = r.Get();
+        for (size_t i = 0; g && i < g->behaviours_.size(); ++i) {
+            Behaviour* b = g->behaviours_[i].get();
+            if (!b->created_ && g->activeInTree_) RunCreate(*b);
             g = r.Get();
         }
     }
     for (auto& r : refs) {
-        GameObject* g = r.Get();
-        for (size_t i = 0; g && i < g->components_.size(); ++i) {
-            Behaviour* b = g->components_[i].get();
-            if (b->awoken_ && b->enabled_ && !b->enableCalled_ && g->activeInHierarchy_) Enable(*b);
+        SceneObject* g = r.Get();
+        for (size_t i = 0; g && i < g->behaviours_.size(); ++i) {
+            Behaviour* b = g->behaviours_[i].get();
+            if (b->created_ && b->enabled_ && !b->enableCalled_ && g->activeInTree_) Enable(*b);
             g = r.Get();
         }
     }
 }
 
-void Engine::RunDeactivation(const std::vector<GameObject*>& objects) {
-    std::vector<Ref<GameObject>> refs(objects.begin(), objects.end());
+void Engine::RunDeactivation(const std::vector<SceneObject*>& objects) {
+    std::vector<Ref<SceneObject>> refs(objects.begin(), objects.end());
     for (auto& r : refs) {
-        GameObject* g = r.Get();
-        for (size_t i = 0; g && i < g->components_.size(); ++i) {
-            Behaviour* b = g->components_[i].get();
+        SceneObject* g = r.Get();
+        for (size_t i = 0; g && i < g->behaviours_.size(); ++i) {
+            Behaviour* b = g->behaviours_[i].get();
             if (b->enableCalled_) Disable(*b);
             g = r.Get();
         }
     }
     for (auto& r : refs)
-        if (GameObject* g = r.Get())
-            for (auto& c : g->components_)
+        if (SceneObject* g = r.Get())
+            for (auto& c : g->behaviours_)
                 if (c->hasRoutines_) routines_->StopAllOwnedBy(c.get());
 }
 
-void Engine::OnActiveChanged(GameObject& g, bool nowActive) {
+void Engine::OnActiveChanged(SceneObject& g, bool nowActive) {
     // Objects whose active-in-hierarchy state flips: g, and descendants reached through active selves.
-    std::vector<GameObject*> flipped;
-    auto visit = [&](auto&& self, GameObject& o) -> void {
-        if (!o.activeSelf_ && &o != &g) return;
-        o.activeInHierarchy_ = nowActive && o.activeSelf_;
+    std::vector<SceneObject*> flipped;
+    auto visit = [&](auto&& self, SceneObject& o) -> void {
+        if (!o.active_ && &o != &g) return;
+        o.activeInTree_ = nowActive && o.active_;
         flipped.push_back(&o);
         for (auto& c : o.children_) self(self, *c);
     };
@@ -202,9 +202,9 @@ void Engine::OnActiveChanged(GameObject& g, bool nowActive) {
         RunDeactivation(flipped);
 }
 
-void Engine::OnComponentAttached(Behaviour& b) {
-    Awaken(b);
-    if (b.enabled_ && b.gameObject_ && b.gameObject_->activeInHierarchy_ && !b.enableCalled_) Enable(b);
+void Engine::OnBehaviourAttached(Behaviour& b) {
+    RunCreate(b);
+    if (b.enabled_ && b.sceneObject_ && b.sceneObject_->activeInTree_ && !b.enableCalled_) Enable(b);
 }
 
 void Engine::OnBehaviourEnabledChanged(Behaviour& b) {
@@ -214,10 +214,10 @@ void Engine::OnBehaviourEnabledChanged(Behaviour& b) {
         Disable(b);
 }
 
-void Engine::OnParentChanged(GameObject& g, bool wasActive) {
+void Engine::OnParentChanged(SceneObject& g, bool wasActive) {
     ++hierarchyVersion_;
     if (g.live_) {
-        bool now = g.activeSelf_ && (!g.parent_ || g.parent_->activeInHierarchy_);
+        bool now = g.active_ && (!g.parent_ || g.parent_->activeInTree_);
         if (now != wasActive) {
             OnActiveChanged(g, now);
         }
@@ -225,7 +225,7 @@ void Engine::OnParentChanged(GameObject& g, bool wasActive) {
     }
 }
 
-void Engine::DontDestroyOnLoad(GameObject* g) {
+void Engine::KeepAcrossLoads(SceneObject* g) {
     if (!g) return;
     // Only roots can survive a load on their own; a child goes with its root.
     while (g->parent_) g = g->parent_;
@@ -239,13 +239,13 @@ void Engine::DontDestroyOnLoad(GameObject* g) {
     persistentRoots_.push_back(std::move(owned));
 }
 
-void Engine::Destroy(Object* target, float delaySeconds) {
+void Engine::Destroy(Referable* target, float delaySeconds) {
     if (!target) return;
     if (delaySeconds > 0) {
-        delayedDestroy_.push_back({time_.time + delaySeconds, Ref<Object>(target)});
+        delayedDestroy_.push_back({time_.time + delaySeconds, Ref<Referable>(target)});
         return;
     }
-    if (auto* g = dynamic_cast<GameObject*>(target)) {
+    if (auto* g = dynamic_cast<SceneObject*>(target)) {
         if (g->destroyRequested_) return;
         g->destroyRequested_ = true;
     } else if (auto* b = dynamic_cast<Behaviour*>(target)) {
@@ -255,65 +255,65 @@ void Engine::Destroy(Object* target, float delaySeconds) {
         Log::Error("only scene objects and behaviours can be destroyed");
         return;
     }
-    pendingDestroy_.push_back(Ref<Object>(target));
+    pendingDestroy_.push_back(Ref<Referable>(target));
 }
 
-void Engine::DestroyImmediate(Object* target) { DestroyNow(target); }
+void Engine::DestroyNow(Referable* target) { DestroyAtOnce(target); }
 
 void Engine::DestroyBehaviourNow(Behaviour& b, bool detach) {
     Ref<Behaviour> ref(&b);
     if (b.enableCalled_) Disable(b);
     if (!ref) return;
     if (b.hasRoutines_) routines_->StopAllOwnedBy(&b);
-    if (b.awoken_) SafeCall(b, "OnDestroy", [&] { b.OnDestroy(); });
+    if (b.created_) SafeCall(b, "OnDestroy", [&] { b.OnDestroy(); });
     if (!ref) return;
     if (b.liveIndex_ >= 0) {
         LeaveLive(b);
         liveHasGaps_ = true;
     }
     if (detach) {
-        GameObject& owner = *b.gameObject_;
-        auto& list = owner.components_;
+        SceneObject& owner = *b.sceneObject_;
+        auto& list = owner.behaviours_;
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &b; });
         if (it != list.end()) {
             list.erase(it);  // deletes it
-            ++owner.componentsVersion_;
+            ++owner.behavioursVersion_;
         }
     }
 }
 
-void Engine::DestroyNow(Object* target) {
+void Engine::DestroyAtOnce(Referable* target) {
     if (!target) return;
     if (auto* b = dynamic_cast<Behaviour*>(target)) {
         DestroyBehaviourNow(*b, true);
         return;
     }
-    auto* g = dynamic_cast<GameObject*>(target);
+    auto* g = dynamic_cast<SceneObject*>(target);
     if (!g) return;
-    Ref<GameObject> ref(g);
-    std::vector<GameObject*> all;
+    Ref<SceneObject> ref(g);
+    std::vector<SceneObject*> all;
     CollectSubtree(*g, all, false);
     if (g->live_) {
-        std::vector<GameObject*> active;
-        for (GameObject* o : all)
-            if (o->activeInHierarchy_) active.push_back(o);
+        std::vector<SceneObject*> active;
+        for (SceneObject* o : all)
+            if (o->activeInTree_) active.push_back(o);
         RunDeactivation(active);
-        std::vector<Ref<GameObject>> refs(all.begin(), all.end());
+        std::vector<Ref<SceneObject>> refs(all.begin(), all.end());
         for (auto& r : refs)
-            for (size_t i = 0; r && i < r->components_.size(); ++i) {
-                Behaviour& b = *r->components_[i];
+            for (size_t i = 0; r && i < r->behaviours_.size(); ++i) {
+                Behaviour& b = *r->behaviours_[i];
                 if (b.hasRoutines_) routines_->StopAllOwnedBy(&b);
-                if (b.awoken_) {
-                    b.awoken_ = false;  // OnDestroy once, even if a hook destroys it again
+                if (b.created_) {
+                    b.created_ = false;  // OnDestroy once, even if a hook destroys it again
                     SafeCall(b, "OnDestroy", [&] { b.OnDestroy(); });
                 }
             }
     }
     if (!ref) return;
-    for (GameObject* o : all) {
-        Ref<GameObject> alive(o);
+    for (SceneObject* o : all) {
+        Ref<SceneObject> alive(o);
         if (!alive) continue;
-        for (auto& c : o->components_)
+        for (auto& c : o->behaviours_)
             if (c->liveIndex_ >= 0) {
                 LeaveLive(*c);
                 liveHasGaps_ = true;
@@ -322,7 +322,7 @@ void Engine::DestroyNow(Object* target) {
     auto& list = g->parent_ ? g->parent_->children_ : RootListFor(*g);
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == g; });
     if (it != list.end()) {
-        std::unique_ptr<GameObject> owned = std::move(*it);
+        std::unique_ptr<SceneObject> owned = std::move(*it);
         list.erase(it);
         ++hierarchyVersion_;
         owned.reset();
@@ -347,7 +347,7 @@ void Engine::ProcessDestroys() {
         auto batch = std::move(pendingDestroy_);
         pendingDestroy_.clear();
         for (auto& r : batch)
-            if (Object* o = r.Get()) DestroyNow(o);
+            if (Referable* o = r.Get()) DestroyAtOnce(o);
     }
 }
 
@@ -357,10 +357,10 @@ void Engine::LeaveLive(Behaviour& b) {
     firstGap_ = std::min(firstGap_, slot);
     b.liveIndex_ = -1;
     // Null its pass entries at once: a pass under way may still come to them.
-    if (!b.started_) starts_.Remove(slot);
-    if (b.hooks_ & Behaviour::kFixedUpdateHook) fixedUpdates_.Remove(slot);
-    if (b.hooks_ & Behaviour::kUpdateHook) updates_.Remove(slot);
-    if (b.hooks_ & Behaviour::kLateUpdateHook) lateUpdates_.Remove(slot);
+    if (!b.started_) firstFramePass_.Remove(slot);
+    if (b.hooks_ & Behaviour::kPhysicsStepHook) physicsStepPass_.Remove(slot);
+    if (b.hooks_ & Behaviour::kFrameHook) framePass_.Remove(slot);
+    if (b.hooks_ & Behaviour::kAfterFrameHook) afterFramePass_.Remove(slot);
 }
 
 void Engine::OnBehaviourDeleted(Behaviour& b) {
@@ -403,7 +403,7 @@ void Engine::CompactLive() {
             live_[w++] = b;
         }
     live_.resize(w);
-    for (PassList* list : {&fixedUpdates_, &starts_, &updates_, &lateUpdates_}) {
+    for (PassList* list : {&physicsStepPass_, &firstFramePass_, &framePass_, &afterFramePass_}) {
         list->Sweep();
         for (size_t i = 0; i < list->items.size(); ++i)
             list->slots[i] = static_cast<uint32_t>(list->items[i]->liveIndex_);
@@ -414,20 +414,20 @@ void Engine::CompactLive() {
 
 // ---- cloning ------------------------------------------------------------------------------------
 
-void Engine::CopySubtree(const GameObject& src, GameObject* dstParent, CloneContext& ctx,
-                         std::vector<std::pair<Behaviour*, const Behaviour*>>& pairs, GameObject*& outRoot) {
-    GameObject* dst = NewBuildObject(*scene_, src.name_, dstParent, false);
+void Engine::CopySubtree(const SceneObject& src, SceneObject* dstParent, CloneContext& ctx,
+                         std::vector<std::pair<Behaviour*, const Behaviour*>>& pairs, SceneObject*& outRoot) {
+    SceneObject* dst = NewBuildObject(*scene_, src.name_, dstParent, false);
     dst->isTemplate_ = false;
     if (!outRoot) outRoot = dst;
     dst->tag_ = src.tag_;
     dst->layer_ = src.layer_;
-    dst->activeSelf_ = src.activeSelf_;
+    dst->active_ = src.active_;
     dst->id_ = scene_->NextId();
     dst->transform_.localPosition_ = src.transform_.localPosition_;
     dst->transform_.localRotation_ = src.transform_.localRotation_;
     dst->transform_.localScale_ = src.transform_.localScale_;
     ctx.map[&src] = dst;
-    for (auto& c : src.components_) {
+    for (auto& c : src.behaviours_) {
         const TypeInfo* info = TypeRegistry::Get().Find(std::type_index(typeid(*c)));
         if (!info || !info->makeBehaviour) {
             Log::Error(Cat("cannot clone a behaviour of unregistered type on \"", src.Path(), "\""));
@@ -435,22 +435,22 @@ void Engine::CopySubtree(const GameObject& src, GameObject* dstParent, CloneCont
         }
         std::unique_ptr<Behaviour> copy = info->makeBehaviour();
         copy->enabled_ = c->enabled_;
-        copy->gameObject_ = dst;
+        copy->sceneObject_ = dst;
         ctx.map[c.get()] = copy.get();
         pairs.push_back({copy.get(), c.get()});
-        dst->components_.push_back(std::move(copy));
+        dst->behaviours_.push_back(std::move(copy));
     }
     for (auto& child : src.children_) CopySubtree(*child, dst, ctx, pairs, outRoot);
 }
 
-GameObject* Engine::CloneDetached(const GameObject* original) {
+SceneObject* Engine::CloneDetached(const SceneObject* original) {
     if (!original) {
-        Log::Error("Instantiate: the object to clone is none");
+        Log::Error("Clone: the object to clone is none");
         return nullptr;
     }
     CloneContext ctx;
     std::vector<std::pair<Behaviour*, const Behaviour*>> pairs;
-    GameObject* root = nullptr;
+    SceneObject* root = nullptr;
     CopySubtree(*original, nullptr, ctx, pairs, root);
     // Field lists of every copied behaviour, in storage kept from clone to clone (cloning runs no
     // hooks, so it is never re-entered while these are in use).
@@ -465,34 +465,34 @@ GameObject* Engine::CloneDetached(const GameObject* original) {
     return root;
 }
 
-GameObject* Engine::Instantiate(const GameObject* original) {
+SceneObject* Engine::Clone(const SceneObject* original) {
     if (!original) return CloneDetached(original);
     Vec3 p = original->transform()->position();
     Quat r = original->transform()->rotation();
-    GameObject* g = CloneDetached(original);
+    SceneObject* g = CloneDetached(original);
     g->transform_.localPosition_ = p;
     g->transform_.localRotation_ = r;
-    g->transform_.localScale_ = original->transform()->lossyScale();
+    g->transform_.localScale_ = original->transform()->worldScale();
     StartUp({g});
     return g;
 }
 
-GameObject* Engine::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+SceneObject* Engine::Clone(const SceneObject* original, Transform* parent, bool keepWorldPose) {
     if (!original) return CloneDetached(original);
-    GameObject* g = CloneDetached(original);
-    if (worldPositionStays) {
+    SceneObject* g = CloneDetached(original);
+    if (keepWorldPose) {
         g->transform_.localPosition_ = original->transform()->position();
         g->transform_.localRotation_ = original->transform()->rotation();
     }
-    if (parent) g->transform_.SetParent(parent, worldPositionStays);
+    if (parent) g->transform_.SetParent(parent, keepWorldPose);
     StartUp({g});
     return g;
 }
 
-GameObject* Engine::Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+SceneObject* Engine::Clone(const SceneObject* original, const Vec3& position, const Quat& rotation,
                                 Transform* parent) {
     if (!original) return CloneDetached(original);
-    GameObject* g = CloneDetached(original);
+    SceneObject* g = CloneDetached(original);
     if (parent) g->transform_.SetParent(parent, false);
     g->transform_.SetPositionAndRotation(position, rotation);
     StartUp({g});
@@ -501,47 +501,47 @@ GameObject* Engine::Instantiate(const GameObject* original, const Vec3& position
 
 // ---- lookups --------------------------------------------------------------------------------
 
-GameObject* Engine::FindWithTag(std::string_view tag) {
-    GameObject* found = nullptr;
-    VisitAll(false, [&](GameObject* g) {
+SceneObject* Engine::FindFirstWithTag(std::string_view tag) {
+    SceneObject* found = nullptr;
+    VisitAll(false, [&](SceneObject* g) {
         if (g->tag_ == tag) found = g;
         return !found;
     });
     return found;
 }
 
-std::vector<GameObject*> Engine::FindGameObjectsWithTag(std::string_view tag) {
-    std::vector<GameObject*> out;
-    VisitAll(false, [&](GameObject* g) {
+std::vector<SceneObject*> Engine::FindAllWithTag(std::string_view tag) {
+    std::vector<SceneObject*> out;
+    VisitAll(false, [&](SceneObject* g) {
         if (g->tag_ == tag) out.push_back(g);
         return true;
     });
     return out;
 }
 
-GameObject* Engine::Find(std::string_view nameOrPath) {
+SceneObject* Engine::Find(std::string_view nameOrPath) {
     if (nameOrPath.find('/') != std::string_view::npos) {
         size_t slash = nameOrPath.find('/');
         std::string_view rootName = nameOrPath.substr(0, slash);
         for (auto* list : {&scene_->roots_, &persistentRoots_})
             for (auto& r : *list)
-                if (r->activeInHierarchy_ && r->name_ == rootName)
+                if (r->activeInTree_ && r->name_ == rootName)
                     if (Transform* t = r->transform_.Find(nameOrPath.substr(slash + 1)))
-                        if (t->gameObject()->activeInHierarchy_) return t->gameObject();
+                        if (t->sceneObject()->activeInTree_) return t->sceneObject();
         return nullptr;
     }
-    GameObject* found = nullptr;
-    VisitAll(false, [&](GameObject* g) {
+    SceneObject* found = nullptr;
+    VisitAll(false, [&](SceneObject* g) {
         if (g->name_ == nameOrPath) found = g;
         return !found;
     });
     return found;
 }
 
-GameObject* Engine::FindById(int64_t id, bool includeTemplates) {
-    GameObject* found = nullptr;
-    auto visit = [&](const GameObject* g) {
-        if (g->id_ == id) found = const_cast<GameObject*>(g);
+SceneObject* Engine::FindById(int64_t id, bool includeTemplates) {
+    SceneObject* found = nullptr;
+    auto visit = [&](const SceneObject* g) {
+        if (g->id_ == id) found = const_cast<SceneObject*>(g);
         return !found;
     };
     for (auto* list : {&scene_->roots_, &persistentRoots_})
@@ -565,7 +565,7 @@ void Engine::ResetScene(std::string name, int buildIndex) {
 
 void Engine::SwapScene(std::unique_ptr<Scene> next) {
     for (auto& s : systems_) s->OnSceneUnloading(*scene_);
-    while (!scene_->roots_.empty()) DestroyNow(scene_->roots_.back().get());
+    while (!scene_->roots_.empty()) DestroyAtOnce(scene_->roots_.back().get());
     scene_->templates_.clear();
     // Delayed destructions of the old scene's objects are moot; those of kept objects stand.
     delayedDestroy_.erase(std::remove_if(delayedDestroy_.begin(), delayedDestroy_.end(),
@@ -573,7 +573,7 @@ void Engine::SwapScene(std::unique_ptr<Scene> next) {
                           delayedDestroy_.end());
     // Objects kept across loads keep their ids; make sure the new scene's fresh ids stay clear.
     for (auto& r : persistentRoots_)
-        r->VisitSubtree(true, [&](const GameObject* g) {
+        r->VisitSubtree(true, [&](const SceneObject* g) {
             next->NoteId(g->id_);
             return true;
         });
@@ -589,46 +589,46 @@ void Engine::RequestSceneLoad(int buildIndex) { pendingSceneLoad_ = buildIndex; 
 
 // ---- application ------------------------------------------------------------------------------
 
-void Engine::NotifyApplicationPause(bool paused) {
+void Engine::NotifyPause(bool paused) {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Behaviour* b = live_[i]; b && b->isActiveAndEnabled())
-            SafeCall(*b, "OnApplicationPause", [&] { b->OnApplicationPause(paused); });
+        if (Behaviour* b = live_[i]; b && b->enabledInTree())
+            SafeCall(*b, "OnPause", [&] { b->OnPause(paused); });
 }
 
 void Engine::NotifyQuit() {
     size_t n = live_.size();
     for (size_t i = 0; i < n; ++i)
-        if (Behaviour* b = live_[i]; b && b->isActiveAndEnabled())
-            SafeCall(*b, "OnApplicationQuit", [&] { b->OnApplicationQuit(); });
+        if (Behaviour* b = live_[i]; b && b->enabledInTree())
+            SafeCall(*b, "OnQuit", [&] { b->OnQuit(); });
     for (auto& fn : quitCallbacks_) fn();
 }
 
 // ---- the frame ------------------------------------------------------------------------------
 
-void Engine::Step(float realDeltaTime) {
+void Engine::Step(float realStep) {
     g_current = this;
     RefreshStages();
     TimeState& t = time_;
     ++t.frameCount;
-    realDeltaTime = std::max(0.0f, realDeltaTime);
-    t.unscaledDeltaTime = realDeltaTime;
-    t.deltaTime = std::min(realDeltaTime, t.maximumDeltaTime) * t.timeScale;
-    t.time += t.deltaTime;
-    t.unscaledTime += realDeltaTime;
+    realStep = std::max(0.0f, realStep);
+    t.unscaledStep = realStep;
+    t.step = std::min(realStep, t.maximumStep) * t.timeScale;
+    t.time += t.step;
+    t.unscaledTime += realStep;
 
     // 1. physics steps
-    fixedAccumulator_ += t.deltaTime;
-    const double fdt = t.fixedDeltaTime;
+    fixedAccumulator_ += t.step;
+    const double fdt = t.physicsStep;
     while (fdt > 0 && fixedAccumulator_ >= fdt - 1e-7) {
         fixedAccumulator_ -= fdt;
         t.fixedTime += fdt;
         t.inFixedStep = true;
         // Those awoken during the pass wait for the next; lists are indexed, as hooks may grow them.
-        const size_t n = fixedUpdates_.items.size();
+        const size_t n = physicsStepPass_.items.size();
         for (size_t i = 0; i < n; ++i)
-            if (Behaviour* b = fixedUpdates_.items[i]; b && b->started_ && b->isActiveAndEnabled())
-                SafeCall(*b, "FixedUpdate", [&] { b->FixedUpdate(); });
+            if (Behaviour* b = physicsStepPass_.items[i]; b && b->started_ && b->enabledInTree())
+                SafeCall(*b, "OnPhysicsStep", [&] { b->OnPhysicsStep(); });
         for (EngineSystem* s : stages_) s->FixedStep(static_cast<float>(fdt));
         t.inFixedStep = false;
     }
@@ -639,35 +639,35 @@ void Engine::Step(float realDeltaTime) {
     // 3. first-frame hooks, then every-frame hooks
     {
         // Update sees those that were live before the Start pass.
-        const size_t nUpdates = updates_.items.size();
-        const size_t n = starts_.items.size();
+        const size_t nUpdates = framePass_.items.size();
+        const size_t n = firstFramePass_.items.size();
         for (size_t i = 0; i < n; ++i) {
-            Behaviour* b = starts_.items[i];
-            if (b && !b->started_ && b->enableCalled_ && b->enabledFrame_ < t.frameCount && b->isActiveAndEnabled()) {
+            Behaviour* b = firstFramePass_.items[i];
+            if (b && !b->started_ && b->enableCalled_ && b->enabledFrame_ < t.frameCount && b->enabledInTree()) {
                 b->started_ = true;
-                starts_.items[i] = nullptr;  // swept out after the pass
-                starts_.hasHoles = true;
-                SafeCall(*b, "Start", [&] { b->Start(); });
+                firstFramePass_.items[i] = nullptr;  // swept out after the pass
+                firstFramePass_.hasHoles = true;
+                SafeCall(*b, "OnFirstFrame", [&] { b->OnFirstFrame(); });
             }
         }
-        if (starts_.hasHoles) starts_.Sweep();
+        if (firstFramePass_.hasHoles) firstFramePass_.Sweep();
         for (size_t i = 0; i < nUpdates; ++i)
-            if (Behaviour* b = updates_.items[i]; b && b->started_ && b->isActiveAndEnabled())
-                SafeCall(*b, "Update", [&] { b->Update(); });
+            if (Behaviour* b = framePass_.items[i]; b && b->started_ && b->enabledInTree())
+                SafeCall(*b, "OnFrame", [&] { b->OnFrame(); });
     }
 
     // 4. navigation
-    for (EngineSystem* s : stages_) s->NavigationStage(t.deltaTime);
+    for (EngineSystem* s : stages_) s->NavigationStage(t.step);
     // 5. routines
     routines_->ResumeTimed();
     // 6. animation and particles
-    for (EngineSystem* s : stages_) s->AnimationStage(t.deltaTime);
+    for (EngineSystem* s : stages_) s->AnimationStage(t.step);
     // 7. after-every-frame hooks
     {
-        const size_t n = lateUpdates_.items.size();
+        const size_t n = afterFramePass_.items.size();
         for (size_t i = 0; i < n; ++i)
-            if (Behaviour* b = lateUpdates_.items[i]; b && b->started_ && b->isActiveAndEnabled())
-                SafeCall(*b, "LateUpdate", [&] { b->LateUpdate(); });
+            if (Behaviour* b = afterFramePass_.items[i]; b && b->started_ && b->enabledInTree())
+                SafeCall(*b, "OnAfterFrame", [&] { b->OnAfterFrame(); });
     }
     // 8. render
     for (EngineSystem* s : stages_) s->RenderStage();
@@ -689,15 +689,15 @@ void Engine::Step(float realDeltaTime) {
 
 // ---- static helpers -------------------------------------------------------------------------
 
-GameObject* Instantiate(const GameObject* o) { return Engine::Current().Instantiate(o); }
-GameObject* Instantiate(const GameObject* o, Transform* parent, bool stays) {
-    return Engine::Current().Instantiate(o, parent, stays);
+SceneObject* Clone(const SceneObject* o) { return Engine::Current().Clone(o); }
+SceneObject* Clone(const SceneObject* o, Transform* parent, bool stays) {
+    return Engine::Current().Clone(o, parent, stays);
 }
-GameObject* Instantiate(const GameObject* o, const Vec3& p, const Quat& r, Transform* parent) {
-    return Engine::Current().Instantiate(o, p, r, parent);
+SceneObject* Clone(const SceneObject* o, const Vec3& p, const Quat& r, Transform* parent) {
+    return Engine::Current().Clone(o, p, r, parent);
 }
-void Destroy(Object* target, float delay) { Engine::Current().Destroy(target, delay); }
-void DontDestroyOnLoad(GameObject* g) { Engine::Current().DontDestroyOnLoad(g); }
+void Destroy(Referable* target, float delay) { Engine::Current().Destroy(target, delay); }
+void KeepAcrossLoads(SceneObject* g) { Engine::Current().KeepAcrossLoads(g); }
 
 }  // namespace rs
 

@@ -3,14 +3,14 @@
 // and random state, and the systems; runs the frame loop.
 //
 // One frame (Step):
-//   1. as many physics steps as the accumulated scaled time asks for, each: FixedUpdate hooks,
+//   1. as many physics steps as the accumulated scaled time asks for, each: OnPhysicsStep hooks,
 //      then every system's FixedStep (simulation, then trigger enter / stay / exit hooks);
 //   2. pointer press / release hooks (systems' PointerStage);
 //   3. Start of behaviours enabled in an earlier frame and not yet started, then Update;
 //   4. navigation agents move;
 //   5. routines waiting for a frame, for a time that has passed, or for a routine that ended resume;
 //   6. animation states and particles advance;
-//   7. LateUpdate;
+//   7. OnAfterFrame;
 //   8. render;
 //   9. routines waiting for the end of the frame resume;
 //  10. requested (and due delayed) destructions happen, then a requested scene load.
@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "Behaviour.h"
-#include "GameObject.h"
+#include "SceneObject.h"
 #include "Input.h"
 #include "Random.h"
 #include "Routine.h"
@@ -69,69 +69,69 @@ public:
     void ResetScene(std::string name = "Untitled", int buildIndex = -1);
 
     // A new live, active object under `parent` (or at the root).
-    GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+    SceneObject* CreateSceneObject(std::string name = "SceneObject", Transform* parent = nullptr);
 
     // Cloning copies the whole subtree; references inside it are redirected to the copies, those
-    // outside keep their targets. The clone's Awake and OnEnable hooks run before these return.
+    // outside keep their targets. The clone's OnCreate and OnEnable hooks run before these return.
     // At the template's own world pose, at the root:
-    GameObject* Instantiate(const GameObject* original);
+    SceneObject* Clone(const SceneObject* original);
     // Under `parent`, keeping the template's local transform (or its world pose when asked):
-    GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays = false);
+    SceneObject* Clone(const SceneObject* original, Transform* parent, bool keepWorldPose = false);
     // At a world position and rotation, optionally under a parent:
-    GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+    SceneObject* Clone(const SceneObject* original, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr);
     template <class T>
-    T* Instantiate(const T* component, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) {
-        return CounterpartIn<T>(component, Instantiate(component->gameObject(), position, rotation, parent));
+    T* Clone(const T* component, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) {
+        return CounterpartIn<T>(component, Clone(component->sceneObject(), position, rotation, parent));
     }
 
     // Destruction happens at the end of the frame (or after `delaySeconds` of game time); until
     // then the object is still there. Works on objects and on single behaviours.
-    void Destroy(Object* target, float delaySeconds = 0);
+    void Destroy(Referable* target, float delaySeconds = 0);
     // At once; for tools and tests, never from inside the target's own hooks.
-    void DestroyImmediate(Object* target);
-    void DontDestroyOnLoad(GameObject* g);
+    void DestroyNow(Referable* target);
+    void KeepAcrossLoads(SceneObject* g);
 
     // ---- lookups (active objects only unless asked) -------------------------------------------
     template <class T>
-    T* FindObjectOfType(bool includeInactive = false) {
+    T* FindFirst(bool includeInactive = false) {
         T* found = nullptr;
-        VisitAll(includeInactive, [&](GameObject* g) {
-            found = g->GetComponent<T>();
+        VisitAll(includeInactive, [&](SceneObject* g) {
+            found = g->GetBehaviour<T>();
             return !found;
         });
         return found;
     }
     template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    std::vector<T*> FindAll(bool includeInactive = false) {
         std::vector<T*> out;
-        VisitAll(includeInactive, [&](GameObject* g) {
-            for (auto& c : g->components())
+        VisitAll(includeInactive, [&](SceneObject* g) {
+            for (auto& c : g->behaviours())
                 if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
             return true;
         });
         return out;
     }
-    GameObject* FindWithTag(std::string_view tag);
-    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
+    SceneObject* FindFirstWithTag(std::string_view tag);
+    std::vector<SceneObject*> FindAllWithTag(std::string_view tag);
     // By name, or by path of names from a root ("Garage/Bay1/Lift").
-    GameObject* Find(std::string_view nameOrPath);
-    GameObject* FindById(int64_t id, bool includeTemplates = true);
+    SceneObject* Find(std::string_view nameOrPath);
+    SceneObject* FindById(int64_t id, bool includeTemplates = true);
     // Visits live objects depth-first from each root (persistent objects last); `fn` returns false
     // to stop.
     template <class Fn>
     void VisitAll(bool includeInactive, Fn&& fn) {
         for (auto* list : {&scene_->roots_, &persistentRoots_})
             for (size_t i = 0; i < list->size(); ++i)
-                if (!(*list)[i]->VisitSubtree(includeInactive, [&](const GameObject* g) {
-                        return fn(const_cast<GameObject*>(g));
+                if (!(*list)[i]->VisitSubtree(includeInactive, [&](const SceneObject* g) {
+                        return fn(const_cast<SceneObject*>(g));
                     }))
                     return;
     }
-    const std::vector<std::unique_ptr<GameObject>>& persistentRoots() const { return persistentRoots_; }
+    const std::vector<std::unique_ptr<SceneObject>>& persistentRoots() const { return persistentRoots_; }
 
     // ---- the frame ------------------------------------------------------------------------------
-    void Step(float realDeltaTime);
+    void Step(float realStep);
 
     // ---- scene loading (the scene module installs the handler) ---------------------------------
     using SceneLoadHandler = std::function<void(Engine&, int buildIndex)>;
@@ -144,10 +144,10 @@ public:
     // ---- building (scene loader, cloning) -------------------------------------------------------
     // An object that is not live yet: no hooks run until StartUp. Root objects go to the scene's
     // roots (or its templates).
-    GameObject* NewBuildObject(Scene& target, std::string name, GameObject* parent, bool asTemplate);
-    // Makes built roots live: every Awake (active objects, depth-first in order), then every
+    SceneObject* NewBuildObject(Scene& target, std::string name, SceneObject* parent, bool asTemplate);
+    // Makes built roots live: every OnCreate (active objects, depth-first in order), then every
     // OnEnable. Nothing runs for templates.
-    void StartUp(const std::vector<GameObject*>& roots);
+    void StartUp(const std::vector<SceneObject*>& roots);
     // Replaces the current scene with `next` (already built, not started); keeps persistent objects.
     void SwapScene(std::unique_ptr<Scene> next);
     void NotifySceneLoaded();
@@ -169,8 +169,8 @@ public:
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
 
     // ---- application events -------------------------------------------------------------------
-    void NotifyApplicationPause(bool paused);
-    // Runs OnApplicationQuit hooks and the quit callbacks (the preference store saves there).
+    void NotifyPause(bool paused);
+    // Runs OnQuit hooks and the quit callbacks (the preference store saves there).
     void NotifyQuit();
     void AddQuitCallback(std::function<void()> fn) { quitCallbacks_.push_back(std::move(fn)); }
     bool quitRequested = false;
@@ -178,17 +178,17 @@ public:
     // Bumped on every re-parenting, so mirrors of the hierarchy can tell they are stale.
     uint64_t hierarchyVersion() const { return hierarchyVersion_; }
 
-    // Every behaviour that has had its Awake, in Awake order (gaps are null until the frame ends).
+    // Every behaviour that has had its OnCreate, in OnCreate order (gaps are null until the frame ends).
     const std::vector<Behaviour*>& liveBehaviours() const { return live_; }
 
-    // Called by GameObject / Behaviour.
-    void OnActiveChanged(GameObject& g, bool nowActive);
+    // Called by SceneObject / Behaviour.
+    void OnActiveChanged(SceneObject& g, bool nowActive);
     // A behaviour deleted without being destroyed through the engine leaves its live slot.
     void OnBehaviourDeleted(Behaviour& b);
-    void OnComponentAttached(Behaviour& b);
+    void OnBehaviourAttached(Behaviour& b);
     void OnBehaviourEnabledChanged(Behaviour& b);
-    void OnParentChanged(GameObject& g, bool wasActive);
-    std::vector<std::unique_ptr<GameObject>>& RootListFor(const GameObject& g);
+    void OnParentChanged(SceneObject& g, bool wasActive);
+    std::vector<std::unique_ptr<SceneObject>>& RootListFor(const SceneObject& g);
 
     // Calls a hook, logging (not propagating) anything it throws.
     template <class Fn>
@@ -204,25 +204,25 @@ private:
     void AddSystem(std::unique_ptr<EngineSystem> s, std::type_index t);
     void RefreshStages();
     void ReportHookError(Behaviour& b, const char* hook, const char* what);
-    void Awaken(Behaviour& b);
+    void RunCreate(Behaviour& b);
     void Enable(Behaviour& b);
     void Disable(Behaviour& b);
-    void CollectSubtree(GameObject& g, std::vector<GameObject*>& out, bool activeOnly);
-    void RunActivation(const std::vector<GameObject*>& objects);
-    void RunDeactivation(const std::vector<GameObject*>& objects);
-    void DestroyNow(Object* target);
+    void CollectSubtree(SceneObject& g, std::vector<SceneObject*>& out, bool activeOnly);
+    void RunActivation(const std::vector<SceneObject*>& objects);
+    void RunDeactivation(const std::vector<SceneObject*>& objects);
+    void DestroyAtOnce(Referable* target);
     void DestroyBehaviourNow(Behaviour& b, bool detach);
     void LeaveLive(Behaviour& b);
     void ProcessDestroys();
     void CompactLive();
-    void CopySubtree(const GameObject& src, GameObject* dstParent, CloneContext& ctx,
-                     std::vector<std::pair<Behaviour*, const Behaviour*>>& pairs, GameObject*& outRoot);
-    GameObject* CloneDetached(const GameObject* original);
+    void CopySubtree(const SceneObject& src, SceneObject* dstParent, CloneContext& ctx,
+                     std::vector<std::pair<Behaviour*, const Behaviour*>>& pairs, SceneObject*& outRoot);
+    SceneObject* CloneDetached(const SceneObject* original);
     template <class T>
-    T* CounterpartIn(const T* component, GameObject* clone) {
+    T* CounterpartIn(const T* component, SceneObject* clone) {
         if (!clone) return nullptr;
-        auto src = component->gameObject()->template GetComponents<T>();
-        auto dst = clone->template GetComponents<T>();
+        auto src = component->sceneObject()->template GetBehaviours<T>();
+        auto dst = clone->template GetBehaviours<T>();
         for (size_t i = 0; i < src.size() && i < dst.size(); ++i)
             if (src[i] == component) return dst[i];
         return nullptr;
@@ -235,7 +235,7 @@ private:
     std::unique_ptr<RoutineScheduler> routines_;
     int screenWidth_, screenHeight_;
     std::unique_ptr<Scene> scene_;
-    std::vector<std::unique_ptr<GameObject>> persistentRoots_;
+    std::vector<std::unique_ptr<SceneObject>> persistentRoots_;
     std::vector<Behaviour*> live_;
     bool liveHasGaps_ = false;
     size_t firstGap_ = SIZE_MAX;  // lowest live_ slot emptied since the last compaction
@@ -251,11 +251,11 @@ private:
         void Remove(size_t slot);
         void Sweep();
     };
-    PassList fixedUpdates_, starts_, updates_, lateUpdates_;  // starts_: awoken, Start not run yet
-    std::vector<Ref<Object>> pendingDestroy_;
+    PassList physicsStepPass_, firstFramePass_, framePass_, afterFramePass_;  // firstFramePass_: awoken, Start not run yet
+    std::vector<Ref<Referable>> pendingDestroy_;
     struct Delayed {
         double due;
-        Ref<Object> target;
+        Ref<Referable> target;
     };
     std::vector<Delayed> delayedDestroy_;
     double fixedAccumulator_ = 0;
@@ -271,19 +271,19 @@ private:
 };
 
 // Static helpers in the names game classes use.
-GameObject* Instantiate(const GameObject* original);
-GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays = false);
-GameObject* Instantiate(const GameObject* original, const Vec3& position, const Quat& rotation,
+SceneObject* Clone(const SceneObject* original);
+SceneObject* Clone(const SceneObject* original, Transform* parent, bool keepWorldPose = false);
+SceneObject* Clone(const SceneObject* original, const Vec3& position, const Quat& rotation,
                         Transform* parent = nullptr);
-void Destroy(Object* target, float delaySeconds = 0);
-void DontDestroyOnLoad(GameObject* g);
+void Destroy(Referable* target, float delaySeconds = 0);
+void KeepAcrossLoads(SceneObject* g);
 template <class T>
-T* FindObjectOfType(bool includeInactive = false) {
-    return Engine::Current().FindObjectOfType<T>(includeInactive);
+T* FindFirst(bool includeInactive = false) {
+    return Engine::Current().FindFirst<T>(includeInactive);
 }
 template <class T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-    return Engine::Current().FindObjectsOfType<T>(includeInactive);
+std::vector<T*> FindAll(bool includeInactive = false) {
+    return Engine::Current().FindAll<T>(includeInactive);
 }
 
 }  // namespace rs

@@ -22,29 +22,29 @@ const MethodInfo* MethodRegistry::Find(std::string_view type, std::string_view m
     return it == methods_.end() ? nullptr : &it->second;
 }
 
-Object* PersistentListener::ResolveTarget() const {
-    GameObject* g = target.Get();
+Referable* PersistentListener::ResolveTarget() const {
+    SceneObject* g = target.Get();
     if (!g) return nullptr;
-    if (type == "GameObject") return g;
-    return g->GetComponentByTypeName(type);
+    if (type == "SceneObject") return g;
+    return g->GetBehaviourByTypeName(type);
 }
 
 namespace {
-void SetActiveListener(GameObject* g, bool v) { g->SetActive(v); }
+void SetActiveListener(SceneObject* g, bool v) { g->SetActive(v); }
 const bool kBuiltinsRegistered = [] {
     MethodInfo info;
     info.arity = 1;
     info.argType = typeid(bool);
-    info.callNoArg = [](Object* o) {
-        if (auto* g = dynamic_cast<GameObject*>(o)) SetActiveListener(g, false);
+    info.callNoArg = [](Referable* o) {
+        if (auto* g = dynamic_cast<SceneObject*>(o)) SetActiveListener(g, false);
     };
-    info.callWithArg = [](Object* o, const void* a) {
-        if (auto* g = dynamic_cast<GameObject*>(o)) SetActiveListener(g, *static_cast<const bool*>(a));
+    info.callWithArg = [](Referable* o, const void* a) {
+        if (auto* g = dynamic_cast<SceneObject*>(o)) SetActiveListener(g, *static_cast<const bool*>(a));
     };
-    info.callWithConstant = [](Object* o, const Json& c) {
-        if (auto* g = dynamic_cast<GameObject*>(o)) SetActiveListener(g, c.is_boolean() && c.get<bool>());
+    info.callWithConstant = [](Referable* o, const Json& c) {
+        if (auto* g = dynamic_cast<SceneObject*>(o)) SetActiveListener(g, c.is_boolean() && c.get<bool>());
     };
-    MethodRegistry::Get().Add("GameObject", "SetActive", std::move(info));
+    MethodRegistry::Get().Add("SceneObject", "SetActive", std::move(info));
     return true;
 }();
 }  // namespace
@@ -66,11 +66,11 @@ void LoadPersistentListeners(std::vector<PersistentListener>& out, const Json& v
         PersistentListener l;
         l.type = e["type"].get<std::string>();
         l.method = e["method"].get<std::string>();
-        GameObject* g = ctx.ResolveObject(e["target"].get<int64_t>());
+        SceneObject* g = ctx.ResolveObject(e["target"].get<int64_t>());
         if (!g) throw where("no object with id " + std::to_string(e["target"].get<int64_t>()));
         const MethodInfo* m = MethodRegistry::Get().Find(l.type, l.method);
         if (!m) throw where("no method " + l.type + "." + l.method + " can be bound");
-        if (l.type != "GameObject" && !g->GetComponentByTypeName(l.type))
+        if (l.type != "SceneObject" && !g->GetBehaviourByTypeName(l.type))
             throw where("object " + std::to_string(g->id()) + " (\"" + g->name() + "\") has no " + l.type);
         if (e.contains("arg")) {
             if (m->arity != 1) throw where(l.type + "." + l.method + " takes no argument");
@@ -91,7 +91,7 @@ Json SavePersistentListeners(const std::vector<PersistentListener>& ls) {
     Json a = Json::array();
     for (auto& l : ls) {
         Json o = Json::object();
-        GameObject* g = l.target.Get();
+        SceneObject* g = l.target.Get();
         o["target"] = g ? Json(g->id()) : Json(nullptr);
         o["type"] = l.type;
         o["method"] = l.method;
@@ -104,7 +104,7 @@ Json SavePersistentListeners(const std::vector<PersistentListener>& ls) {
 void CopyPersistentListeners(std::vector<PersistentListener>& d, const std::vector<PersistentListener>& s,
                              const CloneContext& ctx) {
     d = s;
-    for (auto& l : d) l.target = static_cast<GameObject*>(ctx.Remap(l.target.Get()));
+    for (auto& l : d) l.target = static_cast<SceneObject*>(ctx.Remap(l.target.Get()));
 }
 
 }  // namespace rs

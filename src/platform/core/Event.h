@@ -23,9 +23,9 @@ namespace rs {
 struct MethodInfo {
     int arity = 0;
     std::type_index argType = typeid(void);
-    std::function<void(Object*)> callNoArg;                   // a one-argument method gets a default value
-    std::function<void(Object*, const void*)> callWithArg;    // argument of type argType
-    std::function<void(Object*, const Json&)> callWithConstant;
+    std::function<void(Referable*)> callNoArg;                   // a one-argument method gets a default value
+    std::function<void(Referable*, const void*)> callWithArg;    // argument of type argType
+    std::function<void(Referable*, const Json&)> callWithConstant;
 };
 
 class MethodRegistry {
@@ -41,14 +41,14 @@ private:
 // Reads constants of listener arguments; they cannot reference objects.
 class ConstantLoadContext final : public LoadContext {
 public:
-    GameObject* ResolveObject(int64_t) override { return nullptr; }
+    SceneObject* ResolveObject(int64_t) override { return nullptr; }
     Asset* ResolveAsset(const std::string&) override { return nullptr; }
 };
 
 namespace detail {
 template <class T>
-T* CastTarget(Object* o) {
-    if constexpr (std::is_same_v<T, GameObject>) return dynamic_cast<GameObject*>(o);
+T* CastTarget(Referable* o) {
+    if constexpr (std::is_same_v<T, SceneObject>) return dynamic_cast<SceneObject*>(o);
     else return dynamic_cast<T*>(o);
 }
 }  // namespace detail
@@ -57,7 +57,7 @@ struct MethodRegistrar {
     template <class T>
     MethodRegistrar(const char* type, const char* method, void (T::*m)()) {
         MethodInfo info;
-        info.callNoArg = [m](Object* o) {
+        info.callNoArg = [m](Referable* o) {
             if (T* t = detail::CastTarget<T>(o)) (t->*m)();
         };
         MethodRegistry::Get().Add(type, method, std::move(info));
@@ -68,13 +68,13 @@ struct MethodRegistrar {
         MethodInfo info;
         info.arity = 1;
         info.argType = typeid(V);
-        info.callNoArg = [m](Object* o) {
+        info.callNoArg = [m](Referable* o) {
             if (T* t = detail::CastTarget<T>(o)) (t->*m)(V{});
         };
-        info.callWithArg = [m](Object* o, const void* arg) {
+        info.callWithArg = [m](Referable* o, const void* arg) {
             if (T* t = detail::CastTarget<T>(o)) (t->*m)(*static_cast<const V*>(arg));
         };
-        info.callWithConstant = [m](Object* o, const Json& c) {
+        info.callWithConstant = [m](Referable* o, const Json& c) {
             V v{};
             ConstantLoadContext ctx;
             FieldTraits<V>::Load(v, c, ctx);
@@ -85,11 +85,11 @@ struct MethodRegistrar {
 };
 
 struct PersistentListener {
-    Ref<GameObject> target;
-    std::string type;    // a registered behaviour type, or "GameObject"
+    Ref<SceneObject> target;
+    std::string type;    // a registered behaviour type, or "SceneObject"
     std::string method;
     Json constant;       // null: pass the event's argument (or nothing)
-    Object* ResolveTarget() const;
+    Referable* ResolveTarget() const;
 };
 
 template <class... Args>
@@ -102,8 +102,8 @@ public:
     // A listener that is always called.
     void AddListener(Fn fn) { runtime_.push_back({std::make_shared<const Fn>(std::move(fn)), {}, false}); }
     // A listener that is skipped once `owner` is destroyed.
-    void AddListener(const Object* owner, Fn fn) {
-        runtime_.push_back({std::make_shared<const Fn>(std::move(fn)), Ref<Object>(owner), true});
+    void AddListener(const Referable* owner, Fn fn) {
+        runtime_.push_back({std::make_shared<const Fn>(std::move(fn)), Ref<Referable>(owner), true});
     }
     template <class T>
     void AddListener(T* owner, void (T::*method)(Args...)) {
@@ -127,11 +127,11 @@ public:
 private:
     struct Runtime {
         std::shared_ptr<const Fn> fn;
-        Ref<Object> owner;
+        Ref<Referable> owner;
         bool owned;
     };
     static void CallPersistent(const PersistentListener& l, const Args&... args) {
-        Object* target = l.ResolveTarget();
+        Referable* target = l.ResolveTarget();
         if (!target) return;
         const MethodInfo* m = MethodRegistry::Get().Find(l.type, l.method);
         if (!m) return;

@@ -68,15 +68,15 @@ void InputState::EndFrame() {
 }
 
 InputState& Input::State() { return Engine::Current().input(); }
-bool Input::GetMouseButtonDown(int b) { return b == 0 && State().pointerDown(); }
-bool Input::GetMouseButton(int b) { return b == 0 && State().pointerHeld(); }
-bool Input::GetMouseButtonUp(int b) { return b == 0 && State().pointerUp(); }
-Vec3 Input::mousePosition() {
+bool Input::PointerPressed(int b) { return b == 0 && State().pointerDown(); }
+bool Input::PointerHeld(int b) { return b == 0 && State().pointerHeld(); }
+bool Input::PointerReleased(int b) { return b == 0 && State().pointerUp(); }
+Vec3 Input::pointerPosition() {
     Vec2 p = State().pointerPosition();
     return {p.x, p.y, 0.0f};
 }
-bool Input::GetKey(Key k) { return State().GetKey(k); }
-bool Input::GetKeyDown(Key k) { return State().GetKeyDown(k); }
-bool Input::GetKeyUp(Key k) { return State().GetKeyUp(k); }
+bool Input::KeyHeld(Key k) { return State().KeyHeld(k); }
+bool Input::KeyPressed(Key k) { return State().KeyPressed(k); }
+bool Input::KeyReleased(Key k) { return State().KeyReleased(k); }
 
 }  // namespace rs

@@ -47,9 +47,9 @@ public:
     bool pointerUp() const { return pointerUp_; }      // released this frame
     Vec2 pointerPosition() const { return pointerPosition_; }  // pixels, origin bottom-left
     bool pointerOverUi() const { return pointerOverUi_; }
-    bool GetKey(Key k) const { return held_[Index(k)]; }
-    bool GetKeyDown(Key k) const { return down_[Index(k)]; }
-    bool GetKeyUp(Key k) const { return up_[Index(k)]; }
+    bool KeyHeld(Key k) const { return held_[Index(k)]; }
+    bool KeyPressed(Key k) const { return down_[Index(k)]; }
+    bool KeyReleased(Key k) const { return up_[Index(k)]; }
     const std::optional<Vec2>& joystickOverride() const { return joystickOverride_; }
 
 private:
@@ -62,13 +62,13 @@ private:
 
 // Static facade over the engine's input state, in the names the game classes use.
 struct Input {
-    static bool GetMouseButtonDown(int button);
-    static bool GetMouseButton(int button);
-    static bool GetMouseButtonUp(int button);
-    static Vec3 mousePosition();  // z = 0
-    static bool GetKey(Key k);
-    static bool GetKeyDown(Key k);
-    static bool GetKeyUp(Key k);
+    static bool PointerPressed(int button);
+    static bool PointerHeld(int button);
+    static bool PointerReleased(int button);
+    static Vec3 pointerPosition();  // z = 0
+    static bool KeyHeld(Key k);
+    static bool KeyPressed(Key k);
+    static bool KeyReleased(Key k);
     static InputState& State();
 };
 

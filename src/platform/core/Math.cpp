@@ -47,7 +47,7 @@ Quat Euler(const Vec3& d) {
     return AngleAxis(d.y, kUp) * AngleAxis(d.x, kRight) * AngleAxis(d.z, kForward);
 }
 
-Vec3 EulerAngles(const Quat& qIn) {
+Vec3 EulerOf(const Quat& qIn) {
     Quat q = glm::normalize(qIn);
     Mat3 m = glm::mat3_cast(q);  // m[col][row]
     // With R = Ry·Rx·Rz: R(1,2) = −sin x, R(0,2) = sin y cos x, R(2,2) = cos y cos x,

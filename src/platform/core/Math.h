@@ -67,7 +67,7 @@ inline Quat Identity() { return Quat(1, 0, 0, 0); }
 Quat Euler(const Vec3& degrees);
 inline Quat Euler(float x, float y, float z) { return Euler(Vec3(x, y, z)); }
 // Euler angles in degrees of a rotation, each in [0, 360).
-Vec3 EulerAngles(const Quat& q);
+Vec3 EulerOf(const Quat& q);
 Quat AngleAxis(float degrees, const Vec3& axis);
 // The rotation whose +z is `forward` and whose +y is as close to `up` as possible. A zero forward
 // gives the identity.
@@ -99,11 +99,11 @@ bool Approximately(float a, float b);
 
 // One critically damped smoothing step of `current` towards `target`. `velocity` is the caller's
 // state between steps; `smoothTime` (s) is clamped to at least 0.0001; `maxSpeed` limits the change.
-float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float step);
 Vec3 SmoothDamp(const Vec3& current, const Vec3& target, Vec3& velocity, float smoothTime, float maxSpeed,
-                float deltaTime);
+                float step);
 float SmoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                      float deltaTime);
+                      float step);
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 Mat4 TRS(const Vec3& position, const Quat& rotation, const Vec3& scale);

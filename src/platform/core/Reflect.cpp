@@ -65,7 +65,7 @@ void FieldTraits<Quat>::Load(Quat& f, const Json& v, LoadContext&) {
     f = math::Euler(e);
 }
 Json FieldTraits<Quat>::Save(const Quat& f) {
-    Vec3 e = math::EulerAngles(f);
+    Vec3 e = math::EulerOf(f);
     return Json::array({e.x, e.y, e.z});
 }
 

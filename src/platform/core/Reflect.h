@@ -8,7 +8,7 @@
 // and that one list serves loading from scene files, copying into clones (with references inside
 // the cloned subtree redirected to the copies) and dumping state. Supported field types: bool,
 // int, int64, float, double, std::string, Vec2/3/4, Quat (Euler degrees in files), Color, enums
-// with registered names, Ref<GameObject>, Ref<behaviour>, Ref<asset>, std::vector of any of these,
+// with registered names, Ref<SceneObject>, Ref<behaviour>, Ref<asset>, std::vector of any of these,
 // records with their own Reflect, and event lists.
 #include <array>
 #include <cmath>
@@ -25,7 +25,7 @@
 
 #include "Asset.h"
 #include "Behaviour.h"
-#include "GameObject.h"
+#include "SceneObject.h"
 #include "Math.h"
 
 namespace rs {
@@ -41,15 +41,15 @@ struct FieldError : std::runtime_error {
 class LoadContext {
 public:
     virtual ~LoadContext() = default;
-    virtual GameObject* ResolveObject(int64_t id) = 0;       // null when no such object
+    virtual SceneObject* ResolveObject(int64_t id) = 0;       // null when no such object
     virtual Asset* ResolveAsset(const std::string& id) = 0;  // null when no such asset
 };
 
 // Maps originals to their copies while cloning.
 class CloneContext {
 public:
-    std::unordered_map<const Object*, Object*> map;
-    Object* Remap(Object* o) const {
+    std::unordered_map<const Referable*, Referable*> map;
+    Referable* Remap(Referable* o) const {
         if (!o) return nullptr;
         auto it = map.find(o);
         return it == map.end() ? o : it->second;
@@ -267,14 +267,14 @@ struct FieldTraits<Ref<T>> {
             f = t;
         } else {
             if (!v.is_number_integer()) ThrowExpected("an object id", v);
-            GameObject* g = ctx.ResolveObject(v.get<int64_t>());
+            SceneObject* g = ctx.ResolveObject(v.get<int64_t>());
             if (!g) throw FieldError("no object with id " + std::to_string(v.get<int64_t>()));
-            if constexpr (std::is_same_v<T, GameObject>) {
+            if constexpr (std::is_same_v<T, SceneObject>) {
                 f = g;
             } else if constexpr (std::is_same_v<T, Transform>) {
-                static_assert(!std::is_same_v<T, Transform>, "reference the GameObject instead");
+                static_assert(!std::is_same_v<T, Transform>, "reference the SceneObject instead");
             } else {
-                T* t = g->GetComponent<T>();
+                T* t = g->GetBehaviour<T>();
                 if (!t)
                     throw FieldError("object " + std::to_string(v.get<int64_t>()) + " (\"" + g->name() +
                                      "\") has no behaviour of the field's type");
@@ -287,10 +287,10 @@ struct FieldTraits<Ref<T>> {
         if (!t) return nullptr;
         if constexpr (std::is_base_of_v<Asset, T>)
             return t->assetId();
-        else if constexpr (std::is_same_v<T, GameObject>)
+        else if constexpr (std::is_same_v<T, SceneObject>)
             return t->id();
         else
-            return t->gameObject()->id();
+            return t->sceneObject()->id();
     }
     static void Copy(Ref<T>& d, const Ref<T>& s, const CloneContext& ctx) {
         T* t = s.Get();
@@ -329,7 +329,7 @@ struct FieldTraits<std::vector<T>> {
 
 // Plain records: structs with a non-virtual Reflect, saved as JSON objects.
 template <class T>
-concept ReflectedRecord = !std::is_base_of_v<Object, T> && requires(T& t, Fields& f) { t.Reflect(f); };
+concept ReflectedRecord = !std::is_base_of_v<Referable, T> && requires(T& t, Fields& f) { t.Reflect(f); };
 
 template <ReflectedRecord T>
 struct FieldTraits<T> {

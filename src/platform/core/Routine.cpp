@@ -36,10 +36,10 @@ void RoutineHandle::await_suspend(std::coroutine_handle<> h) const {
 }
 
 void WaitFrame::await_suspend(std::coroutine_handle<> h) const { Scheduler().SetWait(h, RoutineScheduler::Wait::Frame); }
-void WaitForSeconds::await_suspend(std::coroutine_handle<> h) const {
+void WaitSeconds::await_suspend(std::coroutine_handle<> h) const {
     Scheduler().SetWait(h, RoutineScheduler::Wait::Seconds, Engine::Current().time().time + seconds);
 }
-void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<> h) const {
+void WaitRealSeconds::await_suspend(std::coroutine_handle<> h) const {
     Scheduler().SetWait(h, RoutineScheduler::Wait::RealSeconds, Engine::Current().time().unscaledTime + seconds);
 }
 void WaitEndOfFrame::await_suspend(std::coroutine_handle<> h) const {

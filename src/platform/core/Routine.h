@@ -2,7 +2,7 @@
 // Timed routines: C++20 coroutines owned by a behaviour and resumed by the frame loop.
 //
 //   Routine _Blink() {
-//       for (;;) { light->SetActive(!light->activeSelf()); co_await WaitForSeconds(0.5f); }
+//       for (;;) { light->SetActive(!light->active()); co_await WaitSeconds(0.5f); }
 //   }
 //   blinkRoutine = StartRoutine(_Blink());   // runs at once up to the first wait
 //
@@ -75,17 +75,17 @@ struct WaitFrame {
 
 // Resumes once `seconds` of scaled game time have passed (never while the time scale is 0). A wait
 // object may be kept in a field and awaited again: each await starts its own countdown.
-struct WaitForSeconds {
-    explicit WaitForSeconds(float s) : seconds(s) {}
+struct WaitSeconds {
+    explicit WaitSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
 };
 
-// Like WaitForSeconds on unscaled (real) time.
-struct WaitForSecondsRealtime {
-    explicit WaitForSecondsRealtime(float s) : seconds(s) {}
+// Like WaitSeconds on unscaled (real) time.
+struct WaitRealSeconds {
+    explicit WaitRealSeconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Asset.h"
-#include "GameObject.h"
+#include "SceneObject.h"
 
 namespace rs {
 
@@ -17,8 +17,8 @@ public:
     int buildIndex = -1;
     std::string path;  // file it came from, if any
 
-    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
-    const std::vector<std::unique_ptr<GameObject>>& templates() const { return templates_; }
+    const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+    const std::vector<std::unique_ptr<SceneObject>>& templates() const { return templates_; }
     const std::vector<std::unique_ptr<Asset>>& assets() const { return assets_; }
 
     Asset* FindAsset(const std::string& id) const;
@@ -35,8 +35,8 @@ public:
 
 private:
     friend class Engine;
-    std::vector<std::unique_ptr<GameObject>> roots_;
-    std::vector<std::unique_ptr<GameObject>> templates_;
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<std::unique_ptr<SceneObject>> templates_;
     std::vector<std::unique_ptr<Asset>> assets_;
     int64_t lastId_ = 0;
 };

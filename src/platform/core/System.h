@@ -7,7 +7,7 @@
 namespace rs {
 
 class Engine;
-class GameObject;
+class SceneObject;
 class Scene;
 
 class EngineSystem {
@@ -19,7 +19,7 @@ public:
 
     virtual int order() const { return 0; }
 
-    // Frame step 1: after the FixedUpdate hooks of one physics step (simulate, then trigger hooks).
+    // Frame step 1: after the OnPhysicsStep hooks of one physics step (simulate, then trigger hooks).
     virtual void FixedStep(float /*dt*/) {}
     // Step 2: pointer press / release hooks on colliders.
     virtual void PointerStage() {}
@@ -30,12 +30,12 @@ public:
     // Step 8: draw.
     virtual void RenderStage() {}
     // A new scene has been built and made current: its objects exist (and can be scanned, e.g. for
-    // walkable geometry) but their Awake / OnEnable hooks run right after this returns.
+    // walkable geometry) but their OnCreate / OnEnable hooks run right after this returns.
     virtual void OnSceneLoaded(Scene&) {}
     // Before the objects of the outgoing scene are destroyed.
     virtual void OnSceneUnloading(Scene&) {}
     // An object moved to another parent (or to the root); its subtree may belong to other bodies now.
-    virtual void OnParentChanged(GameObject&) {}
+    virtual void OnParentChanged(SceneObject&) {}
 
 protected:
     Engine& engine() const { return engine_; }

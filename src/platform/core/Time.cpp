@@ -7,11 +7,11 @@ namespace {
 TimeState& T() { return Engine::Current().time(); }
 }  // namespace
 
-float Time::deltaTime() { return T().inFixedStep ? T().fixedDeltaTime : T().deltaTime; }
-float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float s) {
-    if (s > 0) T().fixedDeltaTime = s;
+float Time::step() { return T().inFixedStep ? T().physicsStep : T().step; }
+float Time::unscaledStep() { return T().unscaledStep; }
+float Time::physicsStep() { return T().physicsStep; }
+void Time::SetPhysicsStep(float s) {
+    if (s > 0) T().physicsStep = s;
 }
 float Time::timeScale() { return T().timeScale; }
 void Time::SetTimeScale(float s) { T().timeScale = s < 0 ? 0 : s; }
@@ -20,9 +20,9 @@ double Time::timeAsDouble() { return T().inFixedStep ? T().fixedTime : T().time;
 float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
 uint64_t Time::frameCount() { return T().frameCount; }
 
-int Application::targetFrameRate() { return T().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { T().targetFrameRate = fps; }
-void Application::Quit() { Engine::Current().quitRequested = true; }
-bool Application::quitRequested() { return Engine::Current().quitRequested; }
+int Game::targetFrameRate() { return T().targetFrameRate; }
+void Game::SetTargetFrameRate(int fps) { T().targetFrameRate = fps; }
+void Game::Quit() { Engine::Current().quitRequested = true; }
+bool Game::quitRequested() { return Engine::Current().quitRequested; }
 
 }  // namespace rs

@@ -6,11 +6,11 @@
 namespace rs {
 
 struct TimeState {
-    float deltaTime = 0;           // scaled step of this frame (s); the fixed step inside physics steps
-    float unscaledDeltaTime = 0;   // real step of this frame (s)
-    float fixedDeltaTime = 0.02f;  // physics step (s) [Limit: > 0]
+    float step = 0;           // scaled step of this frame (s); the fixed step inside physics steps
+    float unscaledStep = 0;   // real step of this frame (s)
+    float physicsStep = 0.02f;  // physics step (s) [Limit: > 0]
     float timeScale = 1;           // [Limit: >= 0]
-    float maximumDeltaTime = 1.0f / 3.0f;  // a longer real step is cut to this, so a stall cannot spiral
+    float maximumStep = 1.0f / 3.0f;  // a longer real step is cut to this, so a stall cannot spiral
     double time = 0;               // game time (s)
     double unscaledTime = 0;
     double fixedTime = 0;
@@ -21,10 +21,10 @@ struct TimeState {
 
 // Static facade in the names game classes use.
 struct Time {
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float fixedDeltaTime();
-    static void SetFixedDeltaTime(float seconds);
+    static float step();
+    static float unscaledStep();
+    static float physicsStep();
+    static void SetPhysicsStep(float seconds);
     static float timeScale();
     static void SetTimeScale(float scale);  // negative values are refused (clamped to 0)
     static float time();
@@ -33,7 +33,7 @@ struct Time {
     static uint64_t frameCount();
 };
 
-struct Application {
+struct Game {
     static int targetFrameRate();
     static void SetTargetFrameRate(int fps);
     static void Quit();

@@ -10,22 +10,22 @@ namespace {
 // What the frame loop skips rests on this reading of a type's hooks; pinned down here, at compile time.
 struct KeepsAll : Behaviour {};
 struct Ticks : Behaviour {
-    void Update() override {}
+    void OnFrame() override {}
 };
 struct TicksByInheritance : Ticks {};
 struct TicksOutOfSight : Behaviour {
 private:
-    void LateUpdate() override {}
+    void OnAfterFrame() override {}
 };
 struct Touches : Behaviour {
-    void FixedUpdate() override {}
+    void OnPhysicsStep() override {}
     void OnTriggerStay(Collider*) override {}
 };
 static_assert(detail::HooksOverriddenBy<KeepsAll>() == 0);
-static_assert(detail::HooksOverriddenBy<Ticks>() == Behaviour::kUpdateHook);
-static_assert(detail::HooksOverriddenBy<TicksByInheritance>() == Behaviour::kUpdateHook);
-static_assert(detail::HooksOverriddenBy<TicksOutOfSight>() == Behaviour::kLateUpdateHook);
-static_assert(detail::HooksOverriddenBy<Touches>() == (Behaviour::kFixedUpdateHook | Behaviour::kTriggerStayHook));
+static_assert(detail::HooksOverriddenBy<Ticks>() == Behaviour::kFrameHook);
+static_assert(detail::HooksOverriddenBy<TicksByInheritance>() == Behaviour::kFrameHook);
+static_assert(detail::HooksOverriddenBy<TicksOutOfSight>() == Behaviour::kAfterFrameHook);
+static_assert(detail::HooksOverriddenBy<Touches>() == (Behaviour::kPhysicsStepHook | Behaviour::kTriggerStayHook));
 }  // namespace
 
 TypeRegistry& TypeRegistry::Get() {

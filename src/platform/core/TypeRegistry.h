@@ -45,11 +45,11 @@ namespace detail {
 // A type that does not declare the hook itself names the base's (an overload set, or a hook
 // declared out of reach, fails the test and counts as overridden).
 template <class T>
-concept KeepsFixedUpdate = requires { &T::FixedUpdate; } && std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>;
+concept KeepsPhysicsStep = requires { &T::OnPhysicsStep; } && std::is_same_v<decltype(&T::OnPhysicsStep), void (Behaviour::*)()>;
 template <class T>
-concept KeepsUpdate = requires { &T::Update; } && std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+concept KeepsFrame = requires { &T::OnFrame; } && std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>;
 template <class T>
-concept KeepsLateUpdate = requires { &T::LateUpdate; } && std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+concept KeepsAfterFrame = requires { &T::OnAfterFrame; } && std::is_same_v<decltype(&T::OnAfterFrame), void (Behaviour::*)()>;
 template <class T>
 concept KeepsTriggerEnter =
     requires { &T::OnTriggerEnter; } && std::is_same_v<decltype(&T::OnTriggerEnter), void (Behaviour::*)(Collider*)>;
@@ -57,18 +57,18 @@ template <class T>
 concept KeepsTriggerStay =
     requires { &T::OnTriggerStay; } && std::is_same_v<decltype(&T::OnTriggerStay), void (Behaviour::*)(Collider*)>;
 template <class T>
-concept KeepsTriggerExit =
-    requires { &T::OnTriggerExit; } && std::is_same_v<decltype(&T::OnTriggerExit), void (Behaviour::*)(Collider*)>;
+concept KeepsTriggerLeave =
+    requires { &T::OnTriggerLeave; } && std::is_same_v<decltype(&T::OnTriggerLeave), void (Behaviour::*)(Collider*)>;
 
 template <class T>
 constexpr uint16_t HooksOverriddenBy() {
     uint16_t h = 0;
-    if (!KeepsFixedUpdate<T>) h |= Behaviour::kFixedUpdateHook;
-    if (!KeepsUpdate<T>) h |= Behaviour::kUpdateHook;
-    if (!KeepsLateUpdate<T>) h |= Behaviour::kLateUpdateHook;
+    if (!KeepsPhysicsStep<T>) h |= Behaviour::kPhysicsStepHook;
+    if (!KeepsFrame<T>) h |= Behaviour::kFrameHook;
+    if (!KeepsAfterFrame<T>) h |= Behaviour::kAfterFrameHook;
     if (!KeepsTriggerEnter<T>) h |= Behaviour::kTriggerEnterHook;
     if (!KeepsTriggerStay<T>) h |= Behaviour::kTriggerStayHook;
-    if (!KeepsTriggerExit<T>) h |= Behaviour::kTriggerExitHook;
+    if (!KeepsTriggerLeave<T>) h |= Behaviour::kTriggerLeaveHook;
     return h;
 }
 }  // namespace detail

@@ -39,7 +39,7 @@ void Cloth::Reflect(Fields& f) {
     f("worldAccelerationScale", worldAccelerationScale)("solverIterations", solverIterations)("color", color);
 }
 
-void Cloth::Awake() {
+void Cloth::OnCreate() {
     random_.Seed(FxSystem::Current().NextEffectSeed());
     if (!built_) Build();
 }
@@ -91,7 +91,7 @@ void Cloth::Build() {
         }
 
     if (!coefficients.empty() && coefficients.size() != n) {
-        Log::Error(Cat("Cloth on \"", gameObject() ? gameObject()->Path() : std::string("?"), "\": ",
+        Log::Error(Cat("Cloth on \"", sceneObject() ? sceneObject()->Path() : std::string("?"), "\": ",
                        coefficients.size(), " coefficients for ", n, " vertices (", c, " x ", r,
                        "); using the pinned edge instead"));
         coefficients.clear();
@@ -118,7 +118,7 @@ void Cloth::Rebuild() {
 
 bool Cloth::SetCoefficients(const std::vector<ClothSkinningCoefficient>& c) {
     if (c.size() != x_.size()) {
-        Log::Error(Cat("Cloth on \"", gameObject()->Path(), "\": SetCoefficients got ", c.size(),
+        Log::Error(Cat("Cloth on \"", sceneObject()->Path(), "\": SetCoefficients got ", c.size(),
                        " coefficients for ", x_.size(), " vertices"));
         return false;
     }
@@ -167,7 +167,7 @@ void Cloth::SubStep(float h, const Vec3& accelLocal, const Vec3& shiftLocal) {
     const float keep = std::pow(1.0f - std::clamp(damping, 0.0f, 1.0f), h / kMaxSubStep);
     const bool jitter = randomAcceleration != Vec3(0);
     const Quat toLocal = math::Inverse(transform()->rotation());
-    const Vec3 scale = glm::max(glm::abs(transform()->lossyScale()), Vec3(1e-6f));
+    const Vec3 scale = glm::max(glm::abs(transform()->worldScale()), Vec3(1e-6f));
     for (size_t i = 0; i < x_.size(); ++i) {
         if (invMass_[i] <= 0) continue;
         Vec3 a = accelLocal;
@@ -190,7 +190,7 @@ void Cloth::Simulate(float dt) {
     if (!built_) Build();
     if (dt <= 0 || x_.empty()) return;
     if (coefficients.size() != x_.size()) {
-        Log::Error(Cat("Cloth on \"", gameObject()->Path(), "\": ", coefficients.size(), " coefficients for ",
+        Log::Error(Cat("Cloth on \"", sceneObject()->Path(), "\": ", coefficients.size(), " coefficients for ",
                        x_.size(), " vertices; rebuilding with the pinned edge"));
         Rebuild();
     }
@@ -211,7 +211,7 @@ void Cloth::Simulate(float dt) {
     const int steps = std::clamp(static_cast<int>(std::ceil(dt / kMaxSubStep - 1e-4f)), 1, kMaxSubSteps);
     const float h = dt / static_cast<float>(steps);
     const Quat toLocal = math::Inverse(t->rotation());
-    const Vec3 scale = glm::max(glm::abs(t->lossyScale()), Vec3(1e-6f));
+    const Vec3 scale = glm::max(glm::abs(t->worldScale()), Vec3(1e-6f));
     const Vec3 worldAccel = (useGravity ? gravity : Vec3(0)) + externalAcceleration -
                             accel * std::clamp(worldAccelerationScale, 0.0f, 1.0f);
     const Vec3 accelLocal = (toLocal * worldAccel) / scale;

@@ -66,7 +66,7 @@ public:
 
     ~Cloth() override;
     void Reflect(Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 

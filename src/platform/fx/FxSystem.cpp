@@ -2,7 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/fx/Cloth.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/fx/Rope.h"
 #include "platform/fx/detail/FxRandom.h"
 
@@ -30,11 +30,11 @@ void FxSystem::FixedStep(float dt) {
 }
 
 void FxSystem::AnimationStage(float dt) {
-    const float unscaled = engine().time().unscaledDeltaTime;
+    const float unscaled = engine().time().unscaledStep;
     // An effect with nothing to do (stopped or paused, no particles left) leaves the list until it
     // plays or emits again: most of a busy lot's effects wait for their moment (a wheel fitted, a
     // breakdown) and would otherwise be visited every frame.
-    particles_.Sweep([&](ParticleSystem& p) {
+    particles_.Sweep([&](ParticleEffect& p) {
         p.Simulate(p.useUnscaledTime ? unscaled : dt);
         if (!p.Idle()) return true;
         p.listed_ = false;

@@ -15,7 +15,7 @@
 namespace rs {
 
 class Cloth;
-class ParticleSystem;
+class ParticleEffect;
 class Rope;
 
 class FxSystem final : public EngineSystem {
@@ -31,16 +31,16 @@ public:
     static FxSystem& Current();
 
     // Enabled effects that may have something to do: an idle one leaves after its step and joins
-    // again when it plays or emits (ParticleSystem keeps itself listed).
-    void Register(ParticleSystem& p) { particles_.Add(&p); }
-    void Unregister(ParticleSystem& p) { particles_.Remove(&p); }
+    // again when it plays or emits (ParticleEffect keeps itself listed).
+    void Register(ParticleEffect& p) { particles_.Add(&p); }
+    void Unregister(ParticleEffect& p) { particles_.Remove(&p); }
     void Register(Rope& r) { ropes_.Add(&r); }
     void Unregister(Rope& r) { ropes_.Remove(&r); }
     void Register(Cloth& c) { cloths_.Add(&c); }
     void Unregister(Cloth& c) { cloths_.Remove(&c); }
 
     // The enabled particle effects that are playing, paused or hold particles.
-    const std::vector<ParticleSystem*>& particleSystems() const { return particles_.items(); }
+    const std::vector<ParticleEffect*>& particleSystems() const { return particles_.items(); }
     const std::vector<Rope*>& ropes() const { return ropes_.items(); }
     const std::vector<Cloth*>& cloths() const { return cloths_.items(); }
 
@@ -51,7 +51,7 @@ public:
     static void AddCreatedHook(CreatedHook hook);
 
 private:
-    detail::EffectList<ParticleSystem> particles_;
+    detail::EffectList<ParticleEffect> particles_;
     detail::EffectList<Rope> ropes_;
     detail::EffectList<Cloth> cloths_;
     uint64_t effectsMade_ = 0;

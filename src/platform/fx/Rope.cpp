@@ -6,7 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/fx/FxSystem.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 namespace rs {
 
@@ -47,12 +47,12 @@ int Rope::SegmentCount() const { return std::clamp(segments, 1, 256); }
 void Rope::SetLength(float metres) { restLength = std::isfinite(metres) ? std::max(kMinLength, metres) : restLength; }
 
 Vec3 Rope::StartPosition() const {
-    const GameObject* s = startAttachment.Get();
+    const SceneObject* s = startAttachment.Get();
     return s ? s->transform()->position() : transform()->position();
 }
 
 Vec3 Rope::EndPosition() const {
-    if (const GameObject* e = endAttachment.Get()) return e->transform()->position();
+    if (const SceneObject* e = endAttachment.Get()) return e->transform()->position();
     return points_.empty() ? StartPosition() : points_.back();
 }
 
@@ -88,9 +88,9 @@ void Rope::ResetShape() {
 }
 
 void Rope::HoldEndBody(float dt) {
-    GameObject* end = endAttachment.Get();
+    SceneObject* end = endAttachment.Get();
     if (!end || dt <= 0) return;
-    Rigidbody* body = end->GetComponentInParent<Rigidbody>();
+    RigidBody* body = end->GetBehaviourInAncestors<RigidBody>();
     if (!body || !body->inWorld() || body->isKinematic || body->drivenExternally()) return;
     const Vec3 start = StartPosition();
     const Vec3 startVelocity = hasLastStart_ ? (start - lastStart_) / dt : Vec3(0);

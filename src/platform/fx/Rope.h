@@ -15,12 +15,12 @@
 
 namespace rs {
 
-class Rigidbody;
+class RigidBody;
 
 class Rope : public Behaviour {
 public:
-    Ref<GameObject> startAttachment;  // none: the rope's own object
-    Ref<GameObject> endAttachment;    // none: the far end hangs free
+    Ref<SceneObject> startAttachment;  // none: the rope's own object
+    Ref<SceneObject> endAttachment;    // none: the far end hangs free
     float restLength = 2;             // m [Limit: >= 0.01]; the live length, see SetLength
     int segments = 16;                // links [Limit: 1..256]
     int iterations = 30;              // constraint passes per step [Limit: 1..200]

@@ -12,7 +12,7 @@ void RopeCursor::Reflect(Fields& f) { f("rope", rope); }
 
 Rope* RopeCursor::target() const {
     if (Rope* r = rope.Get()) return r;
-    return GetComponent<Rope>();
+    return GetBehaviour<Rope>();
 }
 
 void RopeCursor::ChangeLength(float metres) {
@@ -20,7 +20,7 @@ void RopeCursor::ChangeLength(float metres) {
         r->SetLength(metres);
         return;
     }
-    Log::Error("RopeCursor on \"" + gameObject()->Path() + "\": no rope to change");
+    Log::Error("RopeCursor on \"" + sceneObject()->Path() + "\": no rope to change");
 }
 
 float RopeCursor::length() const {

@@ -7,12 +7,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavMeshObstacle.h"
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationAgent.h"
+#include "platform/navigation/NavigationObstacle.h"
+#include "platform/navigation/WalkableSurface.h"
 #include "platform/navigation/detail/NavCrowd.h"
-#include "platform/navigation/detail/NavMeshBuilder.h"
-#include "platform/navigation/detail/NavMeshData.h"
+#include "platform/navigation/detail/NavigationMeshBuilder.h"
+#include "platform/navigation/detail/NavigationMeshData.h"
 #include "platform/navigation/detail/NavPhysicsLink.h"
 
 namespace rs {
@@ -24,15 +24,15 @@ constexpr float kMovedByGame = 1e-3f;
 constexpr float kTurnSpeed = 0.1f;
 
 // Enabled, on an object whose every ancestor is active. Read from the flags rather than from
-// activeInHierarchy, which a scene that is still loading has not set yet.
+// activeInTree, which a scene that is still loading has not set yet.
 bool InActiveScene(const Behaviour& b) {
-    if (!b.enabled() || !b.gameObject()) return false;
-    for (const GameObject* g = b.gameObject(); g; g = g->parentObject())
-        if (!g->activeSelf()) return false;
+    if (!b.enabled() || !b.sceneObject()) return false;
+    for (const SceneObject* g = b.sceneObject(); g; g = g->parentObject())
+        if (!g->active()) return false;
     return true;
 }
 
-std::string Where(const Behaviour& b) { return Cat(b.TypeName(), " on \"", b.gameObject()->Path(), "\""); }
+std::string Where(const Behaviour& b) { return Cat(b.TypeName(), " on \"", b.sceneObject()->Path(), "\""); }
 
 bool SameSettings(const detail::NavBuildSettings& a, const detail::NavBuildSettings& b) {
     return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&
@@ -41,7 +41,7 @@ bool SameSettings(const detail::NavBuildSettings& a, const detail::NavBuildSetti
 
 // The agent's settings as the crowd takes them; the first setting out of range is reported once
 // and replaced by its default.
-detail::NavAgentParams ParamsOf(const NavMeshAgent& a, std::string& reported) {
+detail::NavAgentParams ParamsOf(const NavigationAgent& a, std::string& reported) {
     detail::NavAgentParams p;
     std::string problem;
     auto take = [&](float value, const char* name, float fallback, bool positive) {
@@ -69,7 +69,7 @@ Vec3 Up(float offset) { return Vec3(0, std::isfinite(offset) ? offset : 0.0f, 0)
 float YawOf(const Transform& t) {
     const Vec3 f = t.forward();
     if (f.x * f.x + f.z * f.z > 1e-6f) return std::atan2(f.x, f.z) * math::kRad2Deg;
-    return t.eulerAngles().y;
+    return t.euler().y;
 }
 
 }  // namespace
@@ -100,8 +100,8 @@ void NavigationSystem::EnsureBuilt() {
 void NavigationSystem::Rebuild() {
     detail::NavGeometry geometry;
     detail::NavBuildSettings settings;
-    const NavMeshSurface* first = nullptr;
-    for (NavMeshSurface* s : engine().FindObjectsOfType<NavMeshSurface>(true)) {
+    const WalkableSurface* first = nullptr;
+    for (WalkableSurface* s : engine().FindAll<WalkableSurface>(true)) {
         if (!InActiveScene(*s)) continue;
         Vec3 center, size;
         std::string problem;
@@ -127,7 +127,7 @@ void NavigationSystem::Rebuild() {
             Log::Error(Cat(Where(*s), ": ", e.what()));
         }
     }
-    for (NavMeshObstacle* o : engine().FindObjectsOfType<NavMeshObstacle>(true)) {
+    for (NavigationObstacle* o : engine().FindAll<NavigationObstacle>(true)) {
         if (!o->carve || !InActiveScene(*o)) continue;
         if (!(o->size.x > 0 && o->size.y > 0 && o->size.z > 0)) {
             Log::Error(Cat(Where(*o), ": size must be > 0 on every axis (got ", math::ToString(o->size), ")"));
@@ -140,12 +140,12 @@ void NavigationSystem::Rebuild() {
         }
     }
 
-    std::unique_ptr<detail::NavMeshData> fresh;
+    std::unique_ptr<detail::NavigationMeshData> fresh;
     try {
-        fresh = detail::NavMeshBuilder::Build(geometry, settings);
+        fresh = detail::NavigationMeshBuilder::Build(geometry, settings);
     } catch (const std::exception& e) {
         Log::Error(Cat(first ? Where(*first) : std::string("navmesh"), ": ", e.what()));
-        fresh = detail::NavMeshBuilder::Build(detail::NavGeometry{}, settings);
+        fresh = detail::NavigationMeshBuilder::Build(detail::NavGeometry{}, settings);
     }
 
     // Move everyone over before the old mesh goes.
@@ -153,13 +153,13 @@ void NavigationSystem::Rebuild() {
         const auto lost = crowd_->Rebind(*fresh, placementSearch);
         auto isLost = [&](int id) { return std::find(lost.begin(), lost.end(), id) != lost.end(); };
         for (auto& ref : agents_) {
-            NavMeshAgent* a = ref.Get();
+            NavigationAgent* a = ref.Get();
             if (!a || a->crowdId_ < 0 || !isLost(a->crowdId_)) continue;
             a->crowdId_ = -1;
             Log::Error(Cat(Where(*a), ": the rebuilt navmesh is not within reach of it"));
         }
         for (auto& ref : obstacles_)
-            if (NavMeshObstacle* o = ref.Get())
+            if (NavigationObstacle* o = ref.Get())
                 std::erase_if(o->crowdIds_, isLost);
     } else {
         crowd_ = std::make_unique<detail::NavCrowd>(*fresh);
@@ -170,30 +170,30 @@ void NavigationSystem::Rebuild() {
 
     // Agents that were waiting for a navmesh.
     for (size_t i = 0; i < agents_.size(); ++i)
-        if (NavMeshAgent* a = agents_[i].Get(); a && a->crowdId_ < 0) Place(*a);
+        if (NavigationAgent* a = agents_[i].Get(); a && a->crowdId_ < 0) Place(*a);
     for (size_t i = 0; i < obstacles_.size(); ++i)
-        if (NavMeshObstacle* o = obstacles_[i].Get(); o && o->crowdIds_.empty()) PlaceObstacle(*o);
+        if (NavigationObstacle* o = obstacles_[i].Get(); o && o->crowdIds_.empty()) PlaceObstacle(*o);
 }
 
 void NavigationSystem::DropCrowdMembers() {
     for (auto& ref : agents_)
-        if (NavMeshAgent* a = ref.Get()) {
+        if (NavigationAgent* a = ref.Get()) {
             if (crowd_ && a->crowdId_ >= 0 && crowd_->Contains(a->crowdId_)) crowd_->Remove(a->crowdId_);
             a->crowdId_ = -1;
         }
     for (auto& ref : obstacles_)
-        if (NavMeshObstacle* o = ref.Get()) {
+        if (NavigationObstacle* o = ref.Get()) {
             for (int id : o->crowdIds_)
                 if (crowd_ && crowd_->Contains(id)) crowd_->Remove(id);
             o->crowdIds_.clear();
         }
 }
 
-bool NavigationSystem::SamplePosition(const Vec3& point, float maxDistance, NavMeshHit& hit) {
+bool NavigationSystem::NearestPoint(const Vec3& point, float maxDistance, NavigationHit& hit) {
     EnsureBuilt();
-    hit = NavMeshHit{};
+    hit = NavigationHit{};
     hit.position = point;
-    auto found = mesh_ ? mesh_->SamplePosition(point, maxDistance) : std::nullopt;
+    auto found = mesh_ ? mesh_->NearestPoint(point, maxDistance) : std::nullopt;
     if (!found) return false;
     hit.position = found->position;
     hit.distance = glm::distance(found->position, point);
@@ -203,27 +203,27 @@ bool NavigationSystem::SamplePosition(const Vec3& point, float maxDistance, NavM
 
 // ---- agents -----------------------------------------------------------------------------------
 
-void NavigationSystem::AddAgent(NavMeshAgent& agent) {
-    if (std::none_of(agents_.begin(), agents_.end(), [&](const Ref<NavMeshAgent>& r) { return r.Get() == &agent; }))
+void NavigationSystem::AddAgent(NavigationAgent& agent) {
+    if (std::none_of(agents_.begin(), agents_.end(), [&](const Ref<NavigationAgent>& r) { return r.Get() == &agent; }))
         agents_.emplace_back(&agent);
     agent.system_ = this;
     agent.crowdId_ = -1;
     EnsureBuilt();  // an agent enabled while the scene starts up is placed on that scene's mesh
     Place(agent);
-    if (detail::DriveBody(*agent.gameObject(), true)) agent.drivenBody_ = detail::BodyOn(*agent.gameObject());
-    agent.seenComponents_ = ~uint64_t{0};  // looked at again on its first step
+    if (detail::DriveBody(*agent.sceneObject(), true)) agent.drivenBody_ = detail::BodyOn(*agent.sceneObject());
+    agent.seenBehaviours_ = ~uint64_t{0};  // looked at again on its first step
 }
 
-void NavigationSystem::RemoveAgent(NavMeshAgent& agent) {
+void NavigationSystem::RemoveAgent(NavigationAgent& agent) {
     if (crowd_ && agent.crowdId_ >= 0 && crowd_->Contains(agent.crowdId_)) crowd_->Remove(agent.crowdId_);
     agent.crowdId_ = -1;
-    if (agent.drivenBody_) detail::DriveBody(*agent.gameObject(), false);
+    if (agent.drivenBody_) detail::DriveBody(*agent.sceneObject(), false);
     agent.drivenBody_.Reset();
     agent.system_ = nullptr;
-    std::erase_if(agents_, [&](const Ref<NavMeshAgent>& r) { return !r || r.Get() == &agent; });
+    std::erase_if(agents_, [&](const Ref<NavigationAgent>& r) { return !r || r.Get() == &agent; });
 }
 
-void NavigationSystem::Place(NavMeshAgent& agent) {
+void NavigationSystem::Place(NavigationAgent& agent) {
     if (!crowd_ || !mesh_ || mesh_->Empty()) {
         Log::Error(Cat(Where(agent), ": the scene has no navmesh to place it on"));
         return;
@@ -241,7 +241,7 @@ void NavigationSystem::Place(NavMeshAgent& agent) {
     }
 }
 
-void NavigationSystem::SyncAgent(NavMeshAgent& agent) {
+void NavigationSystem::SyncAgent(NavigationAgent& agent) {
     detail::NavCrowd& crowd = *crowd_;
     const int id = agent.crowdId_;
     const detail::NavAgentParams params = ParamsOf(agent, agent.paramProblem_);
@@ -260,10 +260,10 @@ void NavigationSystem::SyncAgent(NavMeshAgent& agent) {
 
     // A rigid body added while the agent runs follows it from now on (looked for again only when
     // the object's components change).
-    GameObject& object = *agent.gameObject();
-    if (object.componentsVersion() != agent.seenComponents_) {
-        agent.seenComponents_ = object.componentsVersion();
-        Object* body = detail::BodyOn(object);
+    SceneObject& object = *agent.sceneObject();
+    if (object.behavioursVersion() != agent.seenBehaviours_) {
+        agent.seenBehaviours_ = object.behavioursVersion();
+        Referable* body = detail::BodyOn(object);
         if (body != agent.drivenBody_.Get()) {
             if (body) detail::DriveBody(object, true);
             agent.drivenBody_ = body;
@@ -271,7 +271,7 @@ void NavigationSystem::SyncAgent(NavMeshAgent& agent) {
     }
 }
 
-void NavigationSystem::WriteBack(NavMeshAgent& agent, float dt) {
+void NavigationSystem::WriteBack(NavigationAgent& agent, float dt) {
     Transform& t = *agent.transform();
     const detail::NavCrowd& crowd = *crowd_;
     // Both read before either is written, and read back once after: each write between two reads
@@ -294,23 +294,23 @@ void NavigationSystem::WriteBack(NavMeshAgent& agent, float dt) {
 
 // ---- moving obstacles -------------------------------------------------------------------------
 
-void NavigationSystem::AddObstacle(NavMeshObstacle& obstacle) {
+void NavigationSystem::AddObstacle(NavigationObstacle& obstacle) {
     if (std::none_of(obstacles_.begin(), obstacles_.end(),
-                     [&](const Ref<NavMeshObstacle>& r) { return r.Get() == &obstacle; }))
+                     [&](const Ref<NavigationObstacle>& r) { return r.Get() == &obstacle; }))
         obstacles_.emplace_back(&obstacle);
     obstacle.hasLast_ = false;
     // Placed now if there is a mesh; otherwise when it is built.
     if (crowd_) PlaceObstacle(obstacle);
 }
 
-void NavigationSystem::RemoveObstacle(NavMeshObstacle& obstacle) {
+void NavigationSystem::RemoveObstacle(NavigationObstacle& obstacle) {
     for (int id : obstacle.crowdIds_)
         if (crowd_ && crowd_->Contains(id)) crowd_->Remove(id);
     obstacle.crowdIds_.clear();
-    std::erase_if(obstacles_, [&](const Ref<NavMeshObstacle>& r) { return !r || r.Get() == &obstacle; });
+    std::erase_if(obstacles_, [&](const Ref<NavigationObstacle>& r) { return !r || r.Get() == &obstacle; });
 }
 
-void NavigationSystem::PlaceObstacle(NavMeshObstacle& obstacle) {
+void NavigationSystem::PlaceObstacle(NavigationObstacle& obstacle) {
     if (!crowd_ || obstacle.carve) return;  // carving ones are part of the mesh itself
     const float height = obstacle.WorldHeight();
     for (const auto& c : obstacle.FootprintCircles()) {
@@ -321,9 +321,9 @@ void NavigationSystem::PlaceObstacle(NavMeshObstacle& obstacle) {
     obstacle.hasLast_ = true;
 }
 
-void NavigationSystem::MoveObstacle(NavMeshObstacle& obstacle, float dt) {
+void NavigationSystem::MoveObstacle(NavigationObstacle& obstacle, float dt) {
     // Every frame for every moving obstacle: the circles go into storage kept between frames.
-    std::vector<NavMeshObstacle::Circle>& circles = circles_;
+    std::vector<NavigationObstacle::Circle>& circles = circles_;
     circles.clear();
     if (!obstacle.carve) obstacle.FootprintCircles(circles);
     if (circles.size() != obstacle.crowdIds_.size()) {
@@ -346,14 +346,14 @@ void NavigationSystem::MoveObstacle(NavMeshObstacle& obstacle, float dt) {
 void NavigationSystem::NavigationStage(float dt) {
     EnsureBuilt();
     if (!crowd_) return;
-    std::erase_if(obstacles_, [](const Ref<NavMeshObstacle>& r) { return !r; });
+    std::erase_if(obstacles_, [](const Ref<NavigationObstacle>& r) { return !r; });
 
     // Each agent's handle is looked up once a frame (a thousand cars' are spread over memory); no
     // hook runs between here and the write-back, so the pointers hold till then.
     placed_.clear();
     bool gone = false;
     for (auto& ref : agents_) {
-        NavMeshAgent* a = ref.Get();
+        NavigationAgent* a = ref.Get();
         if (!a) {
             gone = true;
         } else if (a->crowdId_ >= 0) {
@@ -361,13 +361,13 @@ void NavigationSystem::NavigationStage(float dt) {
             placed_.push_back(a);
         }
     }
-    if (gone) std::erase_if(agents_, [](const Ref<NavMeshAgent>& r) { return !r; });
+    if (gone) std::erase_if(agents_, [](const Ref<NavigationAgent>& r) { return !r; });
     for (auto& ref : obstacles_) MoveObstacle(*ref.Get(), dt);
     if (!(dt > 0)) return;  // paused: nothing moves, nothing turns
 
     crowd_->Update(dt);
 
-    for (NavMeshAgent* a : placed_) WriteBack(*a, dt);
+    for (NavigationAgent* a : placed_) WriteBack(*a, dt);
 }
 
 }  // namespace rs

@@ -3,7 +3,7 @@
 // and carving obstacles when a scene loads (or on request), moves every enabled agent in the
 // navigation stage of each frame and writes their poses back to their objects.
 //
-// The build takes every enabled NavMeshSurface and carving NavMeshObstacle on an object that is
+// The build takes every enabled WalkableSurface and carving NavigationObstacle on an object that is
 // active in the scene at that moment: when the scene is announced as loaded, or — if that came
 // first — when the scene's first navigation component wakes up; either way before the scene's
 // game hooks run, so what the scene file says is what is built. Later changes to surfaces and
@@ -12,19 +12,19 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/System.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/navigation/NavigationMesh.h"
+#include "platform/navigation/NavigationObstacle.h"
 
 namespace rs {
 
-class NavMeshAgent;
-class NavMeshObstacle;
+class NavigationAgent;
+class NavigationObstacle;
 
 namespace detail {
 class NavCrowd;
-class NavMeshData;
+class NavigationMeshData;
 }  // namespace detail
 
 class NavigationSystem : public EngineSystem {
@@ -40,10 +40,10 @@ public:
     void Rebuild();
     // Builds the navmesh unless it has been built since the scene was loaded.
     void EnsureBuilt();
-    bool SamplePosition(const Vec3& point, float maxDistance, NavMeshHit& hit);
+    bool NearestPoint(const Vec3& point, float maxDistance, NavigationHit& hit);
 
     // Null before the first build; may be empty (a scene without surfaces).
-    const detail::NavMeshData* mesh() const { return mesh_.get(); }
+    const detail::NavigationMeshData* mesh() const { return mesh_.get(); }
     detail::NavCrowd* crowd() const { return crowd_.get(); }
     // Builds so far (for tests and tools).
     int buildCount() const { return buildCount_; }
@@ -52,25 +52,25 @@ public:
     Vec3 placementSearch{10, 5, 10};
 
     // Called by the components.
-    void AddAgent(NavMeshAgent& agent);
-    void RemoveAgent(NavMeshAgent& agent);
-    void AddObstacle(NavMeshObstacle& obstacle);
-    void RemoveObstacle(NavMeshObstacle& obstacle);
+    void AddAgent(NavigationAgent& agent);
+    void RemoveAgent(NavigationAgent& agent);
+    void AddObstacle(NavigationObstacle& obstacle);
+    void RemoveObstacle(NavigationObstacle& obstacle);
 
 private:
-    void Place(NavMeshAgent& agent);
-    void PlaceObstacle(NavMeshObstacle& obstacle);
-    void SyncAgent(NavMeshAgent& agent);
-    void WriteBack(NavMeshAgent& agent, float dt);
-    void MoveObstacle(NavMeshObstacle& obstacle, float dt);
+    void Place(NavigationAgent& agent);
+    void PlaceObstacle(NavigationObstacle& obstacle);
+    void SyncAgent(NavigationAgent& agent);
+    void WriteBack(NavigationAgent& agent, float dt);
+    void MoveObstacle(NavigationObstacle& obstacle, float dt);
     void DropCrowdMembers();
 
-    std::unique_ptr<detail::NavMeshData> mesh_;
+    std::unique_ptr<detail::NavigationMeshData> mesh_;
     std::unique_ptr<detail::NavCrowd> crowd_;
-    std::vector<Ref<NavMeshAgent>> agents_;
-    std::vector<Ref<NavMeshObstacle>> obstacles_;
-    std::vector<NavMeshObstacle::Circle> circles_;  // scratch of MoveObstacle, kept between frames
-    std::vector<NavMeshAgent*> placed_;  // the frame's agents on the mesh, kept between frames
+    std::vector<Ref<NavigationAgent>> agents_;
+    std::vector<Ref<NavigationObstacle>> obstacles_;
+    std::vector<NavigationObstacle::Circle> circles_;  // scratch of MoveObstacle, kept between frames
+    std::vector<NavigationAgent*> placed_;  // the frame's agents on the mesh, kept between frames
     bool built_ = false;  // since the scene was loaded
     int buildCount_ = 0;
 };

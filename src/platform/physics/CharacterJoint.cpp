@@ -3,7 +3,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 namespace rs {
 

@@ -6,7 +6,7 @@
 // limits). The joined bodies do not collide with each other.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 
@@ -16,11 +16,11 @@ class PhysicsBody;
 }  // namespace detail
 class Fields;
 class PhysicsSystem;
-class Rigidbody;
+class RigidBody;
 
 class CharacterJoint : public Behaviour {
 public:
-    Ref<Rigidbody> connectedBody;  // none: anchored to the world
+    Ref<RigidBody> connectedBody;  // none: anchored to the world
     Vec3 anchor{0.0f};             // local space of this object
     Vec3 axis{1, 0, 0};            // twist axis, local space
     Vec3 swingAxis{0, 1, 0};       // first swing axis, local space

@@ -19,15 +19,15 @@ void Collider::OnDisable() {
     system_ = nullptr;
 }
 
-Rigidbody* Collider::attachedRigidbody() const {
+RigidBody* Collider::attachedRigidBody() const {
     // Walked afresh: right even between a regrouping and the next physics step.
-    return system_ ? PhysicsSystem::BodyFor(*gameObject()) : nullptr;
+    return system_ ? PhysicsSystem::BodyFor(*sceneObject()) : nullptr;
 }
 
 void Collider::ReportOnce(const std::string& message) const {
     if (message == lastReport_) return;
     lastReport_ = message;
-    Log::Error(Cat(TypeName(), " on \"", gameObject()->Path(), "\": ", message));
+    Log::Error(Cat(TypeName(), " on \"", sceneObject()->Path(), "\": ", message));
 }
 
 }  // namespace rs

@@ -15,7 +15,7 @@
 namespace rs {
 
 class PhysicsSystem;
-class Rigidbody;
+class RigidBody;
 
 class Collider : public Behaviour {
 public:
@@ -29,7 +29,7 @@ public:
     // or not).
     virtual Bounds bounds() const = 0;
     // The body this collider belongs to now; none when static.
-    Rigidbody* attachedRigidbody() const;
+    RigidBody* attachedRigidBody() const;
 
 protected:
     // The shape in the collider's frame, with the object's world scale applied; false when there is
@@ -47,7 +47,7 @@ private:
 
     PhysicsSystem* system_ = nullptr;
     detail::PhysicsCollider* physics_ = nullptr;
-    Rigidbody* owner_ = nullptr;
+    RigidBody* owner_ = nullptr;
     // What the Bullet collider was last given.
     Vec3 appliedScale_{0};
     uint64_t appliedRevision_ = 0;
@@ -56,7 +56,7 @@ private:
     uint64_t syncedVersion_ = 0;  // transform's world version
     uint64_t syncedStamp_ = 0;    // newest local change between it and its body (see OffsetKey)
     Vec3 syncedCenter_{0};
-    const Rigidbody* syncedOwner_ = nullptr;
+    const RigidBody* syncedOwner_ = nullptr;
     const detail::PhysicsCollider* syncedPhysics_ = nullptr;
     mutable std::string lastReport_;
 };

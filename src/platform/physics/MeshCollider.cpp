@@ -34,7 +34,7 @@ void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> tri
         indices[i] =
             triangles[i] > static_cast<uint32_t>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(triangles[i]);
     if (std::string problem = CheckTriangles(vertices.size(), indices); !problem.empty())
-        throw std::invalid_argument("MeshCollider on \"" + gameObject()->Path() + "\": " + problem);
+        throw std::invalid_argument("MeshCollider on \"" + sceneObject()->Path() + "\": " + problem);
     vertices_ = std::move(vertices);
     triangles_ = std::move(indices);
     ++revision_;

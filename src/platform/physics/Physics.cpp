@@ -5,7 +5,7 @@
 
 namespace rs {
 
-Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+RigidBody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidBody() : nullptr; }
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 
 Vec3 Physics::gravity() { return PhysicsSystem::Current().gravity(); }

@@ -9,7 +9,7 @@
 namespace rs {
 
 class Collider;
-class Rigidbody;
+class RigidBody;
 class Transform;
 
 struct RaycastHit {
@@ -18,7 +18,7 @@ struct RaycastHit {
     Vec3 normal{0};      // world space, unit, facing back along the ray
     float distance = 0;  // from the ray's origin, world units
 
-    Rigidbody* rigidbody() const;  // the body the collider belongs to, or none
+    RigidBody* rigidbody() const;  // the body the collider belongs to, or none
     Transform* transform() const;  // the collider's
 };
 

@@ -9,7 +9,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/physics/detail/PhysicsWorld.h"
 
 namespace rs {
@@ -40,17 +40,17 @@ bool Near(const PhysicsPose& a, const PhysicsPose& b) {
     return std::max({d.x, d.y, d.z, d.w}) <= 2e-6f;
 }
 
-int Depth(const GameObject& g) {
+int Depth(const SceneObject& g) {
     int depth = 0;
-    for (const GameObject* o = g.parentObject(); o; o = o->parentObject()) ++depth;
+    for (const SceneObject* o = g.parentObject(); o; o = o->parentObject()) ++depth;
     return depth;
 }
 
 // The collider's frame relative to its body (or in the world when static), from the transforms.
-PhysicsPose ColliderPose(const Transform& t, const Vec3& center, const Rigidbody* owner) {
+PhysicsPose ColliderPose(const Transform& t, const Vec3& center, const RigidBody* owner) {
     // On the body's own object the offset is just the scaled centre; worked out through the world
     // matrices it would pick up float noise every time the body moves.
-    if (owner && owner->transform() == &t) return {center * t.lossyScale(), Quat(1, 0, 0, 0)};
+    if (owner && owner->transform() == &t) return {center * t.worldScale(), Quat(1, 0, 0, 0)};
     const PhysicsPose frame{t.TransformPoint(center), t.rotation()};
     return owner ? Inverse(PoseOf(*owner->transform())) * frame : frame;
 }
@@ -102,7 +102,7 @@ PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), world_(std:
 PhysicsSystem::~PhysicsSystem() {
     // The engine destroys objects before systems, so this finds nothing registered; clear anyway so
     // a straggler cannot reach a dead world.
-    for (Rigidbody* rb : bodies_) {
+    for (RigidBody* rb : bodies_) {
         rb->body_ = nullptr;
         rb->system_ = nullptr;
     }
@@ -124,7 +124,7 @@ void PhysicsSystem::SetGravity(const Vec3& g) { world_->SetGravity(g); }
 
 // ---- registration ----------------------------------------------------------------------------
 
-void PhysicsSystem::Register(Rigidbody& rb) {
+void PhysicsSystem::Register(RigidBody& rb) {
     if (rb.body_) return;
     detail::BodyDesc d;
     d.kind = rb.EffectiveKinematic() ? detail::PhysicsBodyKind::Kinematic : detail::PhysicsBodyKind::Dynamic;
@@ -133,7 +133,7 @@ void PhysicsSystem::Register(Rigidbody& rb) {
     rb.body_ = world_->CreateBody(d);
     // Everything else comes from the fields, as on any later change.
     rb.appliedMass_ = rb.appliedDrag_ = rb.appliedAngularDrag_ = -1;
-    rb.appliedConstraints_ = RigidbodyConstraints::None;
+    rb.appliedConstraints_ = FreezeConstraints::None;
     rb.reportedBadMass_ = false;
     rb.PushSettings();
     rb.syncedVersion_ = rb.transform()->worldVersion();
@@ -145,7 +145,7 @@ void PhysicsSystem::Register(Rigidbody& rb) {
     membershipDirty_ = true;
 }
 
-void PhysicsSystem::Unregister(Rigidbody& rb) {
+void PhysicsSystem::Unregister(RigidBody& rb) {
     std::erase(bodies_, &rb);
     if (!rb.body_) return;
     DropJointsOf(rb);
@@ -166,7 +166,7 @@ void PhysicsSystem::Unregister(Rigidbody& rb) {
 void PhysicsSystem::Register(Collider& c) {
     if (std::find(colliders_.begin(), colliders_.end(), &c) != colliders_.end()) return;
     colliders_.push_back(&c);
-    c.owner_ = BodyFor(*c.gameObject());
+    c.owner_ = BodyFor(*c.sceneObject());
     c.physics_ = nullptr;
     c.appliedRevision_ = 0;
     SyncCollider(c);
@@ -192,7 +192,7 @@ void PhysicsSystem::Unregister(CharacterJoint& j) {
     j.builtBody_ = j.builtConnected_ = nullptr;
 }
 
-void PhysicsSystem::DropJointsOf(const Rigidbody& rb) {
+void PhysicsSystem::DropJointsOf(const RigidBody& rb) {
     for (CharacterJoint* j : joints_) {
         if (j->joint_ && (j->builtBody_ == rb.body_ || j->builtConnected_ == rb.body_)) {
             world_->DestroyJoint(j->joint_);
@@ -202,12 +202,12 @@ void PhysicsSystem::DropJointsOf(const Rigidbody& rb) {
     }
 }
 
-void PhysicsSystem::OnParentChanged(GameObject&) { membershipDirty_ = true; }
+void PhysicsSystem::OnParentChanged(SceneObject&) { membershipDirty_ = true; }
 
-Rigidbody* PhysicsSystem::BodyFor(const GameObject& g) {
-    for (const GameObject* o = &g; o; o = o->parentObject())
-        for (const auto& comp : o->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->body_) return rb;
+RigidBody* PhysicsSystem::BodyFor(const SceneObject& g) {
+    for (const SceneObject* o = &g; o; o = o->parentObject())
+        for (const auto& comp : o->behaviours())
+            if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->body_) return rb;
     return nullptr;
 }
 
@@ -215,11 +215,11 @@ Rigidbody* PhysicsSystem::BodyFor(const GameObject& g) {
 
 void PhysicsSystem::ResolveMembership() {
     membershipDirty_ = false;
-    for (Rigidbody* rb : bodies_) rb->depth_ = Depth(*rb->gameObject());
+    for (RigidBody* rb : bodies_) rb->depth_ = Depth(*rb->sceneObject());
     std::stable_sort(bodies_.begin(), bodies_.end(),
-                     [](const Rigidbody* a, const Rigidbody* b) { return a->depth_ < b->depth_; });
+                     [](const RigidBody* a, const RigidBody* b) { return a->depth_ < b->depth_; });
     for (Collider* c : colliders_) {
-        Rigidbody* want = BodyFor(*c->gameObject());
+        RigidBody* want = BodyFor(*c->sceneObject());
         if (want == c->owner_) continue;
         c->owner_ = want;
         if (!c->physics_) continue;
@@ -234,7 +234,7 @@ void PhysicsSystem::SyncTransforms() {
     // Most bodies and colliders stood still and are only looked at; what costs is fetching them
     // from memory, so the next few are asked for ahead of their turn.
     for (size_t i = 0; i < bodies_.size(); ++i) {
-        if (i + kLookAhead < bodies_.size()) Prefetch(bodies_[i + kLookAhead], sizeof(Rigidbody));
+        if (i + kLookAhead < bodies_.size()) Prefetch(bodies_[i + kLookAhead], sizeof(RigidBody));
         SyncBody(*bodies_[i]);
     }
     for (size_t i = 0; i < colliders_.size(); ++i) {
@@ -244,7 +244,7 @@ void PhysicsSystem::SyncTransforms() {
     for (CharacterJoint* j : joints_) SyncJoint(*j);
 }
 
-void PhysicsSystem::SyncBody(Rigidbody& rb) {
+void PhysicsSystem::SyncBody(RigidBody& rb) {
     rb.PushSettings();
     detail::PhysicsBody& b = *rb.body_;
     Transform& t = *rb.transform();
@@ -284,7 +284,7 @@ void PhysicsSystem::SyncCollider(Collider& c) {
                       center == c.syncedCenter_ && c.owner_ == c.syncedOwner_ && c.physics_->IsTrigger() == c.isTrigger;
     if (same && version == c.syncedVersion_) return;
     // A collider that only moved with its body (a driving car's box and wheels) keeps its offset.
-    const OffsetKey key = c.owner_ ? OffsetKeyOf(t, *c.owner_->transform()) : OffsetKey{0, t.lossyScale(), false};
+    const OffsetKey key = c.owner_ ? OffsetKeyOf(t, *c.owner_->transform()) : OffsetKey{0, t.worldScale(), false};
     if (same && key.exact && key.stamp == c.syncedStamp_ && key.scale == c.appliedScale_) {
         c.syncedVersion_ = version;
         return;
@@ -330,14 +330,14 @@ void PhysicsSystem::SyncCollider(Collider& c) {
 }
 
 void PhysicsSystem::SyncJoint(CharacterJoint& j) {
-    Rigidbody* own = nullptr;
-    for (const auto& comp : j.gameObject()->components())
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->body_) {
+    RigidBody* own = nullptr;
+    for (const auto& comp : j.sceneObject()->behaviours())
+        if (auto* rb = dynamic_cast<RigidBody*>(comp.get()); rb && rb->body_) {
             own = rb;
             break;
         }
     detail::PhysicsBody* body = own ? own->body_ : nullptr;
-    Rigidbody* other = j.connectedBody.Get();
+    RigidBody* other = j.connectedBody.Get();
     detail::PhysicsBody* connected = other ? other->body_ : nullptr;
     if (connected == body) connected = nullptr;  // joined to itself: to the world instead
 
@@ -358,8 +358,8 @@ void PhysicsSystem::SyncJoint(CharacterJoint& j) {
     std::copy(limits, limits + 3, j.builtLimits_);
     if (!body) {
         if (!j.reportedNoBody_)
-            Log::Error(Cat("CharacterJoint on \"", j.gameObject()->Path(),
-                           "\": needs a Rigidbody in the world on the same object; not joined"));
+            Log::Error(Cat("CharacterJoint on \"", j.sceneObject()->Path(),
+                           "\": needs a RigidBody in the world on the same object; not joined"));
         j.reportedNoBody_ = true;
         return;
     }
@@ -367,7 +367,7 @@ void PhysicsSystem::SyncJoint(CharacterJoint& j) {
     for (float l : limits)
         if (!(l >= 0.0f && l <= 180.0f))
             Log::Error(
-                Cat("CharacterJoint on \"", j.gameObject()->Path(), "\": limit ", l, "° is outside 0..180; clamped"));
+                Cat("CharacterJoint on \"", j.sceneObject()->Path(), "\": limit ", l, "° is outside 0..180; clamped"));
 
     // Joint frame: +x along the twist axis, +z along the first swing axis (Bullet's swing 1).
     Vec3 x = math::Normalized(j.axis);
@@ -401,7 +401,7 @@ void PhysicsSystem::FixedStep(float dt) {
 }
 
 void PhysicsSystem::WriteBack() {
-    for (Rigidbody* rb : bodies_) {  // parents first, so a child's pose is not moved after it is set
+    for (RigidBody* rb : bodies_) {  // parents first, so a child's pose is not moved after it is set
         detail::PhysicsBody& b = *rb->body_;
         Transform& t = *rb->transform();
         bool write = false;
@@ -438,10 +438,10 @@ void PhysicsSystem::DispatchTriggers() {
         bool hooked = false;  // until a hook has run, both colliders are known to be there
         const char* hook = e.phase == detail::TriggerPhase::Enter  ? "OnTriggerEnter"
                            : e.phase == detail::TriggerPhase::Stay ? "OnTriggerStay"
-                                                                   : "OnTriggerExit";
+                                                                   : "OnTriggerLeave";
         const Behaviour::Hook bit = e.phase == detail::TriggerPhase::Enter  ? Behaviour::kTriggerEnterHook
                                     : e.phase == detail::TriggerPhase::Stay ? Behaviour::kTriggerStayHook
-                                                                            : Behaviour::kTriggerExitHook;
+                                                                            : Behaviour::kTriggerLeaveHook;
         for (auto [self, other] : {std::pair{a, b}, std::pair{b, a}}) {
             if (hooked && !alive()) break;
             // Handles, taken before any hook runs: a hook may add or destroy behaviours.
@@ -449,12 +449,12 @@ void PhysicsSystem::DispatchTriggers() {
             targets.clear();
             // Behaviours that keep the empty hook are left out: most objects in a pair (the ground
             // under a car, a car body) have nothing to do on it, every step.
-            for (const auto& comp : self->gameObject()->components())
+            for (const auto& comp : self->sceneObject()->behaviours())
                 if (comp->Overrides(bit)) targets.emplace_back(comp.get());
             for (const Ref<Behaviour>& ref : targets) {
                 if (hooked && !alive()) break;
                 Behaviour* beh = ref.Get();
-                if (!beh || !beh->isActiveAndEnabled()) continue;
+                if (!beh || !beh->enabledInTree()) continue;
                 hooked = true;
                 engine().SafeCall(*beh, hook, [&] {
                     switch (e.phase) {
@@ -465,7 +465,7 @@ void PhysicsSystem::DispatchTriggers() {
                             beh->OnTriggerStay(other);
                             break;
                         case detail::TriggerPhase::Exit:
-                            beh->OnTriggerExit(other);
+                            beh->OnTriggerLeave(other);
                             break;
                     }
                 });
@@ -484,16 +484,16 @@ std::vector<RaycastHit> PhysicsSystem::RaycastAll(const Ray& ray, float maxDista
     return out;
 }
 
-void PhysicsSystem::SendPointer(GameObject& g, bool down) {
+void PhysicsSystem::SendPointer(SceneObject& g, bool down) {
     std::vector<Ref<Behaviour>> targets;
-    for (const auto& comp : g.components()) targets.emplace_back(comp.get());
+    for (const auto& comp : g.behaviours()) targets.emplace_back(comp.get());
     for (const Ref<Behaviour>& ref : targets) {
         Behaviour* beh = ref.Get();
-        if (!beh || !beh->isActiveAndEnabled()) continue;
+        if (!beh || !beh->enabledInTree()) continue;
         if (down)
-            engine().SafeCall(*beh, "OnPointerDown", [&] { beh->OnPointerDown(); });
+            engine().SafeCall(*beh, "OnPress", [&] { beh->OnPress(); });
         else
-            engine().SafeCall(*beh, "OnPointerUp", [&] { beh->OnPointerUp(); });
+            engine().SafeCall(*beh, "OnRelease", [&] { beh->OnRelease(); });
     }
 }
 
@@ -501,9 +501,9 @@ void PhysicsSystem::PointerStage() {
     InputState& in = engine().input();
     const uint64_t frame = engine().time().frameCount;
     auto release = [&] {
-        Ref<GameObject> held = pressed_;
+        Ref<SceneObject> held = pressed_;
         pressed_.Reset();
-        if (GameObject* g = held.Get()) SendPointer(*g, false);
+        if (SceneObject* g = held.Get()) SendPointer(*g, false);
     };
     // A press from an earlier frame is released first, so a release and a new press in one frame
     // reach their own objects.
@@ -511,11 +511,11 @@ void PhysicsSystem::PointerStage() {
     if (in.pointerDown()) {
         if (pressed_.WasSet()) release();
         // A press that landed on a widget is the UI's; the world behind it never sees it.
-        if (Camera* cam = in.pointerOverUi() ? nullptr : Camera::main()) {
+        if (Camera* cam = in.pointerOverUi() ? nullptr : Camera::Main()) {
             const Ray ray = cam->ScreenPointToRay(Vec3(in.pointerPosition(), 0.0f));
             const std::vector<RaycastHit> hits = RaycastAll(ray, cam->farClipPlane, queriesHitTriggers);
             if (!hits.empty()) {
-                pressed_ = hits.front().collider->gameObject();
+                pressed_ = hits.front().collider->sceneObject();
                 pressFrame_ = frame;
                 SendPointer(*pressed_.Get(), true);
             }

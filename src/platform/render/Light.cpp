@@ -19,7 +19,7 @@ void Light::OnDisable() { detail::EnabledList<Light>::Remove(this); }
 
 Light* Light::Main() {
     for (Light* l : detail::EnabledList<Light>::Items())
-        if (l->isActiveAndEnabled()) return l;
+        if (l->enabledInTree()) return l;
     return nullptr;
 }
 

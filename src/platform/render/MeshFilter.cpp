@@ -1,4 +1,4 @@
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"

@@ -4,7 +4,7 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/detail/EnabledList.h"
 
 namespace rs {
@@ -54,7 +54,7 @@ const Material* MeshRenderer::drawnMaterial(size_t slot) const {
 }
 
 Bounds MeshRenderer::bounds() const {
-    const MeshFilter* f = GetComponent<MeshFilter>();
+    const MeshFilter* f = GetBehaviour<MeshFilter>();
     const Mesh* m = f ? f->drawnMesh() : nullptr;
     const Mat4& w = transform()->localToWorldMatrix();
     if (!m) return Bounds{Vec3(w[3]), Vec3(0)};

@@ -8,11 +8,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Light.h"
-#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/RenderSettings.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SceneLighting.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/TextMesh.h"
+#include "platform/render/WorldText.h"
 #include "platform/render/detail/EglOffscreenSurface.h"
 #include "platform/render/detail/PngWriter.h"
 #include "platform/render/detail/SceneRenderer.h"
@@ -58,7 +58,7 @@ void RenderSystem::GovernQuality() {
         return;
     }
     if (first || !autoQuality_ || quality_ == RenderQuality::NoShadows) return;
-    if (!governor_.Record(frame, detail::QualityGovernor::LongFrame(Application::targetFrameRate()))) return;
+    if (!governor_.Record(frame, detail::QualityGovernor::LongFrame(Game::targetFrameRate()))) return;
     quality_ = quality_ == RenderQuality::Full ? RenderQuality::ReducedShadows : RenderQuality::NoShadows;
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.1f", governor_.lastMedian() * 1e3);
@@ -139,12 +139,12 @@ void RenderSystem::RemoveHook(int id) {
                  hooks_.end());
 }
 
-void RenderSystem::BuildList(RenderList& list) {
+void RenderSystem::CollectDraws(RenderList& list) {
     list.Clear();
     const int w = std::max(engine().screenWidth(), 1), h = std::max(engine().screenHeight(), 1);
     list.camera = RenderCamera{};
     list.camera.aspect = static_cast<float>(w) / static_cast<float>(h);
-    if (Camera* cam = Camera::main()) {
+    if (Camera* cam = Camera::Main()) {
         list.camera.position = cam->transform()->position();
         list.camera.rotation = cam->transform()->rotation();
         list.camera.fieldOfView = cam->fieldOfView;
@@ -164,11 +164,11 @@ void RenderSystem::BuildList(RenderList& list) {
         list.light.shadows = l->shadows;
         list.light.shadowStrength = l->shadowStrength;
     }
-    list.environment = RenderSettings::Current() ? RenderSettings::Current()->environment : RenderEnvironment{};
+    list.environment = SceneLighting::Current() ? SceneLighting::Current()->environment : RenderEnvironment{};
 
     for (MeshRenderer* r : MeshRenderer::Enabled()) {
-        if (!r->isActiveAndEnabled()) continue;
-        const MeshFilter* f = r->GetComponent<MeshFilter>();
+        if (!r->enabledInTree()) continue;
+        const MeshFilter* f = r->GetBehaviour<MeshFilter>();
         const Mesh* mesh = f ? f->drawnMesh() : nullptr;
         if (!mesh) continue;
         const Mat4& m = r->transform()->localToWorldMatrix();
@@ -184,8 +184,8 @@ void RenderSystem::BuildList(RenderList& list) {
             list.meshes.push_back(d);
         }
     }
-    for (TextMesh* t : TextMesh::Enabled()) {
-        if (!t->isActiveAndEnabled() || t->text.empty()) continue;
+    for (WorldText* t : WorldText::Enabled()) {
+        if (!t->enabledInTree() || t->text.empty()) continue;
         TextDraw d;
         d.text = t->text;
         d.font = t->font;
@@ -200,7 +200,7 @@ void RenderSystem::BuildList(RenderList& list) {
         list.texts.push_back(std::move(d));
     }
     for (SpriteRenderer* s : SpriteRenderer::Enabled()) {
-        if (!s->isActiveAndEnabled()) continue;
+        if (!s->enabledInTree()) continue;
         SpriteDraw d;
         d.texture = s->sprite.Get();
         d.localToWorld = s->transform()->localToWorldMatrix();
@@ -230,7 +230,7 @@ bool RenderSystem::DrawFrame(std::string* error) {
     }
     EnsureRenderer();
     const detail::RenderTarget target = s->Target();
-    BuildList(list_);
+    CollectDraws(list_);
     ApplyQuality(list_);
     renderer_->Render(list_, target);
     overlay_.Begin(Vec2(static_cast<float>(target.width), static_cast<float>(target.height)));

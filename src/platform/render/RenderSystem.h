@@ -90,7 +90,7 @@ public:
 
     // Fills `list` from the scene as the next frame would draw it (camera, light, settings,
     // renderers, world hooks). For tests and tools.
-    void BuildList(RenderList& list);
+    void CollectDraws(RenderList& list);
     // The last frame's counters; zeros before the first frame.
     int lastDrawCalls() const;
     int lastShadowCasters() const;

@@ -53,7 +53,7 @@ Vec2 Window::ToScreen(float x, float y) const {
 void Window::SetPaused(Engine& engine, bool paused) {
     if (paused == paused_) return;
     paused_ = paused;
-    engine.NotifyApplicationPause(paused);
+    engine.NotifyPause(paused);
 }
 
 void Window::PollEvents(Engine& engine) {

@@ -76,7 +76,7 @@ std::string IdRange() { return "from 1 to " + std::to_string(kMaxId); }
 constexpr int kMaxDepth = 100;
 
 struct Pending {
-    Object* target = nullptr;  // a Behaviour or an Asset
+    Referable* target = nullptr;  // a Behaviour or an Asset
     const Json* fields = nullptr;
     Scope scope;
     std::string where;
@@ -105,7 +105,7 @@ public:
                 BuildObject(list[i], nullptr, templates, sceneScope, "", std::nullopt,
                             source + ": " + section + "[" + std::to_string(i) + "]");
         }
-        for (GameObject* g : autoId_) g->SetId(scene_.NextId());
+        for (SceneObject* g : autoId_) g->SetId(scene_.NextId());
         ApplyFields();
         for (auto& a : scene_.assets()) {
             try {
@@ -116,7 +116,7 @@ public:
         }
     }
 
-    GameObject* ResolveObject(int64_t id) override {
+    SceneObject* ResolveObject(int64_t id) override {
         std::optional<int64_t> mapped = scope_->Map(id);
         auto it = mapped ? byId_.find(*mapped) : byId_.end();
         return it == byId_.end() ? nullptr : it->second;
@@ -154,7 +154,7 @@ private:
         return scope.file + ": object \"" + path + "\"" + (id ? " (id " + std::to_string(id) + ")" : "");
     }
 
-    void ApplyTransform(GameObject* g, const Json& t, const std::string& where) {
+    void ApplyTransform(SceneObject* g, const Json& t, const std::string& where) {
         if (!t.is_object()) throw SceneError(where + ", transform: expected an object");
         CheckKeys(t, {"position", "rotation", "scale"}, where + ", transform");
         ConstantLoadContext none;
@@ -179,7 +179,7 @@ private:
         }
     }
 
-    void ApplyHeader(GameObject* g, const Json& o, const std::string& where) {
+    void ApplyHeader(SceneObject* g, const Json& o, const std::string& where) {
         if (o.contains("tag")) {
             if (!o["tag"].is_string()) throw SceneError(where + ", field \"tag\": expected a string");
             g->SetTag(o["tag"].get<std::string>());
@@ -195,7 +195,7 @@ private:
         if (o.contains("transform")) ApplyTransform(g, o["transform"], where);
     }
 
-    void AddComponents(GameObject* g, const Json& list, const Scope& scope, const std::string& where) {
+    void AddBehaviours(SceneObject* g, const Json& list, const Scope& scope, const std::string& where) {
         if (!list.is_array()) throw SceneError(where + ": \"components\" must be an array");
         for (size_t i = 0; i < list.size(); ++i) {
             const Json& c = list[i];
@@ -212,12 +212,12 @@ private:
                 if (!c["enabled"].is_boolean()) throw SceneError(cw + ", field \"enabled\": expected true or false");
                 b->SetEnabled(c["enabled"].get<bool>());
             }
-            Behaviour* raw = g->AttachComponent(std::move(b));
+            Behaviour* raw = g->AttachBehaviour(std::move(b));
             if (c.contains("fields")) pending_.push_back({raw, &c["fields"], scope, cw});
         }
     }
 
-    void RegisterId(GameObject* g, int64_t id, const std::string& where) {
+    void RegisterId(SceneObject* g, int64_t id, const std::string& where) {
         auto [it, fresh] = byId_.emplace(id, g);
         if (!fresh)
             throw SceneError(where + ": id " + std::to_string(id) + " is already used by \"" + it->second->Path() + "\"");
@@ -225,7 +225,7 @@ private:
         scene_.NoteId(id);
     }
 
-    GameObject* BuildObject(const Json& o, GameObject* parent, bool asTemplate, const Scope& scope,
+    SceneObject* BuildObject(const Json& o, SceneObject* parent, bool asTemplate, const Scope& scope,
                             const std::string& parentPath, std::optional<int64_t> forcedId, const std::string& at) {
         if (!o.is_object()) throw SceneError(at + ": expected an object");
         if (depth_ >= kMaxDepth)
@@ -237,7 +237,7 @@ private:
         } nesting(depth_);
         if (o.contains("prefab")) return BuildInstance(o, parent, asTemplate, scope, parentPath, at);
         CheckKeys(o, {"id", "name", "tag", "layer", "active", "transform", "components", "children"}, at);
-        std::string name = "GameObject";
+        std::string name = "SceneObject";
         if (o.contains("name")) {
             if (!o["name"].is_string()) throw SceneError(at + ": \"name\" must be a string");
             name = o["name"].get<std::string>();
@@ -257,13 +257,13 @@ private:
         }
         if (forcedId) id = *forcedId;
         std::string where = ObjectWhere(scope, path, id);
-        GameObject* g = engine_.NewBuildObject(scene_, name, parent, asTemplate);
+        SceneObject* g = engine_.NewBuildObject(scene_, name, parent, asTemplate);
         if (id)
             RegisterId(g, id, where);
         else
             autoId_.push_back(g);
         ApplyHeader(g, o, where);
-        if (o.contains("components")) AddComponents(g, o["components"], scope, where);
+        if (o.contains("components")) AddBehaviours(g, o["components"], scope, where);
         if (o.contains("children")) {
             const Json& list = o["children"];
             if (!list.is_array()) throw SceneError(where + ": \"children\" must be an array");
@@ -289,7 +289,7 @@ private:
         return prefabs_.emplace(file.string(), std::move(doc)).first->second;
     }
 
-    GameObject* BuildInstance(const Json& o, GameObject* parent, bool asTemplate, const Scope& outer,
+    SceneObject* BuildInstance(const Json& o, SceneObject* parent, bool asTemplate, const Scope& outer,
                               const std::string& parentPath, const std::string& at) {
         CheckKeys(o, {"id", "prefab", "name", "tag", "layer", "active", "transform", "overrides", "components", "children"}, at);
         if (!o["prefab"].is_string()) throw SceneError(at + ": \"prefab\" must be a file name");
@@ -315,7 +315,7 @@ private:
         const Json& root = doc["root"];
         if (root.contains("id") && root["id"].is_number_integer()) inner.rootLocal = root["id"].get<int64_t>();
         prefabStack_.push_back(prefabName);
-        GameObject* g = nullptr;
+        SceneObject* g = nullptr;
         try {
             g = BuildObject(root, parent, asTemplate, inner, parentPath, inner.instanceId, inner.file + ": root");
         } catch (const SceneError& e) {
@@ -332,7 +332,7 @@ private:
         std::string where = ObjectWhere(outer, path, g->id());
         ApplyHeader(g, o, where);
         if (o.contains("overrides")) ApplyOverrides(o["overrides"], inner, outer, where);
-        if (o.contains("components")) AddComponents(g, o["components"], outer, where);
+        if (o.contains("components")) AddBehaviours(g, o["components"], outer, where);
         if (o.contains("children")) {
             const Json& list = o["children"];
             if (!list.is_array()) throw SceneError(where + ": \"children\" must be an array");
@@ -357,7 +357,7 @@ private:
             std::optional<int64_t> mapped = inner.Map(local);
             auto found = mapped ? byId_.find(*mapped) : byId_.end();
             if (found == byId_.end()) throw SceneError(ow + ": the prefab has no object with local id " + it.key());
-            GameObject* g = found->second;
+            SceneObject* g = found->second;
             const Json& o = it.value();
             if (!o.is_object()) throw SceneError(ow + ": expected an object");
             CheckKeys(o, {"name", "tag", "layer", "active", "transform", "components"}, ow);
@@ -372,7 +372,7 @@ private:
             if (!comps.is_object()) throw SceneError(gw + ": override \"components\" must be an object keyed by type");
             for (auto c = comps.begin(); c != comps.end(); ++c) {
                 std::string cw = gw + ", component " + c.key();
-                Behaviour* b = g->GetComponentByTypeName(c.key());
+                Behaviour* b = g->GetBehaviourByTypeName(c.key());
                 if (!b) throw SceneError(cw + ": the prefab's object has no such component");
                 const Json& body = c.value();
                 if (!body.is_object()) throw SceneError(cw + ": expected {\"enabled\": ..., \"fields\": {...}}");
@@ -420,10 +420,10 @@ private:
     Engine& engine_;
     Scene& scene_;
     const SceneLoadOptions& options_;
-    std::unordered_map<int64_t, GameObject*> byId_;
+    std::unordered_map<int64_t, SceneObject*> byId_;
     std::unordered_map<std::string, Asset*> assets_;
     std::vector<Pending> pending_;
-    std::vector<GameObject*> autoId_;
+    std::vector<SceneObject*> autoId_;
     std::map<std::string, Json> prefabs_;
     std::vector<std::string> prefabStack_;
     const Scope* scope_ = nullptr;
@@ -449,7 +449,7 @@ std::unique_ptr<Scene> SceneLoader::BuildFromFile(Engine& engine, const std::fil
 }
 
 void SceneLoader::Activate(Engine& engine, std::unique_ptr<Scene> scene) {
-    std::vector<GameObject*> roots;
+    std::vector<SceneObject*> roots;
     for (auto& r : scene->roots()) roots.push_back(r.get());
     engine.SwapScene(std::move(scene));
     engine.NotifySceneLoaded();

@@ -6,7 +6,7 @@
 //     "assets":    [ {"id": "lanes", "type": "ENUMLanes", "fields": {...}} ],
 //     "objects":   [ <object> ... ],      // the live scene, in order
 //     "templates": [ <object> ... ] }     // kept out of the scene, cloned at run time
-// Object:
+// Referable:
 //   { "id": 12, "name": "Lift", "tag": "Untagged", "layer": 0, "active": true,
 //     "transform": {"position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z]},
 //     "components": [ {"type": "Service_Lift", "enabled": true, "fields": {...}} ],
@@ -52,7 +52,7 @@ public:
                                                 const SceneLoadOptions& options);
     static std::unique_ptr<Scene> BuildFromText(Engine& engine, const std::string& text,
                                                 const std::string& sourceName, const SceneLoadOptions& options);
-    // Replaces the engine's scene with a built one and starts it up (Awake, OnEnable).
+    // Replaces the engine's scene with a built one and starts it up (OnCreate, OnEnable).
     static void Activate(Engine& engine, std::unique_ptr<Scene> scene);
     // For tests: build from text and activate.
     static Scene& LoadText(Engine& engine, const std::string& text, const std::string& sourceName = "fixture",

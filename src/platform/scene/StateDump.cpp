@@ -7,18 +7,18 @@ namespace rs {
 namespace {
 Json Vec(const Vec3& v) { return Json::array({v.x, v.y, v.z}); }
 
-void DumpObject(const GameObject& g, Json& out) {
+void DumpObject(const SceneObject& g, Json& out) {
     Json o = Json::object();
     o["id"] = g.id();
     o["name"] = g.name();
     o["path"] = g.Path();
     o["tag"] = g.tag();
-    o["active"] = g.activeSelf();
-    o["activeInHierarchy"] = g.activeInHierarchy();
+    o["active"] = g.active();
+    o["activeInTree"] = g.activeInTree();
     o["position"] = Vec(g.transform()->position());
-    o["eulerAngles"] = Vec(g.transform()->eulerAngles());
+    o["euler"] = Vec(g.transform()->euler());
     Json comps = Json::array();
-    for (auto& c : g.components()) {
+    for (auto& c : g.behaviours()) {
         Json cj = Json::object();
         cj["type"] = c->TypeName();
         cj["enabled"] = c->enabled();

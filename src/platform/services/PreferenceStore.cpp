@@ -194,11 +194,11 @@ PreferenceStore& Global() {
 }
 }  // namespace
 
-void PlayerPrefs::Open(const std::filesystem::path& dataDir) {
+void Preferences::Open(const std::filesystem::path& dataDir) {
     Global() = PreferenceStore(dataDir / "prefs.json");
     Global().Load();
 }
-void PlayerPrefs::UseInMemory() { Global() = PreferenceStore(); }
-PreferenceStore& PlayerPrefs::Store() { return Global(); }
+void Preferences::UseInMemory() { Global() = PreferenceStore(); }
+PreferenceStore& Preferences::Store() { return Global(); }
 
 }  // namespace rs

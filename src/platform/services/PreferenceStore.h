@@ -46,7 +46,7 @@ private:
 
 // The game's store, reached statically under the names game classes use. Until Open is called it
 // is an in-memory store.
-struct PlayerPrefs {
+struct Preferences {
     // Opens (and loads) <dataDir>/prefs.json.
     static void Open(const std::filesystem::path& dataDir);
     static void UseInMemory();

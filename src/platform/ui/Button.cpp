@@ -14,12 +14,12 @@ void Button::Reflect(Fields& f) {
 
 void Button::OnDisable() { pressed_ = false; }
 
-void Button::OnUiPointerDown(const PointerEvent&) { pressed_ = interactable; }
+void Button::OnUiPress(const PointerEvent&) { pressed_ = interactable; }
 
-void Button::OnUiPointerUp(const PointerEvent&) { pressed_ = false; }
+void Button::OnUiRelease(const PointerEvent&) { pressed_ = false; }
 
 void Button::OnUiPointerClick(const PointerEvent&) {
-    if (interactable && isActiveAndEnabled()) Click();
+    if (interactable && enabledInTree()) Click();
 }
 
 void Button::Click() { onClick.Invoke(); }
@@ -31,7 +31,7 @@ Color Button::CurrentTint() const {
 
 Graphic* Button::TintedGraphic() const {
     if (Graphic* g = targetGraphic.Get()) return g;
-    return GetComponent<Graphic>();
+    return GetBehaviour<Graphic>();
 }
 
 }  // namespace rs

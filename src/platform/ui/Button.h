@@ -14,7 +14,7 @@
 
 namespace rs {
 
-class Button : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class Button : public Behaviour, public PressHandler, public ReleaseHandler, public IPointerClickHandler {
 public:
     bool interactable = true;
     Ref<Graphic> targetGraphic;                    // none: the first graphic on this object
@@ -25,8 +25,8 @@ public:
 
     void Reflect(Fields& f) override;
     void OnDisable() override;
-    void OnUiPointerDown(const PointerEvent& e) override;
-    void OnUiPointerUp(const PointerEvent& e) override;
+    void OnUiPress(const PointerEvent& e) override;
+    void OnUiRelease(const PointerEvent& e) override;
     void OnUiPointerClick(const PointerEvent& e) override;
 
     // What onClick listeners get; for code and tests that press the button without a pointer.

@@ -20,8 +20,8 @@ void Canvas::Reflect(Fields& f) {
         "worldScale", worldScale)("constantPixelSize", constantPixelSize);
 }
 
-void Canvas::Awake() {
-    const std::string where = "Canvas on \"" + gameObject()->Path() + "\": ";
+void Canvas::OnCreate() {
+    const std::string where = "Canvas on \"" + sceneObject()->Path() + "\": ";
     if (!(referenceResolution.x > 0 && referenceResolution.y > 0)) {
         Log::Error(Cat(where, "referenceResolution must be above 0 on both axes, got ", referenceResolution.x, " x ",
                        referenceResolution.y, "; using 540 x 960"));
@@ -73,7 +73,7 @@ bool Canvas::RootFrame(Vec2 screen, const Camera* camera, detail::UiFrame& out, 
     const Vec3 anchor = transform()->position() + worldOffset;
     const Vec3 p = camera->WorldToScreenPoint(anchor);
     if (!(p.z > camera->nearClipPlane)) return false;
-    const Vec3 ls = transform()->lossyScale();
+    const Vec3 ls = transform()->worldScale();
     Vec2 s;
     if (constantPixelSize) {
         s = Vec2(Canvas::ScreenScaleFor(screen));
@@ -97,7 +97,7 @@ namespace {
 bool CurrentFrame(const Canvas& c, detail::UiFrame& f) {
     Engine& e = Engine::Current();
     return c.RootFrame(Vec2(static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())),
-                       Camera::main(), f);
+                       Camera::Main(), f);
 }
 }  // namespace
 

@@ -49,7 +49,7 @@ public:
     bool constantPixelSize = false;      // WorldSpace: ignore the distance, size like the screen UI
 
     void Reflect(Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 

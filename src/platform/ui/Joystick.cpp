@@ -26,8 +26,8 @@ void Joystick::Reflect(Fields& f) {
         "showVisuals", showVisuals)("consumesPointer", consumesPointer);
 }
 
-void Joystick::Awake() {
-    const std::string where = "Joystick on \"" + gameObject()->Path() + "\": ";
+void Joystick::OnCreate() {
+    const std::string where = "Joystick on \"" + sceneObject()->Path() + "\": ";
     if (!(radius > 0)) {
         Log::Error(Cat(where, "radius must be above 0, got ", radius, "; using 80"));
         radius = 80;
@@ -70,7 +70,7 @@ Vec2 Joystick::KnobOffset() const {
     return held_ ? knob_ : Vec2(0);
 }
 
-void Joystick::OnUiPointerDown(const PointerEvent& e) {
+void Joystick::OnUiPress(const PointerEvent& e) {
     held_ = true;
     base_ = mode == JoystickMode::Fixed ? HomePixels() : e.position;
     Track(e.position);
@@ -80,7 +80,7 @@ void Joystick::OnUiDrag(const PointerEvent& e) {
     if (held_) Track(e.position);
 }
 
-void Joystick::OnUiPointerUp(const PointerEvent&) { OnDisable(); }
+void Joystick::OnUiRelease(const PointerEvent&) { OnDisable(); }
 
 void Joystick::Track(Vec2 screen) {
     const float r = RadiusPixels();

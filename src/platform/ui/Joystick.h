@@ -21,7 +21,7 @@ namespace rs {
 
 enum class JoystickMode : uint8_t { Fixed, Floating, Dynamic };
 
-class Joystick : public Graphic, public IPointerDownHandler, public IDragHandler, public IPointerUpHandler {
+class Joystick : public Graphic, public PressHandler, public IDragHandler, public ReleaseHandler {
 public:
     JoystickMode mode = JoystickMode::Floating;
     float radius = 80;                   // canvas units the knob can travel, > 0
@@ -37,14 +37,14 @@ public:
 
     Joystick() { color = Color(1, 1, 1, 0.35f); }
     void Reflect(Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void OnDisable() override;
     void Draw(UiDrawContext& ctx) override;
     bool BlocksWorld() const override { return consumesPointer; }
 
-    void OnUiPointerDown(const PointerEvent& e) override;
+    void OnUiPress(const PointerEvent& e) override;
     void OnUiDrag(const PointerEvent& e) override;
-    void OnUiPointerUp(const PointerEvent& e) override;
+    void OnUiRelease(const PointerEvent& e) override;
 
     float Horizontal() const { return Direction().x; }
     float Vertical() const { return Direction().y; }

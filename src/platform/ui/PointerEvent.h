@@ -4,8 +4,8 @@
 // ancestors, that has an enabled behaviour implementing the matching handler — so a button's
 // label passes its press to the button. A behaviour takes events by also deriving from a handler:
 //
-//   class OnImageClick : public Behaviour, public IPointerDownHandler {
-//       void OnUiPointerDown(const PointerEvent&) override { onClick.Invoke(); }
+//   class OnImageClick : public Behaviour, public PressHandler {
+//       void OnUiPress(const PointerEvent&) override { onClick.Invoke(); }
 //   };
 //
 // Down comes on the press; Drag on each later frame the held pointer has moved; Up on the release,
@@ -15,25 +15,25 @@
 
 namespace rs {
 
-class GameObject;
+class SceneObject;
 
 struct PointerEvent {
     Vec2 position{0};        // pixels, origin bottom-left
     Vec2 pressPosition{0};   // where the press began
     Vec2 delta{0};           // movement since the last event of this press
-    GameObject* target = nullptr;  // the raycast target the press (or the release) hit, if any
+    SceneObject* target = nullptr;  // the raycast target the press (or the release) hit, if any
 };
 
-class IPointerDownHandler {
+class PressHandler {
 public:
-    virtual ~IPointerDownHandler() = default;
-    virtual void OnUiPointerDown(const PointerEvent& e) = 0;
+    virtual ~PressHandler() = default;
+    virtual void OnUiPress(const PointerEvent& e) = 0;
 };
 
-class IPointerUpHandler {
+class ReleaseHandler {
 public:
-    virtual ~IPointerUpHandler() = default;
-    virtual void OnUiPointerUp(const PointerEvent& e) = 0;
+    virtual ~ReleaseHandler() = default;
+    virtual void OnUiRelease(const PointerEvent& e) = 0;
 };
 
 class IPointerClickHandler {

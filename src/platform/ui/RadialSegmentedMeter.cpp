@@ -19,9 +19,9 @@ void RadialSegmentedMeter::Reflect(Fields& f) {
         "startDegrees", startDegrees)("clockwise", clockwise)("removedColor", removedColor);
 }
 
-void RadialSegmentedMeter::Awake() {
+void RadialSegmentedMeter::OnCreate() {
     if (segments < 1) {
-        Log::Error(Cat("RadialSegmentedMeter on \"", gameObject()->Path(), "\": segments must be at least 1, got ",
+        Log::Error(Cat("RadialSegmentedMeter on \"", sceneObject()->Path(), "\": segments must be at least 1, got ",
                        segments, "; using 1"));
         segments = 1;
     }

@@ -27,7 +27,7 @@ public:
         color = Color(0.35f, 0.85f, 0.35f, 1);
     }
     void Reflect(Fields& f) override;
-    void Awake() override;
+    void OnCreate() override;
     void Draw(UiDrawContext& ctx) override;
 
     // The share of the ring shown, 1 − removedSegments clamped to 0..1.

@@ -1,7 +1,7 @@
 #pragma once
 // The UI as game code and the other platform services ask about it.
 //
-//   if (Input::GetMouseButtonDown(0) && !Ui::IsPointerOverUi()) { ...a press on the world... }
+//   if (Input::PointerPressed() && !Ui::IsPointerOverUi()) { ...a press on the world... }
 //
 // IsPointerOverUi() is true from the frame a press lands on a screen-space widget (a raycast
 // target other than a joystick area) until the frame of its release, both included; with no press

@@ -12,7 +12,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectMask.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/detail/UiChain.h"
 
 namespace rs {
@@ -20,39 +20,39 @@ namespace rs {
 namespace {
 
 template <class Handler>
-bool HasHandler(const GameObject& g) {
-    for (auto& c : g.components())
-        if (c->isActiveAndEnabled() && dynamic_cast<Handler*>(c.get())) return true;
+bool HasHandler(const SceneObject& g) {
+    for (auto& c : g.behaviours())
+        if (c->enabledInTree() && dynamic_cast<Handler*>(c.get())) return true;
     return false;
 }
 
 // The first object from `g` up through its ancestors with an enabled handler of this kind.
 template <class Handler>
-GameObject* Bubble(GameObject* g) {
-    for (GameObject* p = g; p; p = p->parentObject())
-        if (p->activeInHierarchy() && HasHandler<Handler>(*p)) return p;
+SceneObject* Bubble(SceneObject* g) {
+    for (SceneObject* p = g; p; p = p->parentObject())
+        if (p->activeInTree() && HasHandler<Handler>(*p)) return p;
     return nullptr;
 }
 
 template <class Handler, class Fn>
-void Send(Engine& engine, GameObject* target, const char* hook, Fn&& call) {
-    if (!target || !target->activeInHierarchy()) return;
+void Send(Engine& engine, SceneObject* target, const char* hook, Fn&& call) {
+    if (!target || !target->activeInTree()) return;
     // Handlers may change the object's components; take the list first.
     std::vector<Ref<Behaviour>> handlers;
-    for (auto& c : target->components())
+    for (auto& c : target->behaviours())
         if (dynamic_cast<Handler*>(c.get())) handlers.emplace_back(c.get());
     for (auto& ref : handlers) {
         Behaviour* b = ref.Get();
-        if (!b || !b->isActiveAndEnabled()) continue;
+        if (!b || !b->enabledInTree()) continue;
         Handler* h = dynamic_cast<Handler*>(b);
         engine.SafeCall(*b, hook, [&] { call(*h); });
     }
 }
 
 // Sibling indices from the scene root down to `g` into `path`: compares as scene order.
-void ScenePath(const GameObject& g, std::vector<int>& path) {
+void ScenePath(const SceneObject& g, std::vector<int>& path) {
     path.clear();
-    for (const GameObject* p = &g; p; p = p->parentObject()) path.push_back(p->transform()->GetSiblingIndex());
+    for (const SceneObject* p = &g; p; p = p->parentObject()) path.push_back(p->transform()->GetSiblingIndex());
     std::reverse(path.begin(), path.end());
 }
 
@@ -84,18 +84,18 @@ void UiSystem::Layout() {
     graphics_.clear();
     buttons_.clear();
     const Vec2 screen(static_cast<float>(engine().screenWidth()), static_cast<float>(engine().screenHeight()));
-    const Camera* camera = Camera::main();
+    const Camera* camera = Camera::Main();
     // Every frame: the root list, the paths and the order all keep their storage from the last.
     size_t count = 0;
     for (const Ref<Canvas>& ref : canvases_) {
         Canvas* c = ref.Get();
-        if (!c || !c->isActiveAndEnabled()) continue;
-        if (detail::RootCanvasOf(*c->gameObject()) != c) continue;  // laid out by its outer canvas
+        if (!c || !c->enabledInTree()) continue;
+        if (detail::RootCanvasOf(*c->sceneObject()) != c) continue;  // laid out by its outer canvas
         RootCanvas r{c, {}, 0};
         if (!c->RootFrame(screen, camera, r.frame, &r.depth)) continue;
         if (count == keyed_.size()) keyed_.emplace_back();
         keyed_[count].root = r;
-        ScenePath(*c->gameObject(), keyed_[count].path);
+        ScenePath(*c->sceneObject(), keyed_[count].path);
         ++count;
     }
     order_.resize(count);
@@ -114,17 +114,17 @@ void UiSystem::Layout() {
     });
     for (uint32_t i : order_) {
         const RootCanvas& r = keyed_[i].root;
-        Walk(*r.canvas->gameObject(), r.frame, false, Rect{}, !r.canvas->isWorldSpace());
+        Walk(*r.canvas->sceneObject(), r.frame, false, Rect{}, !r.canvas->isWorldSpace());
     }
 }
 
-void UiSystem::Walk(GameObject& g, const detail::UiFrame& frame, bool clipped, const Rect& clip, bool interactive) {
+void UiSystem::Walk(SceneObject& g, const detail::UiFrame& frame, bool clipped, const Rect& clip, bool interactive) {
     const Rect screen = frame.ScreenRect();
     Node n{&g, frame, screen, clipped, clip, interactive, static_cast<uint32_t>(graphics_.size()), 0};
     bool masks = false;
     // One pass over the components sorts out what the later passes need, so drawing and
     // hit-testing never search components again.
-    for (auto& c : g.components()) {
+    for (auto& c : g.behaviours()) {
         Behaviour* b = c.get();
         if (auto* gr = dynamic_cast<Graphic*>(b)) {
             gr->screenRect_ = screen;
@@ -147,8 +147,8 @@ void UiSystem::Walk(GameObject& g, const detail::UiFrame& frame, bool clipped, c
         childClipped = true;
     }
     for (auto& child : g.children()) {
-        if (!child->activeInHierarchy()) continue;
-        Walk(*child, detail::ResolveChild(frame, child->GetComponent<RectTransform>(), *child->transform()),
+        if (!child->activeInTree()) continue;
+        Walk(*child, detail::ResolveChild(frame, child->GetBehaviour<UiRect>(), *child->transform()),
              childClipped, childClip, interactive);
     }
 }
@@ -159,7 +159,7 @@ Graphic* UiSystem::RaycastAt(Vec2 screen) const {
         if (it->clipped && !it->clip.Contains(screen)) continue;
         for (uint32_t i = it->graphicCount; i-- > 0;) {
             Graphic* gr = graphics_[it->firstGraphic + i].Get();
-            if (gr && gr->raycastTarget && gr->isActiveAndEnabled() && gr->Raycast(screen, it->screen)) return gr;
+            if (gr && gr->raycastTarget && gr->enabledInTree() && gr->Raycast(screen, it->screen)) return gr;
         }
     }
     return nullptr;
@@ -175,7 +175,7 @@ bool UiSystem::pointerOverUi() const {
     return IsOverUi(engine().input().pointerPosition());
 }
 
-PointerEvent UiSystem::MakeEvent(Vec2 pos, GameObject* target) const {
+PointerEvent UiSystem::MakeEvent(Vec2 pos, SceneObject* target) const {
     PointerEvent e;
     e.position = pos;
     e.pressPosition = pressPos_;
@@ -204,7 +204,7 @@ void UiSystem::PointerStage() {
 
 void UiSystem::Press(Vec2 pos) {
     Graphic* hit = RaycastAt(pos);
-    GameObject* h = hit ? hit->gameObject() : nullptr;
+    SceneObject* h = hit ? hit->sceneObject() : nullptr;
     pressActive_ = true;
     released_ = false;
     pressFrame_ = engine().time().frameCount;
@@ -212,13 +212,13 @@ void UiSystem::Press(Vec2 pos) {
     pressTaken_ = hit && hit->BlocksWorld();
     engine().input().SetPointerOverUi(pressTaken_);  // world input leaves this press alone
     pressHit_ = h;
-    downTarget_ = Bubble<IPointerDownHandler>(h);
-    upTarget_ = Bubble<IPointerUpHandler>(h);
+    downTarget_ = Bubble<PressHandler>(h);
+    upTarget_ = Bubble<ReleaseHandler>(h);
     clickTarget_ = Bubble<IPointerClickHandler>(h);
     dragTarget_ = Bubble<IDragHandler>(h);
     const PointerEvent e = MakeEvent(pos, h);
-    Send<IPointerDownHandler>(engine(), downTarget_.Get(), "OnUiPointerDown",
-                              [&](IPointerDownHandler& x) { x.OnUiPointerDown(e); });
+    Send<PressHandler>(engine(), downTarget_.Get(), "OnUiPress",
+                              [&](PressHandler& x) { x.OnUiPress(e); });
 }
 
 void UiSystem::Drag(Vec2 pos) {
@@ -229,11 +229,11 @@ void UiSystem::Drag(Vec2 pos) {
 
 void UiSystem::Release(Vec2 pos) {
     Graphic* hit = RaycastAt(pos);
-    GameObject* h = hit ? hit->gameObject() : nullptr;
+    SceneObject* h = hit ? hit->sceneObject() : nullptr;
     const PointerEvent e = MakeEvent(pos, h);
     lastPos_ = pos;
-    GameObject* clickTarget = clickTarget_.Get();
-    Send<IPointerUpHandler>(engine(), upTarget_.Get(), "OnUiPointerUp", [&](IPointerUpHandler& x) { x.OnUiPointerUp(e); });
+    SceneObject* clickTarget = clickTarget_.Get();
+    Send<ReleaseHandler>(engine(), upTarget_.Get(), "OnUiRelease", [&](ReleaseHandler& x) { x.OnUiRelease(e); });
     if (clickTarget && Bubble<IPointerClickHandler>(h) == clickTarget)
         Send<IPointerClickHandler>(engine(), clickTarget, "OnUiPointerClick",
                                    [&](IPointerClickHandler& x) { x.OnUiPointerClick(e); });
@@ -277,14 +277,14 @@ void UiSystem::Draw(Batch2D& batch) {
     // Buttons tint their target graphic, which need not sit on the button's own object.
     std::unordered_map<const Graphic*, Color> tints;
     for (const auto& ref : buttons_)
-        if (Button* b = ref.Get(); b && b->isActiveAndEnabled())
+        if (Button* b = ref.Get(); b && b->enabledInTree())
             if (const Graphic* t = b->TintedGraphic()) tints[t] = b->CurrentTint();
     for (const Node& n : nodes_) {
         if (n.graphicCount == 0) continue;
         if (n.clipped) batch.PushClip(n.clip);
         for (uint32_t i = 0; i < n.graphicCount; ++i) {
             Graphic* gr = graphics_[n.firstGraphic + i].Get();
-            if (!gr || !gr->isActiveAndEnabled()) continue;
+            if (!gr || !gr->enabledInTree()) continue;
             auto t = tints.find(gr);
             UiDrawContext ctx{batch, *this, n.screen, glm::abs(n.frame.scale),
                               t == tints.end() ? Color::White() : t->second};

@@ -15,8 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 #include "platform/core/System.h"
 #include "platform/render/Batch2D.h"
 #include "platform/render/Rect.h"
@@ -27,7 +27,7 @@
 namespace rs {
 
 class Button;
-class GameObject;
+class SceneObject;
 class Graphic;
 class Texture;
 
@@ -60,7 +60,7 @@ public:
     // Whether a point would be taken by the UI.
     bool IsOverUi(Vec2 screen) const;
     // The raycast target the current press hit, if any.
-    GameObject* pressedObject() const { return pressHit_.Get(); }
+    SceneObject* pressedObject() const { return pressHit_.Get(); }
 
     // Number of the last layout pass (grows by one per pass).
     uint64_t layoutPass() const { return pass_; }
@@ -77,7 +77,7 @@ public:
 
 private:
     struct Node {
-        Ref<GameObject> object;
+        Ref<SceneObject> object;
         detail::UiFrame frame;
         Rect screen;        // pixels
         bool clipped;
@@ -90,11 +90,11 @@ private:
         detail::UiFrame frame;
         float depth;
     };
-    void Walk(GameObject& g, const detail::UiFrame& frame, bool clipped, const Rect& clip, bool interactive);
+    void Walk(SceneObject& g, const detail::UiFrame& frame, bool clipped, const Rect& clip, bool interactive);
     void Press(Vec2 pos);
     void Drag(Vec2 pos);
     void Release(Vec2 pos);
-    PointerEvent MakeEvent(Vec2 pos, GameObject* target) const;
+    PointerEvent MakeEvent(Vec2 pos, SceneObject* target) const;
     void EnsureOverlayHook();
 
     // A root canvas to lay out, with its place in the scene (sibling indices from the root).
@@ -117,7 +117,7 @@ private:
     uint64_t releaseFrame_ = 0;
     bool released_ = false;
     Vec2 pressPos_{0}, lastPos_{0};
-    Ref<GameObject> pressHit_, downTarget_, upTarget_, clickTarget_, dragTarget_;
+    Ref<SceneObject> pressHit_, downTarget_, upTarget_, clickTarget_, dragTarget_;
 
     std::unordered_map<int, std::unique_ptr<Texture>> rings_;
     std::shared_ptr<UiSystem*> self_;  // the overlay hook holds a weak copy: it may outlive us

@@ -34,31 +34,31 @@ void CompleteSequenceStep(int step) {
     if (SequenceManager* s = SequenceManager::Instance) s->CompleteSequenceStep(step);
 }
 
-void AddToSequenceStepAt(int listPosition, GameObject* object) {
+void AddToSequenceStepAt(int listPosition, SceneObject* object) {
     SequenceManager* s = SequenceManager::Instance;
     if (!s || !object || listPosition < 0 || static_cast<size_t>(listPosition) >= s->sequenceSteps.size()) return;
     s->sequenceSteps[static_cast<size_t>(listPosition)].objects.push_back(object);
 }
 
-bool IsFuelStation(const GameObject* station) {
-    return station && station->GetComponent<Station_Fuel>();
+bool IsFuelStation(const SceneObject* station) {
+    return station && station->GetBehaviour<Station_Fuel>();
 }
 
-void FuelStationDocked(GameObject* station) {
-    if (Station_Fuel* s = station ? station->GetComponent<Station_Fuel>() : nullptr) s->StationDocked();
+void FuelStationDocked(SceneObject* station) {
+    if (Station_Fuel* s = station ? station->GetBehaviour<Station_Fuel>() : nullptr) s->StationDocked();
 }
 
-void FuelStationEnablePump(GameObject* station, Vexa_TowableObject* car) {
-    if (Station_Fuel* s = station ? station->GetComponent<Station_Fuel>() : nullptr) s->EnablePump(car);
+void FuelStationEnablePump(SceneObject* station, Vexa_TowableObject* car) {
+    if (Station_Fuel* s = station ? station->GetBehaviour<Station_Fuel>() : nullptr) s->EnablePump(car);
 }
 
-void RemoveWheel(GameObject* wheel, int index) {
-    if (Service_Wheel* w = wheel ? wheel->GetComponent<Service_Wheel>() : nullptr) w->RemoveWheel(index);
+void RemoveWheel(SceneObject* wheel, int index) {
+    if (Service_Wheel* w = wheel ? wheel->GetBehaviour<Service_Wheel>() : nullptr) w->RemoveWheel(index);
 }
 
-void StripWheelSlot(GameObject* looseWheel) {
+void StripWheelSlot(SceneObject* looseWheel) {
     // A tossed wheel is debris: it must not take tyres from whoever touches it.
-    if (Service_Wheel* w = looseWheel ? looseWheel->GetComponent<Service_Wheel>() : nullptr)
+    if (Service_Wheel* w = looseWheel ? looseWheel->GetBehaviour<Service_Wheel>() : nullptr)
         Destroy(w);
 }
 
@@ -71,7 +71,7 @@ void ListenToMoneyCollected(const Behaviour* owner, std::function<void()> listen
 }
 
 void FindCounter(Ref<CollectionPoint>& out) {
-    out = Engine::Current().FindObjectOfType<CollectionPoint>();
+    out = Engine::Current().FindFirst<CollectionPoint>();
 }
 
 void ListenToCounter(const Ref<CollectionPoint>& counter, const Behaviour* owner,
@@ -84,7 +84,7 @@ int UpgradeLevel(const Ref<UnlockableUpgrades>& zone) {
     return 0;
 }
 
-GameObject* UpgradeCurrentObject(const Ref<UnlockableUpgrades>& zone) {
+SceneObject* UpgradeCurrentObject(const Ref<UnlockableUpgrades>& zone) {
     if (UnlockableUpgrades* z = zone.Get()) return z->GetCurrentObject();
     return nullptr;
 }

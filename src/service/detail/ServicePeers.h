@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "platform/core/Behaviour.h"
-#include "platform/core/GameObject.h"
-#include "platform/core/Object.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 
 class CollectionPoint;
@@ -24,16 +24,16 @@ void ReflectUpgradeZone(rs::Fields& f, const char* name, rs::Ref<UnlockableUpgra
 // object in the highlight of the step at a list position.
 int CurrentSequenceStep();
 void CompleteSequenceStep(int step);
-void AddToSequenceStepAt(int listPosition, rs::GameObject* object);
+void AddToSequenceStepAt(int listPosition, rs::SceneObject* object);
 
 // Fuel station on `station`.
-bool IsFuelStation(const rs::GameObject* station);
-void FuelStationDocked(rs::GameObject* station);
-void FuelStationEnablePump(rs::GameObject* station, Vexa_TowableObject* car);
+bool IsFuelStation(const rs::SceneObject* station);
+void FuelStationDocked(rs::SceneObject* station);
+void FuelStationEnablePump(rs::SceneObject* station, Vexa_TowableObject* car);
 
 // Wheel slots: empty the slot on `wheel`; make a tossed copy of a wheel plain debris.
-void RemoveWheel(rs::GameObject* wheel, int index);
-void StripWheelSlot(rs::GameObject* looseWheel);
+void RemoveWheel(rs::SceneObject* wheel, int index);
+void StripWheelSlot(rs::SceneObject* looseWheel);
 
 // Player stats and the counter.
 void EarnIncome(int amount);
@@ -45,7 +45,7 @@ void ListenToCounter(const rs::Ref<CollectionPoint>& counter, const rs::Behaviou
 // Upgrade zones: current level index (0 without a zone), the current level's object (none without
 // a zone) and the zone's OnUpgrade.
 int UpgradeLevel(const rs::Ref<UnlockableUpgrades>& zone);
-rs::GameObject* UpgradeCurrentObject(const rs::Ref<UnlockableUpgrades>& zone);
+rs::SceneObject* UpgradeCurrentObject(const rs::Ref<UnlockableUpgrades>& zone);
 bool ListenToUpgrade(const rs::Ref<UnlockableUpgrades>& zone, const rs::Behaviour* owner,
                      std::function<void()> listener);
 

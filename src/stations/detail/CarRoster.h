@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs {
 class Behaviour;

@@ -15,17 +15,17 @@ namespace rs::testing {
 
 // 10 m above the origin looking straight down: screen right is +x, screen up is +z.
 inline constexpr const char* kTopDownCamera =
-    R"({"id": 1, "name": "Main Camera", "tag": "MainCamera",
-        "transform": {"position": [0, 10, 0], "rotation": [90, 0, 0]}, "components": [{"type": "Camera"}]})";
+    R"({"id": 1, "name": "Camera",
+        "transform": {"position": [0, 10, 0], "rotation": [90, 0, 0]}, "components": [{"type": "Camera", "fields": {"main": true}}]})";
 // 10 m in front of the origin's −z side looking along +z: screen right is +x, screen up is +y.
 inline constexpr const char* kFrontCamera =
-    R"({"id": 1, "name": "Main Camera", "tag": "MainCamera",
-        "transform": {"position": [0, 0, -10]}, "components": [{"type": "Camera"}]})";
+    R"({"id": 1, "name": "Camera",
+        "transform": {"position": [0, 0, -10]}, "components": [{"type": "Camera", "fields": {"main": true}}]})";
 // The same place, orthographic, 4 m wide either way and 8 m tall either way: the screen spans
 // x ∈ [−2, 2], y ∈ [−4, 4] (sizes chosen so the edges come out exact).
 inline constexpr const char* kOrthoCamera =
-    R"({"id": 1, "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
-        "components": [{"type": "Camera", "fields": {"orthographic": true, "orthographicSize": 4,
+    R"({"id": 1, "name": "Camera", "transform": {"position": [0, 0, -10]},
+        "components": [{ "type": "Camera", "fields": { "main": true, "orthographic": true, "orthographicSize": 4,
                                                       "aspectOverride": 0.5}}]})";
 
 class BehaviourScene : public ::testing::Test {
@@ -33,7 +33,7 @@ protected:
     static constexpr float kDt = 1.0f / 60.0f;
     static constexpr Vec2 kCentre{270, 480};
 
-    BehaviourScene() { engine.time().fixedDeltaTime = kDt; }
+    BehaviourScene() { engine.time().physicsStep = kDt; }
 
     // Loads a scene of `objects` (JSON object entries, comma separated) after `camera`.
     void Load(const std::string& objects, const std::string& camera = kTopDownCamera,
@@ -60,14 +60,14 @@ protected:
         Frames();
     }
 
-    GameObject* Obj(int64_t id) { return engine.FindById(id); }
+    SceneObject* Obj(int64_t id) { return engine.FindById(id); }
     template <class T>
     T* Get(int64_t id) {
-        GameObject* g = engine.FindById(id);
-        return g ? g->GetComponent<T>() : nullptr;
+        SceneObject* g = engine.FindById(id);
+        return g ? g->GetBehaviour<T>() : nullptr;
     }
     Vec3 Pos(int64_t id) { return engine.FindById(id)->transform()->position(); }
-    Camera* Cam() { return Camera::main(); }
+    Camera* Cam() { return Camera::Main(); }
     // Where a pixel lies at `depth` metres in front of the camera.
     Vec3 World(Vec2 pixel, float depth) { return Cam()->ScreenToWorldPoint({pixel.x, pixel.y, depth}); }
 

@@ -8,7 +8,7 @@
 #include "behaviours/input/DragMouseToMove.h"
 #include "behaviours/input/GrabObjectToMove.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 
 namespace rs::testing {
 namespace {
@@ -16,7 +16,7 @@ namespace {
 // A bar of UI along the bottom 200 pixels of the screen: presses there are the UI's.
 constexpr const char* kUiBar = R"({"id": 50, "name": "Canvas", "components": [{"type": "Canvas"}],
     "children": [{"id": 51, "name": "Bar", "components": [
-      {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+      {"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
                                             "sizeDelta": [0, 200]}},
       {"type": "Image"}]}]})";
 
@@ -128,11 +128,11 @@ TEST_F(DragMouseToMoveTest, ChangingSensitivitySkipsAFrameAndRegrabsWithoutAJump
 
 TEST_F(DragMouseToMoveTest, ReleaseStopsTheRigidBodyAtOnce) {
     Load(Dragged("", "[0, 0, 0]",
-                 R"({"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}, )"));
+                 R"({"type": "RigidBody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}, )"));
     Press(kCentre);
     MoveTo({370, 480});
     Frames(10);
-    auto* rb = Get<Rigidbody>(10);
+    auto* rb = Get<RigidBody>(10);
     ASSERT_EQ(Get<DragMouseToMove>(10)->rb.Get(), rb);
     rb->SetVelocity({3, 0, 0});
     Release({370, 480});
@@ -265,8 +265,8 @@ TEST_F(GrabObjectToMoveTest, ABodyIsSimulatedWhileHeldAndKinematicAfterwards) {
     };
     for (const Row& row : {Row{R"("yAxis": true)", false}, Row{"", true}}) {
         engine.ResetScene();
-        Load(Grabbed(row.fields, R"({"type": "Rigidbody", "fields": {"isKinematic": true}}, )"));
-        auto* rb = Get<Rigidbody>(10);
+        Load(Grabbed(row.fields, R"({"type": "RigidBody", "fields": {"isKinematic": true}}, )"));
+        auto* rb = Get<RigidBody>(10);
         Press(kCentre);
         EXPECT_FALSE(rb->isKinematic);
         MoveTo({370, 480});

@@ -9,10 +9,10 @@
 #include "behaviours/input/PlayParticle.h"
 #include "behaviours/input/Ragdoll.h"
 #include "behaviours/input/SpawnRope.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterJoint.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace rs::testing {
@@ -21,9 +21,9 @@ namespace {
 class EffectsTest : public BehaviourScene {};
 
 TEST_F(EffectsTest, AddForceKicksTheBodyOnceWhenVIsPressed) {
-    Load(R"({"id": 10, "components": [{"type": "Rigidbody", "fields": {"mass": 2, "useGravity": false}},
+    Load(R"({"id": 10, "components": [{"type": "RigidBody", "fields": {"mass": 2, "useGravity": false}},
                                       {"type": "BoxCollider"}, {"type": "AddForce", "fields": {"force": [4, 0, -2]}}]})");
-    auto* rb = Get<Rigidbody>(10);
+    auto* rb = Get<RigidBody>(10);
     engine.input().KeyPress(Key::B);
     Frames(2);
     EXPECT_EQ(rb->velocity(), Vec3(0)) << "another key does nothing";
@@ -66,11 +66,11 @@ TEST(EulerToNegative, ReadsAnglesAbove180AsNegative) {
 }
 
 constexpr const char* kSparks =
-    R"({"id": 30, "name": "Sparks", "components": [{"type": "ParticleSystem", "fields": {"playOnAwake": false}}]})";
+    R"({"id": 30, "name": "Sparks", "components": [{"type": "ParticleEffect", "fields": {"playOnCreate": false}}]})";
 
 TEST_F(EffectsTest, PlayParticlePlaysAfterTheDelay) {
     Load(std::string(kSparks) + R"(, {"id": 10, "components": [{"type": "PlayParticle", "fields": {"ps": 30}}]})");
-    auto* ps = Get<ParticleSystem>(30);
+    auto* ps = Get<ParticleEffect>(30);
     Frames();
     Get<PlayParticle>(10)->Play(0.5f);
     Frames(24);  // 0.4 s
@@ -96,12 +96,12 @@ TEST_P(PlayOnTrigger, PlaysWhenAColliderWithTheTagEnters) {
         {"id": 10, "name": "Gate", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 2]}},
             {"type": "PlayParticleOnTrigger", "fields": {"ps": 30)" + c.fields + R"(}}]},
         {"id": 20, "name": "Visitor", "tag": ")" + c.enteringTag + R"(", "transform": {"position": [5, 0, 0]},
-         "components": [{"type": "Rigidbody", "fields": {"isKinematic": true}}, {"type": "BoxCollider"}]})");
+         "components": [{"type": "RigidBody", "fields": {"isKinematic": true}}, {"type": "BoxCollider"}]})");
     Frames(3);
-    EXPECT_FALSE(Get<ParticleSystem>(30)->isPlaying());
+    EXPECT_FALSE(Get<ParticleEffect>(30)->isPlaying());
     Obj(20)->transform()->SetPosition({0.5f, 0, 0});
     Frames(2);
-    EXPECT_EQ(Get<ParticleSystem>(30)->isPlaying(), c.plays);
+    EXPECT_EQ(Get<ParticleEffect>(30)->isPlaying(), c.plays);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlayOnTrigger,
@@ -115,25 +115,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, PlayOnTrigger,
 TEST_F(EffectsTest, RagdollStartsAnimatedAndGoesLimpOnRequest) {
     auto part = [](int id, bool active) {
         return R"({"id": )" + std::to_string(id) + R"(, "active": )" + (active ? "true" : "false") +
-               R"(, "components": [{"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}]})";
+               R"(, "components": [{"type": "RigidBody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}]})";
     };
-    Load(R"({"id": 10, "name": "Body", "components": [{"type": "Rigidbody", "fields": {"useGravity": false}},
+    Load(R"({"id": 10, "name": "Body", "components": [{"type": "RigidBody", "fields": {"useGravity": false}},
              {"type": "BoxCollider"}, {"type": "Ragdoll", "fields": {"root": 10}}],
              "children": [)" + part(11, true) + R"(, {"id": 12, "children": [)" + part(13, true) + "]}, " +
          part(14, false) + "]}");
     Frames();
     for (int id : {10, 11, 13}) {
-        EXPECT_TRUE(Get<Rigidbody>(id)->isKinematic) << id;
+        EXPECT_TRUE(Get<RigidBody>(id)->isKinematic) << id;
         EXPECT_TRUE(Get<BoxCollider>(id)->isTrigger) << id;
     }
-    EXPECT_FALSE(engine.FindById(14)->GetComponent<Rigidbody>()->isKinematic) << "inactive parts are left alone";
+    EXPECT_FALSE(engine.FindById(14)->GetBehaviour<RigidBody>()->isKinematic) << "inactive parts are left alone";
     Get<Ragdoll>(10)->ActivateRagdoll();
     for (int id : {10, 11, 13}) {
-        EXPECT_FALSE(Get<Rigidbody>(id)->isKinematic) << id;
+        EXPECT_FALSE(Get<RigidBody>(id)->isKinematic) << id;
         EXPECT_FALSE(Get<BoxCollider>(id)->isTrigger) << id;
     }
     Get<Ragdoll>(10)->DeactivateRagdoll();
-    EXPECT_TRUE(Get<Rigidbody>(13)->isKinematic);
+    EXPECT_TRUE(Get<RigidBody>(13)->isKinematic);
     EXPECT_TRUE(Get<BoxCollider>(13)->isTrigger);
 }
 
@@ -199,7 +199,7 @@ std::string RopeScene(const std::string& fields) {
            fields + "}}]}";
 }
 constexpr const char* kLink = R"({"id": 90, "name": "Link", "tag": "Rope", "components": [
-    {"type": "Rigidbody"}, {"type": "CharacterJoint"}, {"type": "BoxCollider", "fields": {"size": [0.1, 0.2, 0.1]}}]})";
+    {"type": "RigidBody"}, {"type": "CharacterJoint"}, {"type": "BoxCollider", "fields": {"size": [0.1, 0.2, 0.1]}}]})";
 
 TEST_F(EffectsTest, SpawnRopeBuildsAChainOfJointedLinks) {
     Load(RopeScene(R"(, "snapFirt": true)"), kTopDownCamera, kLink);
@@ -208,19 +208,19 @@ TEST_F(EffectsTest, SpawnRopeBuildsAChainOfJointedLinks) {
     ASSERT_EQ(links->childCount(), 4u) << "1 m at 0.21 m a link: 4.76, so 4";
     EXPECT_FALSE(Get<SpawnRope>(10)->spawn);
     for (size_t i = 0; i < 4; ++i) {
-        GameObject* link = links->GetChild(i)->gameObject();
+        SceneObject* link = links->GetChild(i)->sceneObject();
         EXPECT_EQ(link->name(), std::to_string(i + 1));
         ExpectNear(link->transform()->position(), {1, 2 + 0.21f * static_cast<float>(i + 1), 3}, 1e-4f,
                    "stacked above the spawner");
         EXPECT_NEAR(math::Angle(link->transform()->rotation(), math::Euler(180, 0, 0)), 0, 1e-3f);
-        auto* joint = link->GetComponent<CharacterJoint>();
+        auto* joint = link->GetBehaviour<CharacterJoint>();
         if (i == 0) {
             EXPECT_EQ(joint, nullptr) << "the first link hangs on nothing";
-            EXPECT_EQ(link->GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::FreezeAll);
+            EXPECT_EQ(link->GetBehaviour<RigidBody>()->constraints, FreezeConstraints::FreezeAll);
         } else {
             ASSERT_NE(joint, nullptr);
-            EXPECT_EQ(joint->connectedBody.Get(), links->GetChild(i - 1)->gameObject()->GetComponent<Rigidbody>());
-            EXPECT_EQ(link->GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::None);
+            EXPECT_EQ(joint->connectedBody.Get(), links->GetChild(i - 1)->sceneObject()->GetBehaviour<RigidBody>());
+            EXPECT_EQ(link->GetBehaviour<RigidBody>()->constraints, FreezeConstraints::None);
         }
     }
     // Reset takes every rope link away.
@@ -243,8 +243,8 @@ TEST_F(EffectsTest, SpawnRopeCountsLinksAndFreezesTheLastOnRequest) {
         Transform* links = Obj(20)->transform();
         ASSERT_EQ(links->childCount(), row.links) << row.fields;
         for (size_t i = 0; i < row.links; ++i)
-            EXPECT_EQ(links->GetChild(i)->gameObject()->GetComponent<Rigidbody>()->constraints,
-                      i + 1 == row.links ? RigidbodyConstraints::FreezeAll : RigidbodyConstraints::None)
+            EXPECT_EQ(links->GetChild(i)->sceneObject()->GetBehaviour<RigidBody>()->constraints,
+                      i + 1 == row.links ? FreezeConstraints::FreezeAll : FreezeConstraints::None)
                 << row.fields << " link " << i;
     }
 }

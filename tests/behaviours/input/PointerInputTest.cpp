@@ -50,7 +50,7 @@ class FourAxisSwipeTest : public BehaviourScene {};
 TEST_F(FourAxisSwipeTest, ASwipeStartedOnTheUiCountsForNothing) {
     Load(R"({"id": 10, "components": [{"type": "FourAxisSwipe", "fields": {"swipeAngle": 123}}]},
             {"id": 50, "components": [{"type": "Canvas"}], "children": [{"id": 51, "components": [
-              {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
+              {"type": "UiRect", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0], "pivot": [0.5, 0],
                                                     "sizeDelta": [0, 200]}}, {"type": "Image"}]}]})");
     Press({270, 100});
     Release({270, 400});  // upward, but it started on the bar
@@ -157,7 +157,7 @@ class CursorScriptTest : public BehaviourScene {};
 
 TEST_F(CursorScriptTest, HidesItsImageAndShrinksWhileThePrimaryButtonIsDown) {
     Load(R"({"id": 50, "components": [{"type": "Canvas"}], "children": [
-              {"id": 10, "name": "Cursor", "components": [{"type": "RectTransform"}, {"type": "Image"},
+              {"id": 10, "name": "Cursor", "components": [{"type": "UiRect"}, {"type": "Image"},
                                                           {"type": "CursorScript"}]}]})");
     auto* image = Get<Image>(10);
     EXPECT_TRUE(image->enabled());

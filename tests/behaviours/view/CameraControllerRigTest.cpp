@@ -28,15 +28,15 @@ TEST_P(RigSettles, AtTheTargetsCentrePlusOffsetWithTheRequiredZoom) {
           "targets": [10, 11], "playerStartCamOffsetX": )" + std::to_string(c.offset.x) +
                         R"(, "playerStartCamOffsetY": )" + std::to_string(c.offset.y) +
                         R"(, "playerStartCamOffsetZ": )" + std::to_string(c.offset.z) + R"( }} ],
-        "children": [ { "id": 2, "name": "Main Camera", "tag": "MainCamera",
-          "components": [ {"type": "Camera", "fields": {"aspectOverride": 1.5}} ] } ] } ] })";
+        "children": [ { "id": 2, "name": "Camera",
+          "components": [ { "type": "Camera", "fields": { "main": true, "aspectOverride": 1.5}} ] } ] } ] })";
     SceneLoader::LoadText(engine, scene);
     rs::testing::RunFrames(engine, 600);  // 10 s with a smooth time of 0.2 s
     Vec3 p = engine.FindById(1)->transform()->position();
     EXPECT_NEAR(p.x, c.settlesAt.x, 1e-3);
     EXPECT_NEAR(p.y, c.settlesAt.y, 1e-3);
     EXPECT_NEAR(p.z, c.settlesAt.z, 1e-3);
-    EXPECT_NEAR(engine.FindById(2)->GetComponent<Camera>()->fieldOfView, c.fieldOfView, 1e-2);
+    EXPECT_NEAR(engine.FindById(2)->GetBehaviour<Camera>()->fieldOfView, c.fieldOfView, 1e-2);
 }
 
 INSTANTIATE_TEST_SUITE_P(

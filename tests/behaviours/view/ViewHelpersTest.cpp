@@ -8,7 +8,7 @@
 #include "behaviours/view/FollowScript.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace rs::testing {
@@ -106,7 +106,7 @@ TEST_F(ViewHelpersTest, LookAtScriptCoversAShareOfTheRemainingAngleEachFrame) {
     engine.ResetScene();
     Load(R"({"id": 10, "transform": {"rotation": [0, 30, 0]}, "components": [{"type": "LookAtScript"}]})");
     Frames(5);
-    EXPECT_NEAR(Obj(10)->transform()->eulerAngles().y, 30, 1e-3f);
+    EXPECT_NEAR(Obj(10)->transform()->euler().y, 30, 1e-3f);
 }
 
 // ---- KeepSpriteInView ---------------------------------------------------------------------------
@@ -275,7 +275,7 @@ protected:
         Load(R"({"id": 10, "name": "Viewpoint", "transform": {"position": [0, 0, -10]},
                  "components": [{"type": "FadeObstructingObjects"}]},
                 {"id": 20, "name": "Player", "tag": "Player", "components": [
-                  {"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}]},
+                  {"type": "RigidBody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}]},
                 {"id": 30, "name": "Platform", "tag": "Platform", "transform": {"position": [0, 0, -5]},
                  "components": [{"type": "BoxCollider", "fields": {"size": [4, 4, 2]}},
                                 {"type": "MeshRenderer", "fields": {"materials": ["stone"]}}]})",
@@ -284,7 +284,7 @@ protected:
     Color PlatformColor() { return Get<MeshRenderer>(30)->material()->color(); }
     void PlacePlayer(float y, float fallSpeed) {
         Obj(20)->transform()->SetPosition({0, y, 0});
-        Get<Rigidbody>(20)->SetVelocity({0, -fallSpeed, 0});
+        Get<RigidBody>(20)->SetVelocity({0, -fallSpeed, 0});
     }
 };
 
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FadePlatform,
 
 TEST_F(ViewHelpersTest, FadeObstructingObjectsLeavesAPlatformBehindThePlayerAlone) {
     Load(R"({"id": 10, "transform": {"position": [0, 0, -10]}, "components": [{"type": "FadeObstructingObjects"}]},
-            {"id": 20, "tag": "Player", "components": [{"type": "Rigidbody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}]},
+            {"id": 20, "tag": "Player", "components": [{"type": "RigidBody", "fields": {"useGravity": false}}, {"type": "BoxCollider"}]},
             {"id": 30, "tag": "Platform", "transform": {"position": [0, 0, 5]},
              "components": [{"type": "BoxCollider", "fields": {"size": [4, 4, 2]}},
                             {"type": "MeshRenderer", "fields": {"materials": ["stone"]}}]})",

@@ -27,10 +27,10 @@ AnimatorState ColourState(AnimatedProperty property, std::vector<Keyframe> keys)
 TEST(AnimatedColorAppliers, MeshRendererGetsTheColourOnItsOwnMaterialInstance) {
     Engine engine;
     Material shared(MaterialShader::Unlit, Color(1, 0, 0, 1));
-    GameObject* g = engine.CreateGameObject("Sign");
-    auto* renderer = g->AddComponent<MeshRenderer>();
+    SceneObject* g = engine.CreateSceneObject("Sign");
+    auto* renderer = g->AddBehaviour<MeshRenderer>();
     renderer->SetSharedMaterial(&shared);
-    auto* anim = g->AddComponent<Animator>();
+    auto* anim = g->AddBehaviour<Animator>();
     anim->states.push_back(ColourState(AnimatedProperty::Color, {{0, {0, 0, 1, 1}}, {1, {0, 1, 0, 1}}}));
     ASSERT_TRUE(anim->Play("Fade", -1, 0.5f));
     RunFrames(engine, 1);
@@ -40,10 +40,10 @@ TEST(AnimatedColorAppliers, MeshRendererGetsTheColourOnItsOwnMaterialInstance) {
 
 TEST(AnimatedColorAppliers, AlphaTrackFadesAUiTextAndKeepsTheColourCodeGaveIt) {
     Engine engine;
-    GameObject* g = engine.CreateGameObject("Praise");
-    auto* text = g->AddComponent<Text>();
+    SceneObject* g = engine.CreateSceneObject("Praise");
+    auto* text = g->AddBehaviour<Text>();
     text->color = Color(0.2f, 0.4f, 1, 1);  // picked by game code when the pop-up spawns
-    auto* anim = g->AddComponent<Animator>();
+    auto* anim = g->AddBehaviour<Animator>();
     anim->states.push_back(ColourState(AnimatedProperty::ColorA, {{0, {1}}, {1, {0}}}));
     ASSERT_TRUE(anim->Play("Fade", -1, 0.75f));
     RunFrames(engine, 1);

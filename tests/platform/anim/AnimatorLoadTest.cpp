@@ -68,11 +68,11 @@ TEST(AnimatorLoad, StatesSurviveADumpAndReload) {
     const char* scene = R"({ "objects": [ {"id": 3, "name": "Gauge", "components": [ {"type": "Animator", "fields": {
         "defaultState": "B", "states": [
           {"name": "A", "length": 2, "tracks": [{"path": "Needle", "property": "color", "keys": [[0, 1, 0, 0, 1], [2, "#00ff00"]]}]},
-          {"name": "B", "loop": true, "speed": 2, "tracks": [{"property": "localEulerAngles.z", "interpolation": "Smooth", "keys": [[0, 0], [1, 90]]}]}
+          {"name": "B", "loop": true, "speed": 2, "tracks": [{"property": "localEuler.z", "interpolation": "Smooth", "keys": [[0, 0], [1, 90]]}]}
         ]}} ] } ] })";
     Engine engine;
     SceneLoader::LoadText(engine, scene);
-    auto* anim = engine.FindById(3)->GetComponent<Animator>();
+    auto* anim = engine.FindById(3)->GetBehaviour<Animator>();
     EXPECT_TRUE(anim->GetCurrentStateInfo().IsName("B")) << "the default state";
     Json saved = FieldTraits<std::vector<AnimatorState>>::Save(anim->states);
     std::vector<AnimatorState> again;

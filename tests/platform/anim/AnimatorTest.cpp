@@ -21,8 +21,8 @@ public:
     float t = 0;
     std::vector<float> seenY;
     void Reflect(Fields& f) override { f("t", t); }
-    void Start() override { StartRoutine(Drive()); }
-    void LateUpdate() override {
+    void OnFirstFrame() override { StartRoutine(Drive()); }
+    void OnAfterFrame() override {
         seenY.push_back(transform()->Find("Platform")->localPosition().y);
     }
 
@@ -30,7 +30,7 @@ private:
     Routine Drive() {
         for (;;) {
             co_await WaitFrame{};
-            GetComponent<Animator>()->Play("Lift_Up", -1, t);
+            GetBehaviour<Animator>()->Play("Lift_Up", -1, t);
         }
     }
 };
@@ -64,7 +64,7 @@ class AnimatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SceneLoader::LoadText(engine, kLift);
-        anim = engine.FindById(1)->GetComponent<Animator>();
+        anim = engine.FindById(1)->GetBehaviour<Animator>();
         platform = engine.FindById(2)->transform();
     }
     void Step(int frames = 1) { RunFrames(engine, frames, kDt); }
@@ -79,8 +79,8 @@ TEST_F(AnimatorTest, EntersTheFirstStateOnEnable) {
 }
 
 TEST_F(AnimatorTest, StateSetByARoutineShowsItsNormalisedTimeInTheSameFrame) {
-    GameObject* lift = engine.FindById(1);
-    auto* driver = lift->AddComponent<LiftDriver>();
+    SceneObject* lift = engine.FindById(1);
+    auto* driver = lift->AddBehaviour<LiftDriver>();
     Step();  // the driver starts
     struct Case {
         float t, y;
@@ -196,7 +196,7 @@ TEST_F(AnimatorTest, ChannelsTheStateNoLongerAnimatesAreLeftAlone) {
 }
 
 TEST_F(AnimatorTest, StatesEditedWhilePlayingAreBoundAgain) {
-    GameObject* arm = engine.CreateGameObject("Arm", engine.FindById(1)->transform());
+    SceneObject* arm = engine.CreateSceneObject("Arm", engine.FindById(1)->transform());
     Step();
     // A track on a child no state animated yet, added to the playing state.
     AnimationTrack reach;
@@ -222,14 +222,14 @@ TEST_F(AnimatorTest, AChildReplacedUnderTheSamePathIsAnimatedNext) {
     anim->Play("Lift_Up", -1, 0.5f);
     Step();
     EXPECT_NEAR(platform->localPosition().y, 1.2f, 1e-5f);
-    GameObject* lift = engine.FindById(1);
-    engine.DestroyImmediate(platform->gameObject());
-    Transform* second = engine.CreateGameObject("Platform", lift->transform())->transform();
+    SceneObject* lift = engine.FindById(1);
+    engine.DestroyNow(platform->sceneObject());
+    Transform* second = engine.CreateSceneObject("Platform", lift->transform())->transform();
     LogCapture log;
     Step();
     EXPECT_NEAR(second->localPosition().y, 1.5f, 1e-5f);
     // Moved away, the animator lets it go and finds the one now at the path.
-    Transform* third = engine.CreateGameObject("Platform")->transform();
+    Transform* third = engine.CreateSceneObject("Platform")->transform();
     second->SetParent(nullptr);
     third->SetParent(lift->transform());
     Step();
@@ -292,8 +292,8 @@ TEST(AnimatorLayers, TrackWithoutKeysZeroesWhatItsOwnStateDidNotWrite) {
     };
     for (Case c : {Case{"keyless track after the keyed one", false}, Case{"keyless track first", true}}) {
         Engine engine;
-        GameObject* g = engine.CreateGameObject("Button");
-        auto* anim = g->AddComponent<Animator>();
+        SceneObject* g = engine.CreateSceneObject("Button");
+        auto* anim = g->AddBehaviour<Animator>();
         AnimatorState below;
         below.name = "Idle";
         below.tracks.resize(1);
@@ -324,10 +324,10 @@ TEST(AnimatorColour, ColourTracksWriteTheObjectsAnimatedColour) {
           {"path": "Text", "property": "localScale", "interpolation": "Step", "keys": [[0, 0, 0, 0], [0.5, 1, 1, 1]]}
         ]}]}} ],
       "children": [ {"id": 2, "name": "Text"} ] } ] })");
-    auto* anim = engine.FindById(1)->GetComponent<Animator>();
+    auto* anim = engine.FindById(1)->GetBehaviour<Animator>();
     anim->Play("ExpStatic_AppearPerfect", -1, 0.25f);
     RunFrames(engine, 1);
-    auto* colour = engine.FindById(2)->GetComponent<AnimatedColor>();
+    auto* colour = engine.FindById(2)->GetBehaviour<AnimatedColor>();
     ASSERT_NE(colour, nullptr) << "added on first write";
     EXPECT_EQ(colour->color, Color(1, 0, 0, 0.25f));
     EXPECT_EQ(engine.FindById(2)->transform()->localScale(), Vec3(0)) << "a step key holds until the next";
@@ -340,19 +340,19 @@ TEST(AnimatorClone, CloneAnimatesItsOwnChildren) {
     Engine engine;
     SceneLoader::LoadText(engine, R"({ "objects": [],
       "assets": [ {"id": "happy", "type": "AnimationClip", "fields": {"length": 1, "tracks": [
-          {"path": "Body", "property": "localEulerAngles.y", "keys": [[0, 0], [1, 90]]}]}} ],
+          {"path": "Body", "property": "localEuler.y", "keys": [[0, 0], [1, 90]]}]}} ],
       "templates": [ { "id": 10, "name": "Car",
         "components": [ {"type": "Animator", "fields": {"states": [
           {"name": "Drive"}, {"name": "Vexa_TowableObject_Happy", "clip": "happy"} ]}} ],
         "children": [ {"id": 11, "name": "Body"} ] } ] })");
-    GameObject* original = engine.FindById(10);
-    GameObject* a = engine.Instantiate(original);
-    GameObject* b = engine.Instantiate(original);
-    a->GetComponent<Animator>()->Play("Vexa_TowableObject_Happy", -1, 0.5f);
+    SceneObject* original = engine.FindById(10);
+    SceneObject* a = engine.Clone(original);
+    SceneObject* b = engine.Clone(original);
+    a->GetBehaviour<Animator>()->Play("Vexa_TowableObject_Happy", -1, 0.5f);
     RunFrames(engine, 1);
-    EXPECT_NEAR(a->transform()->Find("Body")->localEulerAngles().y, 45, 1e-3f);
-    EXPECT_NEAR(b->transform()->Find("Body")->localEulerAngles().y, 0, 1e-3f);
-    EXPECT_NEAR(original->transform()->Find("Body")->localEulerAngles().y, 0, 1e-3f);
+    EXPECT_NEAR(a->transform()->Find("Body")->localEuler().y, 45, 1e-3f);
+    EXPECT_NEAR(b->transform()->Find("Body")->localEuler().y, 0, 1e-3f);
+    EXPECT_NEAR(original->transform()->Find("Body")->localEuler().y, 0, 1e-3f);
 }
 
 }  // namespace

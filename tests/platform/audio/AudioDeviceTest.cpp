@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioChannel.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "support/TestSupport.h"
@@ -49,7 +49,7 @@ TEST(AudioDevice, WithoutADeviceItPlaysSilentlyAndSaysSoOnce) {
     EXPECT_STREQ(audio.backend().name(), "silent");
 
     auto clip = AudioClip::FromSamples(std::vector<float>(24000, 0.5f), 1, 48000);
-    auto* s = engine.CreateGameObject("Speaker")->AddComponent<AudioSource>();
+    auto* s = engine.CreateSceneObject("Speaker")->AddBehaviour<AudioChannel>();
     s->clip = clip.get();
     s->Play();
     RunFrames(engine, 29);
@@ -70,7 +70,7 @@ TEST(AudioDevice, SdlDiskDriverReceivesTheMix) {
         AudioSystem& audio = engine.GetSystem<AudioSystem>();
         if (!audio.OpenDevice()) GTEST_SKIP() << "SDL has no disk audio driver here";
         auto clip = AudioClip::FromSamples(std::vector<float>(48000, 0.5f), 1, 48000);
-        auto* s = engine.CreateGameObject("Speaker")->AddComponent<AudioSource>();
+        auto* s = engine.CreateSceneObject("Speaker")->AddBehaviour<AudioChannel>();
         s->clip = clip.get();
         s->volume = 0.5f;
         s->Play();

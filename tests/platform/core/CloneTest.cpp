@@ -20,12 +20,12 @@ TEST(Clone, RemapsInnerReferencesAndKeepsOuterOnes) {
                           {"target": 1, "type": "Recorder", "method": "Poke"} ] }} ],
           "children": [ { "id": 11, "name": "Wheel", "components": [ {"type": "Recorder", "fields": {
               "label": "wheel", "other": 1, "peer": 10 }} ] } ] } ] })");
-    GameObject* tmpl = engine.FindById(10);
-    GameObject* garage = engine.FindById(1);
-    GameObject* clone = engine.Instantiate(tmpl, Vec3(0), math::Identity());
-    GameObject* wheel = clone->transform()->GetChild(0)->gameObject();
-    auto* car = clone->GetComponent<Recorder>();
-    auto* w = wheel->GetComponent<Recorder>();
+    SceneObject* tmpl = engine.FindById(10);
+    SceneObject* garage = engine.FindById(1);
+    SceneObject* clone = engine.Clone(tmpl, Vec3(0), math::Identity());
+    SceneObject* wheel = clone->transform()->GetChild(0)->sceneObject();
+    auto* car = clone->GetBehaviour<Recorder>();
+    auto* w = wheel->GetBehaviour<Recorder>();
 
     EXPECT_EQ(car->other.Get(), wheel);
     EXPECT_EQ(car->peer.Get(), w);
@@ -40,10 +40,10 @@ TEST(Clone, RemapsInnerReferencesAndKeepsOuterOnes) {
     EXPECT_EQ(car->onPoke.persistent[1].target.Get(), garage);
 
     // The template itself is untouched and the two copies are independent.
-    auto* original = tmpl->GetComponent<Recorder>();
+    auto* original = tmpl->GetBehaviour<Recorder>();
     EXPECT_EQ(original->other.Get(), engine.FindById(11));
-    GameObject* second = engine.Instantiate(tmpl, Vec3(0), math::Identity());
-    EXPECT_NE(second->GetComponent<Recorder>()->other.Get(), wheel);
+    SceneObject* second = engine.Clone(tmpl, Vec3(0), math::Identity());
+    EXPECT_NE(second->GetBehaviour<Recorder>()->other.Get(), wheel);
     EXPECT_NE(second->id(), clone->id());
 }
 
@@ -52,8 +52,8 @@ TEST(Clone, UnderAParentKeepsTheTemplatesLocalTransform) {
     SceneLoader::LoadText(engine, R"({
       "objects": [ { "id": 1, "name": "Hold", "transform": {"position": [5, 1, 0], "rotation": [0, 90, 0]} } ],
       "templates": [ { "id": 10, "name": "Tyre", "transform": {"position": [0, 0.4, 0]} } ] })");
-    GameObject* hold = engine.FindById(1);
-    GameObject* tyre = engine.Instantiate(engine.FindById(10), hold->transform());
+    SceneObject* hold = engine.FindById(1);
+    SceneObject* tyre = engine.Clone(engine.FindById(10), hold->transform());
     EXPECT_EQ(tyre->transform()->parent(), hold->transform());
     EXPECT_NEAR(glm::distance(tyre->transform()->position(), Vec3(5, 1.4f, 0)), 0, 1e-5);
 }

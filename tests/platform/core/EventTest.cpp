@@ -13,16 +13,16 @@ TEST(Events, SkipsListenersWhoseOwnerIsGoneButCallsDisabledAndInactiveOnes) {
     Engine engine;
     Event<int> e;
     std::vector<std::string> calls;
-    auto* a = engine.CreateGameObject("A")->AddComponent<Recorder>();
-    auto* b = engine.CreateGameObject("B")->AddComponent<Recorder>();
-    auto* c = engine.CreateGameObject("C")->AddComponent<Recorder>();
+    auto* a = engine.CreateSceneObject("A")->AddBehaviour<Recorder>();
+    auto* b = engine.CreateSceneObject("B")->AddBehaviour<Recorder>();
+    auto* c = engine.CreateSceneObject("C")->AddBehaviour<Recorder>();
     e.AddListener(a, [&](int v) { calls.push_back("a" + std::to_string(v)); });
     e.AddListener(b, &Recorder::Add);
     e.AddListener(c, [&](int) { calls.push_back("c"); });
     e.AddListener([&](int) { calls.push_back("free"); });
     c->SetEnabled(false);
-    c->gameObject()->SetActive(false);
-    engine.DestroyImmediate(a->gameObject());
+    c->sceneObject()->SetActive(false);
+    engine.DestroyNow(a->sceneObject());
     e.Invoke(5);
     EXPECT_EQ(calls, (std::vector<std::string>{"c", "free"}));
     EXPECT_EQ(b->count, 5);
@@ -45,19 +45,19 @@ TEST(Events, FileBoundListenersCallRegisteredMethodsWithTheEventOrAConstantArgum
     SceneLoader::LoadText(engine, R"({ "objects": [
       { "id": 1, "name": "Source", "components": [ {"type": "Recorder", "fields": {"label": "src",
           "onPoke": [ {"target": 2, "type": "Recorder", "method": "Poke"},
-                      {"target": 3, "type": "GameObject", "method": "SetActive", "arg": false} ],
+                      {"target": 3, "type": "SceneObject", "method": "SetActive", "arg": false} ],
           "onValue": [ {"target": 2, "type": "Recorder", "method": "Add"},
                        {"target": 2, "type": "Recorder", "method": "Add", "arg": 100} ] }} ] },
       { "id": 2, "name": "Sink", "components": [ {"type": "Recorder", "fields": {"label": "sink"}} ] },
       { "id": 3, "name": "Lamp" } ] })");
-    auto* src = engine.FindById(1)->GetComponent<Recorder>();
-    auto* sink = engine.FindById(2)->GetComponent<Recorder>();
+    auto* src = engine.FindById(1)->GetBehaviour<Recorder>();
+    auto* sink = engine.FindById(2)->GetBehaviour<Recorder>();
     src->onPoke.Invoke();
     EXPECT_EQ(Journal().back(), "sink.Poke");
-    EXPECT_FALSE(engine.FindById(3)->activeSelf());
+    EXPECT_FALSE(engine.FindById(3)->active());
     src->onValue.Invoke(7);
     EXPECT_EQ(sink->count, 107);
-    engine.DestroyImmediate(sink->gameObject());
+    engine.DestroyNow(sink->sceneObject());
     src->onValue.Invoke(7);  // the dead target is skipped
 }
 

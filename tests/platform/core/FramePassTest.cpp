@@ -19,11 +19,11 @@ using ::testing::ElementsAre;
 // Journals its frame hooks as "label.Hook" and runs a scripted action once, in the hook it was given.
 struct Actor : Behaviour {
     std::string label = "?";
-    std::function<void()> atStart, atFixedUpdate, atUpdate, atLateUpdate, atDestroy;
-    void Start() override { Note("Start", atStart); }
-    void FixedUpdate() override { Note("FixedUpdate", atFixedUpdate); }
-    void Update() override { Note("Update", atUpdate); }
-    void LateUpdate() override { Note("LateUpdate", atLateUpdate); }
+    std::function<void()> atStart, atPhysicsStep, atUpdate, atAfterFrame, atDestroy;
+    void OnFirstFrame() override { Note("OnFirstFrame", atStart); }
+    void OnPhysicsStep() override { Note("OnPhysicsStep", atPhysicsStep); }
+    void OnFrame() override { Note("OnFrame", atUpdate); }
+    void OnAfterFrame() override { Note("OnAfterFrame", atAfterFrame); }
     void OnDestroy() override { Note("OnDestroy", atDestroy); }
 
 private:
@@ -37,14 +37,14 @@ class FramePasses : public ::testing::Test {
 protected:
     void SetUp() override { Journal().clear(); }
     Actor* Spawn(const std::string& label, bool enabled = true, Transform* parent = nullptr) {
-        GameObject* g = engine.CreateGameObject(label, parent);
-        auto* a = g->AddComponent<Actor>();
+        SceneObject* g = engine.CreateSceneObject(label, parent);
+        auto* a = g->AddBehaviour<Actor>();
         a->label = label;
         a->SetEnabled(enabled);
         return a;
     }
-    // One physics step a frame, so every frame has exactly one FixedUpdate pass.
-    void Frame() { engine.Step(engine.time().fixedDeltaTime); }
+    // One physics step a frame, so every frame has exactly one OnPhysicsStep pass.
+    void Frame() { engine.Step(engine.time().physicsStep); }
     std::vector<std::string> NextFrame() {
         Journal().clear();
         Frame();
@@ -60,40 +60,40 @@ TEST_F(FramePasses, HooksThatCreateOrDestroyMidPassLeaveThePassToThoseItBeganWit
     Actor* d = Spawn("d");
     Frame();
     // Each pass: one hook destroys a later behaviour at once and creates a new one.
-    b->atFixedUpdate = [&] {
-        engine.DestroyImmediate(d);
+    b->atPhysicsStep = [&] {
+        engine.DestroyNow(d);
         Spawn("f");
     };
     a->atUpdate = [&] {
-        engine.DestroyImmediate(c->gameObject());
+        engine.DestroyNow(c->sceneObject());
         Spawn("e");
     };
-    EXPECT_THAT(NextFrame(), ElementsAre("a.FixedUpdate", "b.FixedUpdate", "d.OnDestroy", "c.FixedUpdate",  //
-                                         "a.Update", "c.OnDestroy", "b.Update",                            //
-                                         "a.LateUpdate", "b.LateUpdate"));
+    EXPECT_THAT(NextFrame(), ElementsAre("a.OnPhysicsStep", "b.OnPhysicsStep", "d.OnDestroy", "c.OnPhysicsStep",  //
+                                         "a.OnFrame", "c.OnDestroy", "b.OnFrame",                            //
+                                         "a.OnAfterFrame", "b.OnAfterFrame"));
     // The gaps close at the end of the frame; the newcomers start in the order they came, behind.
-    EXPECT_THAT(NextFrame(), ElementsAre("a.FixedUpdate", "b.FixedUpdate",                                //
-                                         "f.Start", "e.Start",                                            //
-                                         "a.Update", "b.Update", "f.Update", "e.Update",                  //
-                                         "a.LateUpdate", "b.LateUpdate", "f.LateUpdate", "e.LateUpdate"));
+    EXPECT_THAT(NextFrame(), ElementsAre("a.OnPhysicsStep", "b.OnPhysicsStep",                                //
+                                         "f.OnFirstFrame", "e.OnFirstFrame",                                            //
+                                         "a.OnFrame", "b.OnFrame", "f.OnFrame", "e.OnFrame",                  //
+                                         "a.OnAfterFrame", "b.OnAfterFrame", "f.OnAfterFrame", "e.OnAfterFrame"));
     // A Start that destroys a later one still waiting to start, and creates one more.
-    engine.Destroy(a->gameObject());  // closes the first slot at the end of this frame
+    engine.Destroy(a->sceneObject());  // closes the first slot at the end of this frame
     Frame();
     Actor* g = Spawn("g");
     Actor* h = Spawn("h");
     g->atStart = [&] {
-        engine.DestroyImmediate(h->gameObject());
+        engine.DestroyNow(h->sceneObject());
         Spawn("i");
     };
-    EXPECT_THAT(NextFrame(), ElementsAre("b.FixedUpdate", "f.FixedUpdate", "e.FixedUpdate",               //
-                                         "g.Start", "h.OnDestroy",                                        //
-                                         "b.Update", "f.Update", "e.Update", "g.Update",                  //
-                                         "b.LateUpdate", "f.LateUpdate", "e.LateUpdate", "g.LateUpdate"));
-    EXPECT_THAT(NextFrame(), ElementsAre("b.FixedUpdate", "f.FixedUpdate", "e.FixedUpdate", "g.FixedUpdate",
-                                         "i.Start",                                                        //
-                                         "b.Update", "f.Update", "e.Update", "g.Update", "i.Update",      //
-                                         "b.LateUpdate", "f.LateUpdate", "e.LateUpdate", "g.LateUpdate",
-                                         "i.LateUpdate"));
+    EXPECT_THAT(NextFrame(), ElementsAre("b.OnPhysicsStep", "f.OnPhysicsStep", "e.OnPhysicsStep",               //
+                                         "g.OnFirstFrame", "h.OnDestroy",                                        //
+                                         "b.OnFrame", "f.OnFrame", "e.OnFrame", "g.OnFrame",                  //
+                                         "b.OnAfterFrame", "f.OnAfterFrame", "e.OnAfterFrame", "g.OnAfterFrame"));
+    EXPECT_THAT(NextFrame(), ElementsAre("b.OnPhysicsStep", "f.OnPhysicsStep", "e.OnPhysicsStep", "g.OnPhysicsStep",
+                                         "i.OnFirstFrame",                                                        //
+                                         "b.OnFrame", "f.OnFrame", "e.OnFrame", "g.OnFrame", "i.OnFrame",      //
+                                         "b.OnAfterFrame", "f.OnAfterFrame", "e.OnAfterFrame", "g.OnAfterFrame",
+                                         "i.OnAfterFrame"));
 }
 
 TEST_F(FramePasses, BehaviourWaitingToStartKeepsItsPlaceWhileOthersComeAndGo) {
@@ -101,45 +101,45 @@ TEST_F(FramePasses, BehaviourWaitingToStartKeepsItsPlaceWhileOthersComeAndGo) {
     Actor* q = Spawn("q", false);
     Spawn("r");
     Frame();
-    engine.Destroy(p->gameObject());
+    engine.Destroy(p->sceneObject());
     Frame();  // p's slot closes, q and r move up
     Spawn("s");
-    RunFrames(engine, 3, engine.time().fixedDeltaTime);
+    RunFrames(engine, 3, engine.time().physicsStep);
     q->SetEnabled(true);
-    EXPECT_THAT(NextFrame(), ElementsAre("r.FixedUpdate", "s.FixedUpdate",  //
-                                         "q.Start",                         //
-                                         "q.Update", "r.Update", "s.Update", "q.LateUpdate", "r.LateUpdate",
-                                         "s.LateUpdate"));
+    EXPECT_THAT(NextFrame(), ElementsAre("r.OnPhysicsStep", "s.OnPhysicsStep",  //
+                                         "q.OnFirstFrame",                         //
+                                         "q.OnFrame", "r.OnFrame", "s.OnFrame", "q.OnAfterFrame", "r.OnAfterFrame",
+                                         "s.OnAfterFrame"));
     // One that came after a waiting one starts first, but does not overtake it in the passes.
     Actor* t = Spawn("t", false);
     Spawn("u");
     Frame();
-    engine.Destroy(q->gameObject());
+    engine.Destroy(q->sceneObject());
     Frame();
     t->SetEnabled(true);
-    EXPECT_THAT(NextFrame(), ElementsAre("r.FixedUpdate", "s.FixedUpdate", "u.FixedUpdate",  //
-                                         "t.Start",                                          //
-                                         "r.Update", "s.Update", "t.Update", "u.Update",     //
-                                         "r.LateUpdate", "s.LateUpdate", "t.LateUpdate", "u.LateUpdate"));
+    EXPECT_THAT(NextFrame(), ElementsAre("r.OnPhysicsStep", "s.OnPhysicsStep", "u.OnPhysicsStep",  //
+                                         "t.OnFirstFrame",                                          //
+                                         "r.OnFrame", "s.OnFrame", "t.OnFrame", "u.OnFrame",     //
+                                         "r.OnAfterFrame", "s.OnAfterFrame", "t.OnAfterFrame", "u.OnAfterFrame"));
 }
 
 TEST_F(FramePasses, SceneResetKeepsTheObjectsKeptAcrossLoadsInTheirOrder) {
     Spawn("old1");
     Actor* kept = Spawn("kept");
     Spawn("old2");
-    engine.DontDestroyOnLoad(kept->gameObject());
+    engine.KeepAcrossLoads(kept->sceneObject());
     Actor* waiting = Spawn("waiting", false);
-    engine.DontDestroyOnLoad(waiting->gameObject());
+    engine.KeepAcrossLoads(waiting->sceneObject());
     Frame();
     Journal().clear();
     engine.ResetScene("Next");
     EXPECT_THAT(Journal(), ElementsAre("old2.OnDestroy", "old1.OnDestroy"));
     Spawn("new");
     waiting->SetEnabled(true);
-    EXPECT_THAT(NextFrame(), ElementsAre("kept.FixedUpdate",                           //
-                                         "waiting.Start", "new.Start",                 //
-                                         "kept.Update", "waiting.Update", "new.Update",  //
-                                         "kept.LateUpdate", "waiting.LateUpdate", "new.LateUpdate"));
+    EXPECT_THAT(NextFrame(), ElementsAre("kept.OnPhysicsStep",                           //
+                                         "waiting.OnFirstFrame", "new.OnFirstFrame",                 //
+                                         "kept.OnFrame", "waiting.OnFrame", "new.OnFrame",  //
+                                         "kept.OnAfterFrame", "waiting.OnAfterFrame", "new.OnAfterFrame"));
 }
 
 TEST_F(FramePasses, BehaviourDeletedWithoutTheEngineIsNotCalledAgain) {
@@ -149,14 +149,14 @@ TEST_F(FramePasses, BehaviourDeletedWithoutTheEngineIsNotCalledAgain) {
     Spawn("after");
     Frame();
     dying->atDestroy = [&] { Spawn("late", true, dying->transform()); };
-    engine.Destroy(dying->gameObject());
+    engine.Destroy(dying->sceneObject());
     Frame();
-    EXPECT_THAT(NextFrame(), ElementsAre("after.FixedUpdate", "after.Update", "after.LateUpdate"));
+    EXPECT_THAT(NextFrame(), ElementsAre("after.OnPhysicsStep", "after.OnFrame", "after.OnAfterFrame"));
     Spawn("more");
-    RunFrames(engine, 2, engine.time().fixedDeltaTime);
-    EXPECT_THAT(NextFrame(), ElementsAre("after.FixedUpdate", "more.FixedUpdate",  //
-                                         "after.Update", "more.Update",             //
-                                         "after.LateUpdate", "more.LateUpdate"));
+    RunFrames(engine, 2, engine.time().physicsStep);
+    EXPECT_THAT(NextFrame(), ElementsAre("after.OnPhysicsStep", "more.OnPhysicsStep",  //
+                                         "after.OnFrame", "more.OnFrame",             //
+                                         "after.OnAfterFrame", "more.OnAfterFrame"));
 }
 
 }  // namespace

@@ -29,10 +29,10 @@ constexpr const char* kTwoObjects = R"({
 TEST_F(Lifecycle, LoadRunsEveryAwakeBeforeAnyEnableThenStartsInTheFirstFrame) {
     SceneLoader::LoadText(engine, kTwoObjects);
     // Inactive objects get nothing; a disabled behaviour is created but not enabled.
-    EXPECT_THAT(Journal(), ElementsAre("a.Awake", "a1.Awake", "b.Awake", "a.OnEnable", "a1.OnEnable"));
+    EXPECT_THAT(Journal(), ElementsAre("a.OnCreate", "a1.OnCreate", "b.OnCreate", "a.OnEnable", "a1.OnEnable"));
     Journal().clear();
     engine.Step(1 / 60.f);
-    EXPECT_THAT(Journal(), ElementsAre("a.Start", "a1.Start", "a.Update", "a1.Update", "a.LateUpdate", "a1.LateUpdate"));
+    EXPECT_THAT(Journal(), ElementsAre("a.OnFirstFrame", "a1.OnFirstFrame", "a.OnFrame", "a1.OnFrame", "a.OnAfterFrame", "a1.OnAfterFrame"));
 }
 
 TEST_F(Lifecycle, InactiveObjectIsCreatedWhenFirstActivatedAndStartsTheFrameAfter) {
@@ -40,10 +40,10 @@ TEST_F(Lifecycle, InactiveObjectIsCreatedWhenFirstActivatedAndStartsTheFrameAfte
     engine.Step(1 / 60.f);
     Journal().clear();
     engine.FindById(3)->SetActive(true);
-    EXPECT_THAT(Journal(), ElementsAre("off.Awake", "off.OnEnable"));
+    EXPECT_THAT(Journal(), ElementsAre("off.OnCreate", "off.OnEnable"));
     Journal().clear();
     engine.Step(1 / 60.f);
-    EXPECT_THAT(LifecycleOnly(), ElementsAre("off.Start"));
+    EXPECT_THAT(LifecycleOnly(), ElementsAre("off.OnFirstFrame"));
 }
 
 TEST_F(Lifecycle, DeactivatingRunsDisableOnTheSubtreeAndStopsItsHooks) {
@@ -65,10 +65,10 @@ TEST_F(Lifecycle, DisabledBehaviourStartsInTheFrameAfterItIsEnabled) {
     SceneLoader::LoadText(engine, kTwoObjects);
     RunFrames(engine, 3);
     Journal().clear();
-    engine.FindById(4)->GetComponent<Recorder>()->SetEnabled(true);
+    engine.FindById(4)->GetBehaviour<Recorder>()->SetEnabled(true);
     EXPECT_THAT(Journal(), ElementsAre("b.OnEnable"));
     engine.Step(1 / 60.f);
-    EXPECT_EQ(LifecycleOnly(), (std::vector<std::string>{"b.OnEnable", "b.Start"}));
+    EXPECT_EQ(LifecycleOnly(), (std::vector<std::string>{"b.OnEnable", "b.OnFirstFrame"}));
 }
 
 TEST_F(Lifecycle, CloneRunsItsAwakesThenEnablesBeforeReturningAndStartsNextFrame) {
@@ -79,25 +79,25 @@ TEST_F(Lifecycle, CloneRunsItsAwakesThenEnablesBeforeReturningAndStartsNextFrame
     })");
     EXPECT_TRUE(Journal().empty()) << "templates get no hooks";
     engine.Step(1 / 60.f);
-    GameObject* clone = engine.Instantiate(engine.FindById(10), Vec3(1, 2, 3), math::Identity());
-    EXPECT_THAT(Journal(), ElementsAre("car.Awake", "wheel.Awake", "car.OnEnable", "wheel.OnEnable"));
+    SceneObject* clone = engine.Clone(engine.FindById(10), Vec3(1, 2, 3), math::Identity());
+    EXPECT_THAT(Journal(), ElementsAre("car.OnCreate", "wheel.OnCreate", "car.OnEnable", "wheel.OnEnable"));
     EXPECT_GT(clone->id(), 11);
     EXPECT_EQ(clone->transform()->position(), Vec3(1, 2, 3));
     Journal().clear();
     engine.Step(1 / 60.f);
-    EXPECT_THAT(LifecycleOnly(), ElementsAre("car.Start", "wheel.Start"));
-    EXPECT_EQ(engine.FindObjectsOfType<Recorder>().size(), 2u) << "the template is not part of the scene";
+    EXPECT_THAT(LifecycleOnly(), ElementsAre("car.OnFirstFrame", "wheel.OnFirstFrame"));
+    EXPECT_EQ(engine.FindAll<Recorder>().size(), 2u) << "the template is not part of the scene";
 }
 
 TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadNone) {
     SceneLoader::LoadText(engine, kTwoObjects);
     engine.Step(1 / 60.f);
-    GameObject* a = engine.FindById(1);
-    Ref<GameObject> ra = a;
-    Ref<Recorder> child = engine.FindById(2)->GetComponent<Recorder>();
+    SceneObject* a = engine.FindById(1);
+    Ref<SceneObject> ra = a;
+    Ref<Recorder> child = engine.FindById(2)->GetBehaviour<Recorder>();
     engine.Destroy(a);
     EXPECT_TRUE(ra) << "still there until the frame ends";
-    EXPECT_EQ(engine.FindById(2)->GetComponent<Recorder>(), child.Get());
+    EXPECT_EQ(engine.FindById(2)->GetBehaviour<Recorder>(), child.Get());
     Journal().clear();
     engine.Step(1 / 60.f);
     EXPECT_FALSE(ra);
@@ -109,8 +109,8 @@ TEST_F(Lifecycle, DestroyTakesEffectAtTheEndOfTheFrameAndHandlesReadNone) {
 }
 
 TEST_F(Lifecycle, DelayedDestroyCountsScaledTime) {
-    GameObject* g = engine.CreateGameObject("Tip");
-    Ref<GameObject> r = g;
+    SceneObject* g = engine.CreateSceneObject("Tip");
+    Ref<SceneObject> r = g;
     engine.Destroy(g, 0.5f);
     engine.time().timeScale = 0;
     RunFrames(engine, 60);
@@ -123,21 +123,21 @@ TEST_F(Lifecycle, DelayedDestroyCountsScaledTime) {
 }
 
 TEST_F(Lifecycle, DestroyingOneBehaviourLeavesTheObject) {
-    GameObject* g = engine.CreateGameObject("Car");
-    auto* rec = g->AddComponent<Recorder>();
+    SceneObject* g = engine.CreateSceneObject("Car");
+    auto* rec = g->AddBehaviour<Recorder>();
     rec->label = "r";
     Ref<Recorder> ref = rec;
     engine.Destroy(rec);
     engine.Step(1 / 60.f);
     EXPECT_FALSE(ref);
-    EXPECT_EQ(g->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(g->GetBehaviour<Recorder>(), nullptr);
     EXPECT_NE(engine.Find("Car"), nullptr);
 }
 
 TEST_F(Lifecycle, HandleToAReusedSlotStaysNone) {
-    Ref<GameObject> stale = engine.CreateGameObject("First");
-    engine.DestroyImmediate(stale.Get());
-    GameObject* second = engine.CreateGameObject("Second");  // likely takes the freed slot
+    Ref<SceneObject> stale = engine.CreateSceneObject("First");
+    engine.DestroyNow(stale.Get());
+    SceneObject* second = engine.CreateSceneObject("Second");  // likely takes the freed slot
     EXPECT_FALSE(stale);
     EXPECT_NE(stale.Get(), second);
 }
@@ -150,64 +150,64 @@ TEST_F(Lifecycle, LookupsSeeOnlyActiveObjectsUnlessAsked) {
             "components": [ {"type": "Recorder", "fields": {"label": "hidden"}} ] },
           { "id": 3, "name": "Shown", "components": [ {"type": "Recorder", "fields": {"label": "shown"}} ],
             "children": [ { "id": 4, "name": "Deep", "tag": "Staff" } ] } ] } ] })");
-    GameObject* root = engine.FindById(1);
-    GameObject* deep = engine.FindById(4);
+    SceneObject* root = engine.FindById(1);
+    SceneObject* deep = engine.FindById(4);
     auto labels = [](const std::vector<Recorder*>& v) {
         std::vector<std::string> out;
         for (auto* r : v) out.push_back(r->label);
         return out;
     };
-    EXPECT_THAT(labels(root->GetComponentsInChildren<Recorder>()), ElementsAre("root", "shown"));
-    EXPECT_THAT(labels(root->GetComponentsInChildren<Recorder>(true)), ElementsAre("root", "hidden", "shown"));
-    EXPECT_EQ(deep->GetComponentInParent<Recorder>()->label, "shown");
-    EXPECT_EQ(engine.FindWithTag("Staff"), deep);
-    EXPECT_EQ(engine.FindGameObjectsWithTag("Staff").size(), 1u);
-    EXPECT_EQ(engine.FindObjectsOfType<Recorder>().size(), 2u);
-    EXPECT_EQ(engine.FindObjectsOfType<Recorder>(true).size(), 3u);
+    EXPECT_THAT(labels(root->GetBehavioursInDescendants<Recorder>()), ElementsAre("root", "shown"));
+    EXPECT_THAT(labels(root->GetBehavioursInDescendants<Recorder>(true)), ElementsAre("root", "hidden", "shown"));
+    EXPECT_EQ(deep->GetBehaviourInAncestors<Recorder>()->label, "shown");
+    EXPECT_EQ(engine.FindFirstWithTag("Staff"), deep);
+    EXPECT_EQ(engine.FindAllWithTag("Staff").size(), 1u);
+    EXPECT_EQ(engine.FindAll<Recorder>().size(), 2u);
+    EXPECT_EQ(engine.FindAll<Recorder>(true).size(), 3u);
     EXPECT_EQ(engine.Find("Root/Shown/Deep"), deep);
     EXPECT_EQ(engine.Find("Hidden"), nullptr);
 }
 
 TEST_F(Lifecycle, ReparentingKeepsWorldPoseOrLocalValuesAndFollowsActivity) {
-    GameObject* a = engine.CreateGameObject("A");
+    SceneObject* a = engine.CreateSceneObject("A");
     a->transform()->SetPosition({10, 0, 0});
-    a->transform()->SetEulerAngles({0, 90, 0});
-    GameObject* b = engine.CreateGameObject("B");
+    a->transform()->SetEuler({0, 90, 0});
+    SceneObject* b = engine.CreateSceneObject("B");
     b->transform()->SetPosition({10, 0, 5});
     b->transform()->SetParent(a->transform(), true);
     EXPECT_NEAR(glm::distance(b->transform()->position(), Vec3(10, 0, 5)), 0, 1e-4);
     // Parent yawed 90°: world +z offset 5 is local −x 5.
     EXPECT_NEAR(glm::distance(b->transform()->localPosition(), Vec3(-5, 0, 0)), 0, 1e-4);
 
-    GameObject* c = engine.CreateGameObject("C");
+    SceneObject* c = engine.CreateSceneObject("C");
     c->transform()->SetLocalPosition({0, 0, 1});
     c->transform()->SetParent(a->transform(), false);
     EXPECT_NEAR(glm::distance(c->transform()->position(), Vec3(11, 0, 0)), 0, 1e-4);
 
-    auto* rec = c->AddComponent<Recorder>();
+    auto* rec = c->AddBehaviour<Recorder>();
     rec->label = "c";
     a->SetActive(false);
-    EXPECT_FALSE(c->activeInHierarchy());
+    EXPECT_FALSE(c->activeInTree());
     Journal().clear();
     c->transform()->SetParent(nullptr, true);
-    EXPECT_TRUE(c->activeInHierarchy());
+    EXPECT_TRUE(c->activeInTree());
     EXPECT_THAT(Journal(), ElementsAre("c.OnEnable"));
     EXPECT_EQ(a->transform()->childCount(), 1u);
 }
 
 TEST_F(Lifecycle, HookThatThrowsIsLoggedAndTheFrameGoesOn) {
     struct Thrower : Behaviour {
-        void Update() override { throw std::runtime_error("boom"); }
+        void OnFrame() override { throw std::runtime_error("boom"); }
     };
     LogCapture log;
-    GameObject* g = engine.CreateGameObject("T");
-    g->AddComponent<Thrower>();
-    auto* after = engine.CreateGameObject("R")->AddComponent<Recorder>();
+    SceneObject* g = engine.CreateSceneObject("T");
+    g->AddBehaviour<Thrower>();
+    auto* after = engine.CreateSceneObject("R")->AddBehaviour<Recorder>();
     after->label = "r";
     Journal().clear();
     RunFrames(engine, 2);
     EXPECT_TRUE(log.Contains("boom"));
-    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "r.Update"), 2);
+    EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "r.OnFrame"), 2);
 }
 
 }  // namespace

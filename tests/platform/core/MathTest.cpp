@@ -15,7 +15,7 @@ void ExpectVec(const Vec3& got, const Vec3& want, float tol = 1e-4f) {
     EXPECT_NEAR(got.z, want.z, tol);
 }
 
-TEST(Math, EulerAnglesTurnClockwiseSeenFromTheAxisEnd) {
+TEST(Math, EulerTurnClockwiseSeenFromTheAxisEnd) {
     struct Case {
         Vec3 euler, axis, expected;
     };
@@ -32,11 +32,11 @@ TEST(Math, EulerAnglesTurnClockwiseSeenFromTheAxisEnd) {
 }
 
 TEST(Math, EulerReadBackIsInZeroTo360AndRoundTrips) {
-    ExpectVec(math::EulerAngles(math::Euler(-30, 0, 0)), {330, 0, 0}, 1e-3f);
-    ExpectVec(math::EulerAngles(math::Euler(10, -20, 370)), {10, 340, 10}, 1e-3f);
+    ExpectVec(math::EulerOf(math::Euler(-30, 0, 0)), {330, 0, 0}, 1e-3f);
+    ExpectVec(math::EulerOf(math::Euler(10, -20, 370)), {10, 340, 10}, 1e-3f);
     for (Vec3 e : {Vec3(30, 45, 60), Vec3(80, 200, 300), Vec3(275, 10, 190), Vec3(90, 30, 20), Vec3(270, 0, 45)}) {
         Quat q = math::Euler(e);
-        Vec3 back = math::EulerAngles(q);
+        Vec3 back = math::EulerOf(q);
         for (int i = 0; i < 3; ++i) {
             EXPECT_GE(back[i], 0.0f);
             EXPECT_LT(back[i], 360.0f);
@@ -47,10 +47,10 @@ TEST(Math, EulerReadBackIsInZeroTo360AndRoundTrips) {
 }
 
 TEST(Math, LookRotation) {
-    ExpectVec(math::EulerAngles(math::LookRotation({1, 0, 0})), {0, 90, 0}, 1e-3f);
-    ExpectVec(math::EulerAngles(math::LookRotation({0, 0, -1})), {0, 180, 0}, 1e-3f);
+    ExpectVec(math::EulerOf(math::LookRotation({1, 0, 0})), {0, 90, 0}, 1e-3f);
+    ExpectVec(math::EulerOf(math::LookRotation({0, 0, -1})), {0, 180, 0}, 1e-3f);
     // Straight down with +z as the preferred up is a 90° pitch.
-    ExpectVec(math::EulerAngles(math::LookRotation({0, -1, 0}, {0, 0, 1})), {90, 0, 0}, 1e-3f);
+    ExpectVec(math::EulerOf(math::LookRotation({0, -1, 0}, {0, 0, 1})), {90, 0, 0}, 1e-3f);
     // Up is only a hint: the result's up is perpendicular to forward.
     Quat q = math::LookRotation({0, -1, 1}, {0, 1, 0});
     ExpectVec(q * math::kForward, glm::normalize(Vec3(0, -1, 1)));
@@ -105,9 +105,9 @@ TEST(Math, SmoothDampOfVectorsLimitsLengthAndTestsOvershootByDotProduct) {
 
 TEST(Math, CameraMapsAPointStraightAheadToTheScreenCentre) {
     Engine engine;
-    auto* cam = engine.CreateGameObject("Cam")->AddComponent<Camera>();
+    auto* cam = engine.CreateSceneObject("Cam")->AddBehaviour<Camera>();
     cam->transform()->SetPosition({0, 10, 0});
-    cam->transform()->SetEulerAngles({90, 0, 0});  // looking down
+    cam->transform()->SetEuler({90, 0, 0});  // looking down
     Vec3 s = cam->WorldToScreenPoint({0, 0, 0});
     EXPECT_NEAR(s.x, 270, 1e-3);
     EXPECT_NEAR(s.y, 480, 1e-3);
@@ -121,7 +121,7 @@ TEST(Math, CameraMapsAPointStraightAheadToTheScreenCentre) {
     EXPECT_NEAR(again.y, 700, 1e-2);
     Ray ray = cam->ScreenPointToRay({270, 480, 0});
     ExpectVec(ray.direction, {0, -1, 0});
-    EXPECT_EQ(Camera::main(), cam);
+    EXPECT_EQ(Camera::Main(), cam);
 }
 
 }  // namespace

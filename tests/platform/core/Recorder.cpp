@@ -10,7 +10,7 @@ std::vector<std::string>& Journal() {
 std::vector<std::string> LifecycleOnly() {
     std::vector<std::string> out;
     for (auto& e : Journal())
-        if (e.find(".Update") == std::string::npos && e.find(".LateUpdate") == std::string::npos) out.push_back(e);
+        if (e.find(".OnFrame") == std::string::npos && e.find(".OnAfterFrame") == std::string::npos) out.push_back(e);
     return out;
 }
 RS_REGISTER_TYPE(Recorder)

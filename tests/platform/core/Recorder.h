@@ -14,9 +14,9 @@ std::vector<std::string>& Journal();
 class Recorder : public Behaviour {
 public:
     std::string label = "?";
-    Ref<GameObject> other;
+    Ref<SceneObject> other;
     Ref<Recorder> peer;
-    std::vector<Ref<GameObject>> list;
+    std::vector<Ref<SceneObject>> list;
     int count = 0;
     Event<> onPoke;
     Event<int> onValue;
@@ -28,11 +28,11 @@ public:
     std::string ValidateFields() const override {
         return count < 0 ? "field \"count\": must not be negative" : "";
     }
-    void Awake() override { Note("Awake"); }
+    void OnCreate() override { Note("OnCreate"); }
     void OnEnable() override { Note("OnEnable"); }
-    void Start() override { Note("Start"); }
-    void Update() override { Note("Update"); }
-    void LateUpdate() override { Note("LateUpdate"); }
+    void OnFirstFrame() override { Note("OnFirstFrame"); }
+    void OnFrame() override { Note("OnFrame"); }
+    void OnAfterFrame() override { Note("OnAfterFrame"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
     void Poke() { Journal().push_back(label + ".Poke"); }

@@ -14,8 +14,8 @@ using ::testing::ElementsAre;
 class Host : public Behaviour {
 public:
     std::vector<std::string> log;
-    void Update() override { log.push_back("Update"); }
-    void LateUpdate() override { log.push_back("LateUpdate"); }
+    void OnFrame() override { log.push_back("OnFrame"); }
+    void OnAfterFrame() override { log.push_back("OnAfterFrame"); }
 
     Routine Steps() {
         log.push_back("begin");
@@ -25,10 +25,10 @@ public:
         log.push_back("end of frame");
     }
     Routine Sleep(float seconds, int* resumedAtFrame) {
-        co_await WaitForSeconds(seconds);
+        co_await WaitSeconds(seconds);
         *resumedAtFrame = static_cast<int>(Time::frameCount());
     }
-    Routine Ticker(int* ticks, WaitForSeconds& wait) {
+    Routine Ticker(int* ticks, WaitSeconds& wait) {
         for (;;) {
             co_await wait;  // one wait object, reused
             ++*ticks;
@@ -44,7 +44,7 @@ public:
 
 class Routines : public ::testing::Test {
 protected:
-    Routines() { host = engine.CreateGameObject("Host")->AddComponent<Host>(); }
+    Routines() { host = engine.CreateSceneObject("Host")->AddBehaviour<Host>(); }
     Engine engine;
     Host* host;
 };
@@ -55,8 +55,8 @@ TEST_F(Routines, StartRunsToTheFirstWaitAndResumesAtTheirStepsOfTheFrame) {
     EXPECT_TRUE(h.IsRunning());
     host->log.clear();
     engine.Step(1 / 60.f);
-    // Frame waits resume after Update and before LateUpdate; end-of-frame ones after LateUpdate.
-    EXPECT_THAT(host->log, ElementsAre("Update", "after frame", "LateUpdate", "end of frame"));
+    // Frame waits resume after Update and before OnAfterFrame; end-of-frame ones after OnAfterFrame.
+    EXPECT_THAT(host->log, ElementsAre("OnFrame", "after frame", "OnAfterFrame", "end of frame"));
     EXPECT_FALSE(h.IsRunning());
 }
 
@@ -78,7 +78,7 @@ TEST_F(Routines, ScaledWaitsFollowTheTimeScale) {
     // One second at 60 frames a second: frame 60 at full speed, 120 at half, never when paused.
     for (Case c : {Case{1.0f, 200, 60}, Case{0.5f, 200, 120}, Case{0.0f, 200, -1}}) {
         Engine e;
-        Host* h = e.CreateGameObject("H")->AddComponent<Host>();
+        Host* h = e.CreateSceneObject("H")->AddBehaviour<Host>();
         int at = -1;
         e.time().timeScale = c.timeScale;
         h->StartRoutine(h->Sleep(1.0f, &at));
@@ -88,7 +88,7 @@ TEST_F(Routines, ScaledWaitsFollowTheTimeScale) {
 }
 
 TEST_F(Routines, ReusedWaitObjectCountsFromEachAwait) {
-    WaitForSeconds half(0.5f);
+    WaitSeconds half(0.5f);
     int ticks = 0;
     host->StartRoutine(host->Ticker(&ticks, half));
     RunFrames(engine, 30);
@@ -105,7 +105,7 @@ TEST_F(Routines, ReusedWaitObjectCountsFromEachAwait) {
 }
 
 TEST_F(Routines, WaitingForAnotherRoutineResumesWhenItEnds) {
-    Host* inner = engine.CreateGameObject("Inner")->AddComponent<Host>();
+    Host* inner = engine.CreateSceneObject("Inner")->AddBehaviour<Host>();
     host->StartRoutine(host->Outer(inner));
     RunFrames(engine, 5);
     EXPECT_EQ(std::count(host->log.begin(), host->log.end(), "outer after inner"), 0);
@@ -115,7 +115,7 @@ TEST_F(Routines, WaitingForAnotherRoutineResumesWhenItEnds) {
 }
 
 TEST_F(Routines, StoppingTheWaiterLeavesTheAwaitedRoutineRunning) {
-    Host* inner = engine.CreateGameObject("Inner")->AddComponent<Host>();
+    Host* inner = engine.CreateSceneObject("Inner")->AddBehaviour<Host>();
     RoutineHandle outer = host->StartRoutine(host->Outer(inner));
     outer.Stop();
     RunFrames(engine, 10);
@@ -132,21 +132,21 @@ TEST_F(Routines, OwnerDeactivatedOrDestroyedEndsItsRoutinesButDisablingDoesNot) 
 
     at = -1;
     h = host->StartRoutine(host->Sleep(0.1f, &at));
-    host->gameObject()->SetActive(false);
+    host->sceneObject()->SetActive(false);
     EXPECT_FALSE(h.IsRunning());
-    host->gameObject()->SetActive(true);
+    host->sceneObject()->SetActive(true);
     RunFrames(engine, 10);
     EXPECT_EQ(at, -1);
 
     h = host->StartRoutine(host->Sleep(0.1f, &at));
-    engine.Destroy(host->gameObject());
+    engine.Destroy(host->sceneObject());
     engine.Step(1 / 60.f);
     EXPECT_FALSE(h.IsRunning());
 }
 
 TEST_F(Routines, StartingOnAnInactiveObjectIsRefused) {
     LogCapture log;
-    host->gameObject()->SetActive(false);
+    host->sceneObject()->SetActive(false);
     int at = -1;
     RoutineHandle h = host->StartRoutine(host->Sleep(0.0f, &at));
     EXPECT_FALSE(h.IsRunning());
@@ -165,7 +165,7 @@ TEST_F(Routines, RoutineThatStopsItselfEndsCleanly) {
             ++after;
         }
     };
-    auto* s = engine.CreateGameObject("S")->AddComponent<SelfStopper>();
+    auto* s = engine.CreateSceneObject("S")->AddBehaviour<SelfStopper>();
     s->self = s->StartRoutine(s->Run());
     RunFrames(engine, 5);
     EXPECT_EQ(s->after, 1);

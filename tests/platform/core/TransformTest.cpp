@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "support/TestSupport.h"
 
 namespace rs::testing {
@@ -26,18 +26,18 @@ TEST(TransformTest, WorldPosesAndVersionsFollowEveryChangeHoweverReadsInterleave
     std::mt19937 rng(11);
     auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
     auto coord = [&] { return static_cast<float>(static_cast<int>(rng() % 200) - 100) / 10.0f; };
-    std::vector<GameObject*> all;
+    std::vector<SceneObject*> all;
     int made = 0;
     auto make = [&] {
-        GameObject* parent = all.empty() || pick(4) == 0 ? nullptr : all[pick(all.size())];
-        GameObject* g = engine.CreateGameObject("n" + std::to_string(made++), parent ? parent->transform() : nullptr);
+        SceneObject* parent = all.empty() || pick(4) == 0 ? nullptr : all[pick(all.size())];
+        SceneObject* g = engine.CreateSceneObject("n" + std::to_string(made++), parent ? parent->transform() : nullptr);
         g->transform()->SetLocalPosition({coord(), coord(), coord()});
         all.push_back(g);
     };
     for (int i = 0; i < 40; ++i) make();
 
     struct Watch {
-        Ref<GameObject> g;  // a handle: a destroyed object's memory may hold a new one
+        Ref<SceneObject> g;  // a handle: a destroyed object's memory may hold a new one
         uint64_t version;
         Vec3 position;
     };
@@ -45,10 +45,10 @@ TEST(TransformTest, WorldPosesAndVersionsFollowEveryChangeHoweverReadsInterleave
         // A few objects looked at before the change, as the physics and the renderer do.
         std::vector<Watch> watches;
         for (int k = 0; k < 4; ++k) {
-            GameObject* w = all[pick(all.size())];
+            SceneObject* w = all[pick(all.size())];
             watches.push_back({w, w->transform()->worldVersion(), w->transform()->position()});
         }
-        GameObject* g = all[pick(all.size())];
+        SceneObject* g = all[pick(all.size())];
         Transform* t = g->transform();
         switch (pick(7)) {
             case 0:
@@ -62,14 +62,14 @@ TEST(TransformTest, WorldPosesAndVersionsFollowEveryChangeHoweverReadsInterleave
                 t->SetPosition({coord(), coord(), coord()});
                 break;
             case 4: {  // re-parent, never under itself
-                GameObject* to = pick(5) == 0 ? nullptr : all[pick(all.size())];
+                SceneObject* to = pick(5) == 0 ? nullptr : all[pick(all.size())];
                 if (to && to->transform()->IsChildOf(t)) break;
                 t->SetParent(to ? to->transform() : nullptr, pick(2) == 0);
                 break;
             }
             case 5: {  // destroy it with everything below it, and make another
-                std::erase_if(all, [&](GameObject* o) { return o->transform()->IsChildOf(t); });
-                engine.DestroyImmediate(g);
+                std::erase_if(all, [&](SceneObject* o) { return o->transform()->IsChildOf(t); });
+                engine.DestroyNow(g);
                 make();
                 break;
             }

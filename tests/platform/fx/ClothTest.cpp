@@ -17,11 +17,11 @@ constexpr float kDt = 1.0f / 60.0f;
 class ClothTest : public ::testing::Test {
 protected:
     Cloth* Make(int columns = 9, int rows = 7) {
-        GameObject* g = engine.CreateGameObject("Banner");
+        SceneObject* g = engine.CreateSceneObject("Banner");
         g->transform()->SetPosition(Vec3(1, 2, 3));
         // Fields are read when the cloth is built on creation, so set them on an inactive object.
         g->SetActive(false);
-        auto* c = g->AddComponent<Cloth>();
+        auto* c = g->AddBehaviour<Cloth>();
         c->columns = columns;
         c->rows = rows;
         c->size = Vec2(2, 1.5f);
@@ -39,7 +39,7 @@ TEST_F(ClothTest, PinnedVerticesStayOnTheirSkinnedPositionsWhileTheObjectMoves) 
     size_t pinned = 0;
     for (int frame = 0; frame < 120; ++frame) {
         t->SetPosition(Vec3(1 + 0.1f * frame, 2, 3));
-        t->SetEulerAngles(Vec3(0, 3.0f * frame, 0));
+        t->SetEuler(Vec3(0, 3.0f * frame, 0));
         RunFrames(engine, 1, kDt);
         pinned = 0;
         for (size_t i = 0; i < coeff.size(); ++i) {
@@ -118,8 +118,8 @@ TEST_F(ClothTest, StifferClothStretchesLess) {
 TEST_F(ClothTest, RandomAccelerationIsRepeatableForASeed) {
     auto shape = [](uint32_t seed) {
         Engine e(EngineConfig{seed});
-        GameObject* g = e.CreateGameObject("Flag");
-        auto* c = g->AddComponent<Cloth>();
+        SceneObject* g = e.CreateSceneObject("Flag");
+        auto* c = g->AddBehaviour<Cloth>();
         c->randomAcceleration = Vec3(20, 20, 20);
         RunFrames(e, 30, kDt);
         return c->vertices();

@@ -8,7 +8,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/fx/Cloth.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/fx/Rope.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderSystem.h"
@@ -20,10 +20,10 @@ namespace rs::testing {
 namespace {
 
 constexpr const char* kEffects = R"({ "objects": [
-  {"id": 1, "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 0, -10]},
-   "components": [ {"type": "Camera"} ]},
+  {"id": 1, "name": "Camera", "transform": {"position": [0, 0, -10]},
+   "components": [ {"type": "Camera", "fields": {"main": true}} ]},
   {"id": 2, "name": "Sparkles", "transform": {"position": [-2, 2, 0]},
-   "components": [ {"type": "ParticleSystem", "fields": {"startSpeed": 0, "rateOverTime": 0, "startSize": 0.6,
+   "components": [ {"type": "ParticleEffect", "fields": {"startSpeed": 0, "rateOverTime": 0, "startSize": 0.6,
       "startLifetime": 5, "sprite": "Square", "additive": true, "startColor": [1, 1, 1, 1], "shape": "Point",
       "bursts": [{"count": 12}]}} ]},
   {"id": 3, "name": "PostA", "transform": {"position": [-3, -3, 0]}},
@@ -40,7 +40,7 @@ TEST(FxRenderBridge, EffectsAddTheirShapesToTheFrame) {
     SceneLoader::LoadText(engine, kEffects);
     RunFrames(engine, 2);
     RenderList list;
-    render.BuildList(list);
+    render.CollectDraws(list);
 
     ASSERT_EQ(list.billboards.size(), 1u);
     const BillboardBatch& b = list.billboards[0];
@@ -50,8 +50,8 @@ TEST(FxRenderBridge, EffectsAddTheirShapesToTheFrame) {
     EXPECT_EQ(b.items[0].position, Vec3(-2, 2, 0));
     EXPECT_EQ(b.items[0].size, Vec2(0.6f));
 
-    const auto* rope = engine.FindById(5)->GetComponent<Rope>();
-    const auto* cloth = engine.FindById(6)->GetComponent<Cloth>();
+    const auto* rope = engine.FindById(5)->GetBehaviour<Rope>();
+    const auto* cloth = engine.FindById(6)->GetBehaviour<Cloth>();
     const MeshDraw* tube = nullptr;
     const MeshDraw* sheet = nullptr;
     for (const MeshDraw& m : list.meshes) {
@@ -70,7 +70,7 @@ TEST(FxRenderBridge, EffectsAddTheirShapesToTheFrame) {
     engine.Destroy(engine.FindById(2));
     engine.Destroy(engine.FindById(5));
     RunFrames(engine, 1);
-    render.BuildList(list);
+    render.CollectDraws(list);
     EXPECT_TRUE(list.billboards.empty());
     EXPECT_EQ(list.meshes.size(), 1u);
 }
@@ -86,10 +86,10 @@ TEST(FxRenderBridge, EffectsShowInARenderedPicture) {
     std::string error;
     ASSERT_TRUE(render.WriteScreenshot(path.string(), &error)) << error;
     const Picture pic = Picture::ReadPng(path);
-    const Camera* cam = Camera::main();
+    const Camera* cam = Camera::Main();
     auto at = [&](Vec3 world) { return pic.At(cam->WorldToScreenPoint(world)); };
     const Rgb spark = at(Vec3(-2, 2, 0)), banner = at(Vec3(1.5f, 0.5f, 0));
-    const auto* rope = engine.FindById(5)->GetComponent<Rope>();
+    const auto* rope = engine.FindById(5)->GetBehaviour<Rope>();
     const Rgb low = at(rope->positions()[rope->positions().size() / 2]);
     EXPECT_GT(std::min({spark.r, spark.g, spark.b}), 230) << "the additive white sparkle";
     EXPECT_GT(banner.r, 2 * banner.g + 20) << "the red banner";

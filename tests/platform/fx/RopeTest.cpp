@@ -9,7 +9,7 @@
 #include "platform/fx/Rope.h"
 #include "platform/fx/RopeCursor.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneLoader.h"
 #include "support/TestSupport.h"
 
@@ -29,10 +29,10 @@ constexpr const char* kPosts = R"({ "objects": [
 class RopeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine.time().fixedDeltaTime = kStep;
+        engine.time().physicsStep = kStep;
         SceneLoader::LoadText(engine, kPosts);
-        rope = engine.FindById(3)->GetComponent<Rope>();
-        cursor = engine.FindById(3)->GetComponent<RopeCursor>();
+        rope = engine.FindById(3)->GetBehaviour<Rope>();
+        cursor = engine.FindById(3)->GetBehaviour<RopeCursor>();
     }
     void Settle(float seconds = 6) { RunFrames(engine, static_cast<int>(seconds / kStep + 0.5f), kStep); }
     float Sag() const {
@@ -84,8 +84,8 @@ TEST_F(RopeTest, EndsFollowMovingAttachmentsEveryStepWhileTheLengthChanges) {
 TEST_F(RopeTest, TooShortLengthsAreRaisedAndCursorWithoutRopeIsAnError) {
     rope->SetLength(-3);
     EXPECT_FLOAT_EQ(rope->length(), 0.01f);
-    GameObject* lone = engine.CreateGameObject("LoneCursor");
-    auto* c = lone->AddComponent<RopeCursor>();
+    SceneObject* lone = engine.CreateSceneObject("LoneCursor");
+    auto* c = lone->AddBehaviour<RopeCursor>();
     LogCapture log;
     c->ChangeLength(3);
     ASSERT_EQ(log.errors().size(), 1u);
@@ -96,17 +96,17 @@ TEST_F(RopeTest, TooShortLengthsAreRaisedAndCursorWithoutRopeIsAnError) {
 class RopeHoldsBody : public ::testing::Test {
 protected:
     void Build(bool hold) {
-        engine.time().fixedDeltaTime = kStep;
-        GameObject* post = engine.CreateGameObject("Post");
+        engine.time().physicsStep = kStep;
+        SceneObject* post = engine.CreateSceneObject("Post");
         post->transform()->SetPosition(Vec3(0, 5, 0));
-        hook = engine.CreateGameObject("Hook");
+        hook = engine.CreateSceneObject("Hook");
         hook->transform()->SetPosition(Vec3(2, 5, 0));  // level with the post, rope straight
-        hook->AddComponent<BoxCollider>()->size = Vec3(0.3f);
-        auto* rb = hook->AddComponent<Rigidbody>();
+        hook->AddBehaviour<BoxCollider>()->size = Vec3(0.3f);
+        auto* rb = hook->AddBehaviour<RigidBody>();
         rb->mass = 20;
         rb->drag = 0.5f;
-        GameObject* ropeObject = engine.CreateGameObject("Rope");
-        auto* rope = ropeObject->AddComponent<Rope>();
+        SceneObject* ropeObject = engine.CreateSceneObject("Rope");
+        auto* rope = ropeObject->AddBehaviour<Rope>();
         rope->startAttachment = post;
         rope->endAttachment = hook;
         rope->restLength = 2;
@@ -114,7 +114,7 @@ protected:
         rope->ResetShape();
     }
     Engine engine;
-    GameObject* hook = nullptr;
+    SceneObject* hook = nullptr;
 };
 
 TEST_F(RopeHoldsBody, BodyOnTheEndSwingsDownWithinTheRopesLength) {

@@ -9,8 +9,8 @@
 
 #include "NavFixtures.h"
 #include "platform/navigation/detail/NavCrowd.h"
-#include "platform/navigation/detail/NavMeshBuilder.h"
-#include "platform/navigation/detail/NavMeshData.h"
+#include "platform/navigation/detail/NavigationMeshBuilder.h"
+#include "platform/navigation/detail/NavigationMeshData.h"
 
 namespace rs::detail {
 namespace {
@@ -21,7 +21,7 @@ using rs::testing::FieldWithWall;
 constexpr float kDt = 1.0f / 60.0f;
 const glm::vec3 kSearch(2.0f);
 
-std::unique_ptr<NavMeshData> Build(const NavGeometry& g) { return NavMeshBuilder::Build(g, NavBuildSettings{}); }
+std::unique_ptr<NavigationMeshData> Build(const NavGeometry& g) { return NavigationMeshBuilder::Build(g, NavBuildSettings{}); }
 
 float Distance2D(const glm::vec3& a, const glm::vec3& b) { return glm::distance(glm::vec2(a.x, a.z), glm::vec2(b.x, b.z)); }
 

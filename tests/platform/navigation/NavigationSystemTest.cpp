@@ -10,14 +10,14 @@
 #include "NavFixtures.h"
 #include "support/TestSupport.h"
 #include "platform/core/Engine.h"
-#include "platform/navigation/NavMesh.h"
-#include "platform/navigation/NavMeshAgent.h"
-#include "platform/navigation/NavMeshObstacle.h"
-#include "platform/navigation/NavMeshSurface.h"
+#include "platform/navigation/NavigationMesh.h"
+#include "platform/navigation/NavigationAgent.h"
+#include "platform/navigation/NavigationObstacle.h"
+#include "platform/navigation/WalkableSurface.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/navigation/detail/NavCrowd.h"
 #include "platform/physics/BoxCollider.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/scene/SceneLoader.h"
 
 namespace rs {
@@ -35,10 +35,10 @@ std::string FieldScene(const std::string& moreObjects = "") {
       "name": "NavField",
       "objects": [
         {"id": 1, "name": "Lot", "transform": {"position": [0, -0.1, 0]},
-         "components": [{"type": "NavMeshSurface", "fields": {"size": [40, 0.2, 40]}}]},
+         "components": [{"type": "WalkableSurface", "fields": {"size": [40, 0.2, 40]}}]},
         // A building: carved out of the lot, so paths go round it.
         {"id": 2, "name": "Wall", "transform": {"position": [0, 1, -4]},
-         "components": [{"type": "NavMeshObstacle", "fields": {"size": [1, 2, 32], "carve": true}}]})" +
+         "components": [{"type": "NavigationObstacle", "fields": {"size": [1, 2, 32], "carve": true}}]})" +
            moreObjects + R"(
       ]
     })";
@@ -46,7 +46,7 @@ std::string FieldScene(const std::string& moreObjects = "") {
 
 std::string AgentObject(int id, const std::string& name, Vec3 at, const std::string& fields = "{}") {
     return Cat(",\n{\"id\": ", id, ", \"name\": \"", name, "\", \"transform\": {\"position\": [", at.x, ", ", at.y,
-               ", ", at.z, "]}, \"components\": [{\"type\": \"NavMeshAgent\", \"fields\": ", fields, "}]}");
+               ", ", at.z, "]}, \"components\": [{\"type\": \"NavigationAgent\", \"fields\": ", fields, "}]}");
 }
 
 float Distance2D(const Vec3& a, const Vec3& b) { return glm::distance(Vec2(a.x, a.z), Vec2(b.x, b.z)); }
@@ -57,7 +57,7 @@ float Distance2D(const Vec3& a, const Vec3& b) { return glm::distance(Vec2(a.x, 
 class DriveToPoint : public Behaviour {
 public:
     Vec3 target{0};
-    NavMeshAgent* agent = nullptr;
+    NavigationAgent* agent = nullptr;
     bool pendingRightAfterSend = false;
     int arrivedFrame = -1;
     int frame = 0;
@@ -65,12 +65,12 @@ public:
     std::vector<Vec3> positions;
     std::vector<float> yawErrors;  // facing vs. moving direction, while moving steadily
 
-    void Start() override {
-        agent = GetComponent<NavMeshAgent>();
+    void OnFirstFrame() override {
+        agent = GetBehaviour<NavigationAgent>();
         agent->SetDestination(target);
         pendingRightAfterSend = agent->pathPending();
     }
-    void Update() override {
+    void OnFrame() override {
         ++frame;
         positions.push_back(transform()->position());
         if (!agent->enabled() || agent->pathPending()) return;
@@ -78,7 +78,7 @@ public:
         const Vec3 v = agent->velocity();
         if (std::hypot(v.x, v.z) > 0.9f * agent->speed) {
             const float moving = std::atan2(v.x, v.z) * math::kRad2Deg;
-            yawErrors.push_back(std::abs(math::DeltaAngle(transform()->eulerAngles().y, moving)));
+            yawErrors.push_back(std::abs(math::DeltaAngle(transform()->euler().y, moving)));
         }
         if (agent->remainingDistance() <= agent->stoppingDistance) {
             arrivedFrame = frame;
@@ -97,11 +97,11 @@ protected:
 
 TEST_F(NavigationSystemTest, CarReachesItsPointRoundTheWallAndStopsWithinStoppingDistance) {
     Load(FieldScene(AgentObject(3, "Car", {-10, 0.6f, -10}, R"({"stoppingDistance": 1.0, "speed": 5})")));
-    GameObject* car = engine.Find("Car");
-    auto* agent = car->GetComponent<NavMeshAgent>();
-    ASSERT_TRUE(agent->isOnNavMesh());
+    SceneObject* car = engine.Find("Car");
+    auto* agent = car->GetBehaviour<NavigationAgent>();
+    ASSERT_TRUE(agent->isOnNavigationMesh());
     EXPECT_NEAR(car->transform()->position().y, 0.0f, 0.15f) << "placed on the mesh when enabled";
-    auto* drive = car->AddComponent<DriveToPoint>();
+    auto* drive = car->AddBehaviour<DriveToPoint>();
     drive->target = {10, 0, -10};
 
     RunFrames(engine, 60 * 20);
@@ -129,7 +129,7 @@ TEST_F(NavigationSystemTest, CarReachesItsPointRoundTheWallAndStopsWithinStoppin
     car->transform()->SetPosition({3, 5, 3});
     RunFrames(engine, 10);
     EXPECT_EQ(car->transform()->position(), Vec3(3, 5, 3));
-    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->isOnNavigationMesh());
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
 }
 
@@ -151,14 +151,14 @@ TEST_F(NavigationSystemTest, NearestPointWithinRadius) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        NavMeshHit hit;
-        ASSERT_EQ(NavMesh::SamplePosition(c.point, c.radius, hit, NavMesh::AllAreas), c.found);
+        NavigationHit hit;
+        ASSERT_EQ(NavigationMesh::NearestPoint(c.point, c.radius, hit, NavigationMesh::AllAreas), c.found);
         EXPECT_EQ(hit.hit, c.found);
         if (c.found) {
             EXPECT_LE(hit.distance, c.radius);
             EXPECT_NEAR(hit.distance, glm::distance(hit.position, c.point), 1e-4f);
-            NavMeshHit again;
-            EXPECT_TRUE(NavMesh::SamplePosition(hit.position, 0.01f, again)) << "the hit lies on the mesh";
+            NavigationHit again;
+            EXPECT_TRUE(NavigationMesh::NearestPoint(hit.position, 0.01f, again)) << "the hit lies on the mesh";
         } else {
             EXPECT_EQ(hit.position, c.point);
         }
@@ -169,7 +169,7 @@ TEST_F(NavigationSystemTest, NearestPointWithinRadius) {
 TEST_F(NavigationSystemTest, CalculatedPathsGoRoundTheWallAndEndAtTheGoal) {
     Load(FieldScene());
     std::vector<Vec3> corners;
-    ASSERT_TRUE(NavMesh::CalculatePath({-8, 0, -4}, {8, 0, -4}, corners));
+    ASSERT_TRUE(NavigationMesh::CalculatePath({-8, 0, -4}, {8, 0, -4}, corners));
     ASSERT_GE(corners.size(), 3u) << "turns at the wall's end";
     EXPECT_LT(Distance2D(corners.front(), {-8, 0, -4}), 0.2f);
     EXPECT_LT(Distance2D(corners.back(), {8, 0, -4}), 0.2f);
@@ -177,27 +177,27 @@ TEST_F(NavigationSystemTest, CalculatedPathsGoRoundTheWallAndEndAtTheGoal) {
     for (const Vec3& c : corners) roundTheEnd = roundTheEnd || c.z > 11.5f;
     EXPECT_TRUE(roundTheEnd) << "the path must pass the wall's north end";
 
-    ASSERT_TRUE(NavMesh::CalculatePath({5, 0, 5}, {15, 0, 5}, corners));
+    ASSERT_TRUE(NavigationMesh::CalculatePath({5, 0, 5}, {15, 0, 5}, corners));
     float length = 0;
     for (size_t i = 1; i < corners.size(); ++i) length += Distance2D(corners[i - 1], corners[i]);
     EXPECT_LT(length, 10.5f) << "open ground: about straight on";
 
     corners.assign(3, Vec3(1));
-    EXPECT_FALSE(NavMesh::CalculatePath({5, 0, 5}, {0, 0, 200}, corners)) << "a goal far off the lot";
+    EXPECT_FALSE(NavigationMesh::CalculatePath({5, 0, 5}, {0, 0, 200}, corners)) << "a goal far off the lot";
     EXPECT_TRUE(corners.empty());
 }
 
 TEST_F(NavigationSystemTest, EnablingPlacesTheAgentOnTheNearestPoint) {
     Load(FieldScene(R"(,
         {"id": 3, "name": "Worker", "active": false, "transform": {"position": [5, 3, 5]},
-         "components": [{"type": "NavMeshAgent", "fields": {"baseOffset": 0.5}}]},
+         "components": [{"type": "NavigationAgent", "fields": {"baseOffset": 0.5}}]},
         {"id": 4, "name": "Lost", "active": false, "transform": {"position": [100, 0, 0]},
-         "components": [{"type": "NavMeshAgent"}]})"));
-    GameObject* worker = engine.FindById(3);  // inactive, so not found by name
-    auto* agent = worker->GetComponent<NavMeshAgent>();
-    EXPECT_FALSE(agent->isOnNavMesh());
+         "components": [{"type": "NavigationAgent"}]})"));
+    SceneObject* worker = engine.FindById(3);  // inactive, so not found by name
+    auto* agent = worker->GetBehaviour<NavigationAgent>();
+    EXPECT_FALSE(agent->isOnNavigationMesh());
     worker->SetActive(true);
-    ASSERT_TRUE(agent->isOnNavMesh());
+    ASSERT_TRUE(agent->isOnNavigationMesh());
     EXPECT_FALSE(agent->hasPath());
     EXPECT_EQ(agent->remainingDistance(), 0.0f);
     const Vec3 p = worker->transform()->position();
@@ -205,10 +205,10 @@ TEST_F(NavigationSystemTest, EnablingPlacesTheAgentOnTheNearestPoint) {
     EXPECT_NEAR(p.z, 5, 1e-3f);
     EXPECT_NEAR(p.y, 0.5f, 0.15f) << "mesh height plus the base offset";
 
-    GameObject* lost = engine.FindById(4);
+    SceneObject* lost = engine.FindById(4);
     lost->SetActive(true);
-    auto* stray = lost->GetComponent<NavMeshAgent>();
-    EXPECT_FALSE(stray->isOnNavMesh());
+    auto* stray = lost->GetBehaviour<NavigationAgent>();
+    EXPECT_FALSE(stray->isOnNavigationMesh());
     ASSERT_EQ(log.errors().size(), 1u);
     EXPECT_NE(log.errors()[0].find("\"Lost\""), std::string::npos) << log.errors()[0];
     EXPECT_NE(log.errors()[0].find("no navmesh within"), std::string::npos) << log.errors()[0];
@@ -223,10 +223,10 @@ TEST_F(NavigationSystemTest, AgentsCrossingEachOtherKeepApart) {
                     AgentObject(5, "C", {12, 0, -2}) + AgentObject(6, "D", {12, 0, 10})));
     const char* names[] = {"A", "B", "C", "D"};
     const Vec3 targets[] = {{18, 0, 4}, {6, 0, 4}, {12, 0, 10}, {12, 0, -2}};
-    std::vector<GameObject*> objs;
+    std::vector<SceneObject*> objs;
     for (int i = 0; i < 4; ++i) {
         objs.push_back(engine.Find(names[i]));
-        ASSERT_TRUE(objs.back()->GetComponent<NavMeshAgent>()->SetDestination(targets[i]));
+        ASSERT_TRUE(objs.back()->GetBehaviour<NavigationAgent>()->SetDestination(targets[i]));
     }
     float closest = 1e9f;
     for (int f = 0; f < 60 * 8; ++f) {
@@ -244,10 +244,10 @@ TEST_F(NavigationSystemTest, MovingObstacleIsSteeredRound) {
     // A parked truck, not carved, right across the way from (6, 0, 4) to (18, 0, 4).
     Load(FieldScene(R"(,
         {"id": 3, "name": "Truck", "transform": {"position": [12, 1, 4], "rotation": [0, 90, 0]},
-         "components": [{"type": "NavMeshObstacle", "fields": {"size": [2, 2, 5]}}]})" +
+         "components": [{"type": "NavigationObstacle", "fields": {"size": [2, 2, 5]}}]})" +
                     AgentObject(4, "Car", {6, 0, 4})));
-    GameObject* car = engine.Find("Car");
-    ASSERT_TRUE(car->GetComponent<NavMeshAgent>()->SetDestination({18, 0, 4}));
+    SceneObject* car = engine.Find("Car");
+    ASSERT_TRUE(car->GetBehaviour<NavigationAgent>()->SetDestination({18, 0, 4}));
     // The truck's 5 m runs along x once turned; its footprint is x in 9.5..14.5, z in 3..5.
     float deepest = 0, swerve = 0;
     for (int f = 0; f < 60 * 10; ++f) {
@@ -266,12 +266,12 @@ TEST_F(NavigationSystemTest, RigidBodyFollowsTheAgentAsIfKinematic) {
     // Nothing solid under the lot: a body left to physics falls.
     Load(FieldScene(R"(,
         {"id": 3, "name": "Car", "transform": {"position": [-10, 0, 10]},
-         "components": [{"type": "NavMeshAgent"}, {"type": "Rigidbody", "fields": {"mass": 1000}},
+         "components": [{"type": "NavigationAgent"}, {"type": "RigidBody", "fields": {"mass": 1000}},
                         {"type": "BoxCollider", "fields": {"size": [2, 1, 4], "center": [0, 0.5, 0]}}]})" +
                     AgentObject(4, "Worker", {10, 0, 10})));
-    GameObject* car = engine.Find("Car");
-    auto* agent = car->GetComponent<NavMeshAgent>();
-    auto* body = car->GetComponent<Rigidbody>();
+    SceneObject* car = engine.Find("Car");
+    auto* agent = car->GetBehaviour<NavigationAgent>();
+    auto* body = car->GetBehaviour<RigidBody>();
     EXPECT_TRUE(body->drivenExternally());
     ASSERT_TRUE(agent->SetDestination({10, 0, 15}));
     RunFrames(engine, 120);
@@ -286,9 +286,9 @@ TEST_F(NavigationSystemTest, RigidBodyFollowsTheAgentAsIfKinematic) {
     EXPECT_LT(car->transform()->position().y, driving.y - 1.0f) << "left to physics, it falls";
 
     // A body added to a running agent follows it from the next navigation stage.
-    GameObject* worker = engine.Find("Worker");
-    auto* late = worker->AddComponent<Rigidbody>();
-    worker->AddComponent<BoxCollider>();
+    SceneObject* worker = engine.Find("Worker");
+    auto* late = worker->AddBehaviour<RigidBody>();
+    worker->AddBehaviour<BoxCollider>();
     RunFrames(engine, 1);
     EXPECT_TRUE(late->drivenExternally());
     RunFrames(engine, 30);
@@ -300,17 +300,17 @@ TEST_F(NavigationSystemTest, ClonedCarsArePlacedAndDriveUntilDestroyed) {
     SceneLoader::LoadText(engine, R"({
       "objects": [
         {"id": 1, "name": "Lot", "transform": {"position": [0, -0.1, 0]},
-         "components": [{"type": "NavMeshSurface", "fields": {"size": [40, 0.2, 40]}}]}],
+         "components": [{"type": "WalkableSurface", "fields": {"size": [40, 0.2, 40]}}]}],
       "templates": [
-        {"id": 10, "name": "Car", "components": [{"type": "NavMeshAgent", "fields": {"speed": 6}}]}]
+        {"id": 10, "name": "Car", "components": [{"type": "NavigationAgent", "fields": {"speed": 6}}]}]
     })");
-    GameObject* tmpl = engine.FindById(10);
+    SceneObject* tmpl = engine.FindById(10);
     ASSERT_NE(tmpl, nullptr);
-    GameObject* first = engine.Instantiate(tmpl, Vec3(-21, 0, 0), math::Identity());
-    GameObject* second = engine.Instantiate(tmpl, Vec3(21, 0, 5), math::Identity());
-    auto* a = first->GetComponent<NavMeshAgent>();
-    auto* b = second->GetComponent<NavMeshAgent>();
-    ASSERT_TRUE(a->isOnNavMesh() && b->isOnNavMesh());
+    SceneObject* first = engine.Clone(tmpl, Vec3(-21, 0, 0), math::Identity());
+    SceneObject* second = engine.Clone(tmpl, Vec3(21, 0, 5), math::Identity());
+    auto* a = first->GetBehaviour<NavigationAgent>();
+    auto* b = second->GetBehaviour<NavigationAgent>();
+    ASSERT_TRUE(a->isOnNavigationMesh() && b->isOnNavigationMesh());
     EXPECT_NEAR(first->transform()->position().x, -19.5f, 0.3f) << "moved onto the lot's edge";
     EXPECT_EQ(a->speed, 6.0f);
     ASSERT_TRUE(a->SetDestination({15, 0, 0}));
@@ -326,8 +326,8 @@ TEST_F(NavigationSystemTest, ClonedCarsArePlacedAndDriveUntilDestroyed) {
 
 TEST_F(NavigationSystemTest, GameCodeMovingTheObjectWarpsTheAgent) {
     Load(FieldScene(AgentObject(3, "Worker", {10, 0, 0})));
-    GameObject* worker = engine.Find("Worker");
-    auto* agent = worker->GetComponent<NavMeshAgent>();
+    SceneObject* worker = engine.Find("Worker");
+    auto* agent = worker->GetBehaviour<NavigationAgent>();
     ASSERT_TRUE(agent->SetDestination({10, 0, 15}));
     RunFrames(engine, 30);
     worker->transform()->SetPosition({15, 0, -15});  // e.g. a cut scene putting it elsewhere
@@ -347,7 +347,7 @@ TEST_F(NavigationSystemTest, FieldsComeFromTheSceneFileAndChangesTakeEffect) {
     Load(FieldScene(AgentObject(3, "Car", {-15, 0, 15},
                                 R"({"speed": 2, "acceleration": 50, "angularSpeed": 90, "stoppingDistance": 0.5,
                                     "radius": 0.8, "height": 1.5, "autoBraking": false})")));
-    auto* agent = engine.Find("Car")->GetComponent<NavMeshAgent>();
+    auto* agent = engine.Find("Car")->GetBehaviour<NavigationAgent>();
     EXPECT_EQ(agent->speed, 2.0f);
     EXPECT_EQ(agent->angularSpeed, 90.0f);
     EXPECT_EQ(agent->stoppingDistance, 0.5f);
@@ -371,31 +371,31 @@ TEST_F(NavigationSystemTest, FieldsComeFromTheSceneFileAndChangesTakeEffect) {
 TEST_F(NavigationSystemTest, SceneLoadsBuildTheirOwnNavmesh) {
     Load(FieldScene(AgentObject(3, "Car", {-10, 0, -10})));
     const int builds = nav().buildCount();
-    NavMeshHit hit;
-    EXPECT_FALSE(NavMesh::SamplePosition({50, 0, 0}, 1, hit));
+    NavigationHit hit;
+    EXPECT_FALSE(NavigationMesh::NearestPoint({50, 0, 0}, 1, hit));
 
     // The next scene: a lot elsewhere, and no wall.
     SceneLoader::LoadText(engine, R"({"objects": [
         {"id": 1, "name": "Lot2", "transform": {"position": [50, 0, 0]},
-         "components": [{"type": "NavMeshSurface", "fields": {"size": [20, 0, 20]}}]}]})");
+         "components": [{"type": "WalkableSurface", "fields": {"size": [20, 0, 20]}}]}]})");
     EXPECT_EQ(nav().buildCount(), builds + 1) << "built once for the new scene";
-    EXPECT_TRUE(NavMesh::SamplePosition({50, 0, 0}, 1, hit));
-    EXPECT_FALSE(NavMesh::SamplePosition({-10, 0, -10}, 1, hit));
+    EXPECT_TRUE(NavigationMesh::NearestPoint({50, 0, 0}, 1, hit));
+    EXPECT_FALSE(NavigationMesh::NearestPoint({-10, 0, -10}, 1, hit));
 
     // Put together in code, then rebuilt on request.
-    GameObject* extra = engine.CreateGameObject("Extra");
+    SceneObject* extra = engine.CreateSceneObject("Extra");
     extra->transform()->SetPosition({0, 0, 0});
-    extra->AddComponent<NavMeshSurface>()->size = {10, 0, 10};
-    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 1, hit)) << "not part of the mesh until rebuilt";
-    NavMesh::Rebuild();
-    EXPECT_TRUE(NavMesh::SamplePosition({0, 0, 0}, 1, hit));
+    extra->AddBehaviour<WalkableSurface>()->size = {10, 0, 10};
+    EXPECT_FALSE(NavigationMesh::NearestPoint({0, 0, 0}, 1, hit)) << "not part of the mesh until rebuilt";
+    NavigationMesh::Rebuild();
+    EXPECT_TRUE(NavigationMesh::NearestPoint({0, 0, 0}, 1, hit));
 }
 
 TEST_F(NavigationSystemTest, BadSurfacesAreReportedWithTheirObject) {
     Load(R"({"objects": [
-        {"id": 1, "name": "Road", "components": [{"type": "NavMeshSurface"}]},
-        {"id": 2, "name": "Yard", "components": [{"type": "NavMeshSurface", "fields": {"size": [-4, 0, 4]}}]},
-        {"id": 3, "name": "Lot", "components": [{"type": "NavMeshSurface", "fields": {"size": [10, 0, 10], "voxelSize": 0}}]}
+        {"id": 1, "name": "Road", "components": [{"type": "WalkableSurface"}]},
+        {"id": 2, "name": "Yard", "components": [{"type": "WalkableSurface", "fields": {"size": [-4, 0, 4]}}]},
+        {"id": 3, "name": "Lot", "components": [{"type": "WalkableSurface", "fields": {"size": [10, 0, 10], "voxelSize": 0}}]}
     ]})");
     const auto errors = log.errors();
     ASSERT_EQ(errors.size(), 3u);
@@ -404,8 +404,8 @@ TEST_F(NavigationSystemTest, BadSurfacesAreReportedWithTheirObject) {
     EXPECT_NE(errors[1].find("\"Yard\""), std::string::npos) << errors[1];
     EXPECT_NE(errors[2].find("\"Lot\""), std::string::npos) << errors[2];
     EXPECT_NE(errors[2].find("voxelSize"), std::string::npos) << errors[2];
-    NavMeshHit hit;
-    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 1, hit)) << "no half-built mesh";
+    NavigationHit hit;
+    EXPECT_FALSE(NavigationMesh::NearestPoint({0, 0, 0}, 1, hit)) << "no half-built mesh";
 }
 
 }  // namespace

@@ -11,10 +11,10 @@ TEST_F(CompoundTest, ChildCollidersAreOneSolidBody) {
     Physics::SetGravity({0, -10, 0});
     Floor();
     // A bar with two feet on child objects; the bar object itself has no collider.
-    GameObject* bar = Object("Bar", {0, 2, 0});
-    Rigidbody* rb = Body(bar);
+    SceneObject* bar = Referable("Bar", {0, 2, 0});
+    RigidBody* rb = Body(bar);
     for (float x : {-1.0f, 1.0f}) {
-        GameObject* foot = Object("Foot", {0, 0, 0}, bar);
+        SceneObject* foot = Referable("Foot", {0, 0, 0}, bar);
         foot->transform()->SetLocalPosition({x, 0, 0});
         Box(foot, Vec3(0.5f));
     }
@@ -27,29 +27,29 @@ TEST_F(CompoundTest, ChildCollidersAreOneSolidBody) {
 
 TEST_F(CompoundTest, CarCollidersMoveToTheHookWhenTheCarLosesItsBodyAndFollowReparenting) {
     Physics::SetGravity({0, -10, 0});
-    GameObject* hook = Object("Hook", {0, 3, 0});
+    SceneObject* hook = Referable("Hook", {0, 3, 0});
     Box(hook, Vec3(0.4f));
-    Rigidbody* hookRb = Body(hook, /*kinematic=*/true);
-    GameObject* car = Object("Car", {0, 0, 0}, hook);
+    RigidBody* hookRb = Body(hook, /*kinematic=*/true);
+    SceneObject* car = Referable("Car", {0, 0, 0}, hook);
     car->transform()->SetLocalPosition({0, -1, 0});
     BoxCollider* chassis = Box(car, {2, 0.5f, 1});
-    Rigidbody* carRb = Body(car, /*kinematic=*/false, /*gravity=*/false);
-    GameObject* shell = Object("Shell", {0, 0, 0}, car);
+    RigidBody* carRb = Body(car, /*kinematic=*/false, /*gravity=*/false);
+    SceneObject* shell = Referable("Shell", {0, 0, 0}, car);
     shell->transform()->SetLocalPosition({1.5f, 0, 0});
     BoxCollider* shellBox = Box(shell, Vec3(0.4f), /*trigger=*/true);
-    GameObject* zone = Object("Zone", {1.5f, 2, 0});
+    SceneObject* zone = Referable("Zone", {1.5f, 2, 0});
     Box(zone, Vec3(0.6f), /*trigger=*/true);
-    auto* zoneLog = zone->AddComponent<HookLog>();
+    auto* zoneLog = zone->AddBehaviour<HookLog>();
 
     Step();
     EXPECT_EQ(zoneLog->enters, 1);
-    EXPECT_EQ(shellBox->attachedRigidbody(), carRb);
+    EXPECT_EQ(shellBox->attachedRigidBody(), carRb);
 
     // The towed car's body is removed (at the end of the frame): its colliders join the hook.
     engine.Destroy(carRb);
     Step();
-    EXPECT_EQ(chassis->attachedRigidbody(), hookRb);
-    EXPECT_EQ(shellBox->attachedRigidbody(), hookRb);
+    EXPECT_EQ(chassis->attachedRigidBody(), hookRb);
+    EXPECT_EQ(shellBox->attachedRigidBody(), hookRb);
     Step(2);
     EXPECT_EQ(zoneLog->exits, 0) << "regrouping is not leaving";
     EXPECT_EQ(zoneLog->stays, 4);
@@ -65,10 +65,10 @@ TEST_F(CompoundTest, CarCollidersMoveToTheHookWhenTheCarLosesItsBodyAndFollowRep
     EXPECT_EQ(hit.rigidbody(), hookRb);
 
     // Handed over to a lift in the same frame: no step between the move and the query.
-    GameObject* lift = Object("Lift", {10, 1, 0});
-    Rigidbody* liftRb = Body(lift, /*kinematic=*/true);
-    car->transform()->SetParent(lift->transform(), /*worldPositionStays=*/false);
-    EXPECT_EQ(chassis->attachedRigidbody(), liftRb);
+    SceneObject* lift = Referable("Lift", {10, 1, 0});
+    RigidBody* liftRb = Body(lift, /*kinematic=*/true);
+    car->transform()->SetParent(lift->transform(), /*keepWorldPose=*/false);
+    EXPECT_EQ(chassis->attachedRigidBody(), liftRb);
     ASSERT_TRUE(Physics::Raycast(Ray{{10, 10, 0.3f}, {0, -1, 0}}, hit));
     EXPECT_EQ(hit.collider, chassis);
     EXPECT_EQ(hit.rigidbody(), liftRb);
@@ -76,11 +76,11 @@ TEST_F(CompoundTest, CarCollidersMoveToTheHookWhenTheCarLosesItsBodyAndFollowRep
 
     // Back at the root it is static; a new body of its own makes it fall.
     car->transform()->SetParent(nullptr);
-    EXPECT_EQ(chassis->attachedRigidbody(), nullptr);
+    EXPECT_EQ(chassis->attachedRigidBody(), nullptr);
     Step(5);
     EXPECT_NEAR(car->transform()->position().y, 0.0f, 1e-5f);
-    Rigidbody* fresh = car->AddComponent<Rigidbody>();
-    EXPECT_EQ(shellBox->attachedRigidbody(), fresh);
+    RigidBody* fresh = car->AddBehaviour<RigidBody>();
+    EXPECT_EQ(shellBox->attachedRigidBody(), fresh);
     Step(5);
     EXPECT_LT(car->transform()->position().y, -0.05f);
     EXPECT_LT(shell->transform()->position().y, -0.05f);
@@ -88,18 +88,18 @@ TEST_F(CompoundTest, CarCollidersMoveToTheHookWhenTheCarLosesItsBodyAndFollowRep
 
 TEST_F(CompoundTest, NestedBodiesEachKeepTheirOwnColliders) {
     Physics::SetGravity({0, -10, 0});
-    GameObject* truck = Object("Truck", {0, 5, 0});
+    SceneObject* truck = Referable("Truck", {0, 5, 0});
     Box(truck, Vec3(1));
-    Rigidbody* truckRb = Body(truck, /*kinematic=*/true);
-    GameObject* hook = Object("Hook", {0, 0, 0}, truck);
+    RigidBody* truckRb = Body(truck, /*kinematic=*/true);
+    SceneObject* hook = Referable("Hook", {0, 0, 0}, truck);
     hook->transform()->SetLocalPosition({0, -2, 0});
     BoxCollider* hookBox = Box(hook, Vec3(0.3f));
-    Rigidbody* hookRb = Body(hook);
-    GameObject* tip = Object("Tip", {0, 0, 0}, hook);
+    RigidBody* hookRb = Body(hook);
+    SceneObject* tip = Referable("Tip", {0, 0, 0}, hook);
     BoxCollider* tipBox = Box(tip, Vec3(0.1f), true);
-    EXPECT_EQ(hookBox->attachedRigidbody(), hookRb);
-    EXPECT_EQ(tipBox->attachedRigidbody(), hookRb);
-    EXPECT_EQ(truck->GetComponent<BoxCollider>()->attachedRigidbody(), truckRb);
+    EXPECT_EQ(hookBox->attachedRigidBody(), hookRb);
+    EXPECT_EQ(tipBox->attachedRigidBody(), hookRb);
+    EXPECT_EQ(truck->GetBehaviour<BoxCollider>()->attachedRigidBody(), truckRb);
     Step(10);
     // The hook's own body falls away from the kinematic truck that holds it in the hierarchy.
     EXPECT_LT(hook->transform()->position().y, 3.0f);
@@ -125,14 +125,14 @@ TEST_F(CompoundTest, ChildCollidersAreWhereTheirTransformsAreAfterTheBodyMoves) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine fresh;
-        fresh.time().fixedDeltaTime = kStep;
-        GameObject* frame = fresh.CreateGameObject("Frame");
+        fresh.time().physicsStep = kStep;
+        SceneObject* frame = fresh.CreateSceneObject("Frame");
         frame->transform()->SetLocalScale(c.frameScale);
-        GameObject* car = fresh.CreateGameObject("Car", frame->transform());
+        SceneObject* car = fresh.CreateSceneObject("Car", frame->transform());
         Body(car, /*kinematic=*/true);
-        GameObject* arm = fresh.CreateGameObject("Arm", car->transform());
+        SceneObject* arm = fresh.CreateSceneObject("Arm", car->transform());
         arm->transform()->SetLocalPosition({1, 0, 0});
-        GameObject* tip = fresh.CreateGameObject("Tip", arm->transform());
+        SceneObject* tip = fresh.CreateSceneObject("Tip", arm->transform());
         BoxCollider* box = Box(tip, Vec3(0.2f));
         fresh.Step(kStep);
 

@@ -11,7 +11,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
-#include "platform/physics/Rigidbody.h"
+#include "platform/physics/RigidBody.h"
 #include "support/TestSupport.h"
 
 namespace rs::testing {
@@ -26,9 +26,9 @@ public:
 
     void OnTriggerEnter(Collider* c) override { Note("enter", c, enters); }
     void OnTriggerStay(Collider* c) override { Note("stay", c, stays); }
-    void OnTriggerExit(Collider* c) override { Note("exit", c, exits); }
-    void OnPointerDown() override { ++downs; }
-    void OnPointerUp() override { ++ups; }
+    void OnTriggerLeave(Collider* c) override { Note("exit", c, exits); }
+    void OnPress() override { ++downs; }
+    void OnRelease() override { ++ups; }
     std::vector<int> StepsOf(const std::string& hook) const {
         std::vector<int> out;
         for (const auto& l : lines)
@@ -40,7 +40,7 @@ private:
     void Note(const char* hook, Collider* c, int& counter) {
         ++counter;
         others.push_back(c);
-        lines.push_back(std::string(hook) + " " + c->gameObject()->name() + "@" +
+        lines.push_back(std::string(hook) + " " + c->sceneObject()->name() + "@" +
                         std::to_string(static_cast<long long>(Engine::Current().time().fixedTime / 0.02 + 0.5)));
     }
 };
@@ -49,37 +49,37 @@ class PhysicsScene : public ::testing::Test {
 protected:
     static constexpr float kStep = 0.02f;
 
-    PhysicsScene() { engine.time().fixedDeltaTime = kStep; }
+    PhysicsScene() { engine.time().physicsStep = kStep; }
 
     // One frame of exactly one physics step.
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) engine.Step(kStep);
     }
 
-    GameObject* Object(const std::string& name, Vec3 position, GameObject* parent = nullptr) {
-        GameObject* g = engine.CreateGameObject(name, parent ? parent->transform() : nullptr);
+    SceneObject* Referable(const std::string& name, Vec3 position, SceneObject* parent = nullptr) {
+        SceneObject* g = engine.CreateSceneObject(name, parent ? parent->transform() : nullptr);
         g->transform()->SetPosition(position);
         return g;
     }
 
-    BoxCollider* Box(GameObject* g, Vec3 size, bool trigger = false, Vec3 center = Vec3(0)) {
-        auto* box = g->AddComponent<BoxCollider>();
+    BoxCollider* Box(SceneObject* g, Vec3 size, bool trigger = false, Vec3 center = Vec3(0)) {
+        auto* box = g->AddBehaviour<BoxCollider>();
         box->size = size;
         box->center = center;
         box->isTrigger = trigger;
         return box;
     }
 
-    Rigidbody* Body(GameObject* g, bool kinematic = false, bool gravity = true) {
-        auto* rb = g->AddComponent<Rigidbody>();
+    RigidBody* Body(SceneObject* g, bool kinematic = false, bool gravity = true) {
+        auto* rb = g->AddBehaviour<RigidBody>();
         rb->isKinematic = kinematic;
         rb->useGravity = gravity;
         return rb;
     }
 
     // A 20 m square plate whose top is at y = 0.
-    GameObject* Floor() {
-        GameObject* g = Object("Floor", {0, -0.5f, 0});
+    SceneObject* Floor() {
+        SceneObject* g = Referable("Floor", {0, -0.5f, 0});
         Box(g, {20, 1, 20});
         return g;
     }

@@ -9,20 +9,19 @@ class PointerTest : public PhysicsScene {
 protected:
     PointerTest() {
         // Looking down +z from 10 m back; the screen centre (270, 480) looks at the origin.
-        GameObject* cam = Object("Camera", {0, 0, -10});
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>();
-        front = Object("Front", {0, 0, 0});
+        SceneObject* cam = Referable("Camera", {0, 0, -10});
+        cam->AddBehaviour<Camera>();
+        front = Referable("Front", {0, 0, 0});
         Box(front, Vec3(1));
-        frontLog = front->AddComponent<HookLog>();
-        back = Object("Back", {0, 0, 3});
+        frontLog = front->AddBehaviour<HookLog>();
+        back = Referable("Back", {0, 0, 3});
         Box(back, Vec3(4), /*trigger=*/true);
-        backLog = back->AddComponent<HookLog>();
+        backLog = back->AddBehaviour<HookLog>();
     }
     void Press(Vec2 p) { engine.input().PointerPress(p); }
     void Release(Vec2 p) { engine.input().PointerRelease(p); }
 
-    GameObject *front, *back;
+    SceneObject *front, *back;
     HookLog *frontLog, *backLog;
 };
 

@@ -10,18 +10,18 @@ using RaycastTest = PhysicsScene;
 TEST_F(RaycastTest, RaycastAllReturnsEveryColliderOnceNearestFirst) {
     // Along +z: a crate on a body, a trigger zone, a scaled and turned box, a floor mesh below the
     // far end, and a box off to the side.
-    GameObject* crate = Object("Crate", {0, 0, 2.5f});
+    SceneObject* crate = Referable("Crate", {0, 0, 2.5f});
     BoxCollider* crateBox = Box(crate, Vec3(1));
-    Rigidbody* crateRb = Body(crate, true);
-    GameObject* zone = Object("Zone", {0, 0, 5});
+    RigidBody* crateRb = Body(crate, true);
+    SceneObject* zone = Referable("Zone", {0, 0, 5});
     BoxCollider* zoneBox = Box(zone, Vec3(1), /*trigger=*/true);
-    GameObject* post = Object("Post", {0, 0, 8});
+    SceneObject* post = Referable("Post", {0, 0, 8});
     post->transform()->SetRotation(math::Euler(0, 45, 0));
     post->transform()->SetLocalScale(Vec3(2));
     BoxCollider* postBox = Box(post, Vec3(0.5f));
-    Box(Object("Aside", {3, 0, 5}), Vec3(1));
-    GameObject* ground = Object("Ground", {0, -0.5f, 0});
-    auto* mesh = ground->AddComponent<MeshCollider>();
+    Box(Referable("Aside", {3, 0, 5}), Vec3(1));
+    SceneObject* ground = Referable("Ground", {0, -0.5f, 0});
+    auto* mesh = ground->AddBehaviour<MeshCollider>();
     mesh->SetMesh({{-1, 0, 9}, {-1, 0, 13}, {1, 0, 13}, {1, 0, 9}}, {0, 1, 2, 0, 2, 3});
 
     const auto hits = Physics::RaycastAll(Ray{{0, 0, 0}, {0, 0, 1}});
@@ -61,9 +61,9 @@ TEST_F(RaycastTest, RaycastAllReturnsEveryColliderOnceNearestFirst) {
 }
 
 TEST_F(RaycastTest, BoundsAreWorldBoxesOfTheTurnedScaledShape) {
-    GameObject* parent = Object("Parent", {10, 0, 0});
+    SceneObject* parent = Referable("Parent", {10, 0, 0});
     parent->transform()->SetLocalScale({2, 1, 1});
-    GameObject* child = Object("Child", {0, 0, 0}, parent);
+    SceneObject* child = Referable("Child", {0, 0, 0}, parent);
     child->transform()->SetLocalPosition({1, 0, 0});
     auto* box = Box(child, {1, 2, 3}, false, {0, 1, 0});
     Bounds b = box->bounds();
@@ -76,9 +76,9 @@ TEST_F(RaycastTest, BoundsAreWorldBoxesOfTheTurnedScaledShape) {
     box->SetEnabled(false);
     EXPECT_NEAR(glm::length(box->bounds().extents - Vec3(3, 1, 0.5f)), 0.0f, 1e-4f) << "known while disabled too";
 
-    GameObject* area = Object("PlayArea", {0, 1, 0});
+    SceneObject* area = Referable("PlayArea", {0, 1, 0});
     area->transform()->SetLocalScale({3, 1, 3});
-    auto* mesh = area->AddComponent<MeshCollider>();
+    auto* mesh = area->AddBehaviour<MeshCollider>();
     mesh->SetMesh({{-1, 0, -1}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}}, {0, 1, 2, 0, 2, 3});
     b = mesh->bounds();
     EXPECT_NEAR(glm::length(b.min() - Vec3(-3, 1, -3)), 0.0f, 1e-5f);
@@ -86,8 +86,8 @@ TEST_F(RaycastTest, BoundsAreWorldBoxesOfTheTurnedScaledShape) {
 }
 
 TEST_F(RaycastTest, MeshColliderRefusesBadTrianglesNamingTheObject) {
-    GameObject* g = Object("Ramp", {0, 0, 0});
-    auto* mesh = g->AddComponent<MeshCollider>();
+    SceneObject* g = Referable("Ramp", {0, 0, 0});
+    auto* mesh = g->AddBehaviour<MeshCollider>();
     struct Bad {
         std::vector<uint32_t> triangles;
         const char* says;

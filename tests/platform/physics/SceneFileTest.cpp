@@ -15,10 +15,10 @@ const char* kHangingBar = R"({
     {"id": 1, "name": "Floor", "transform": {"position": [0, -0.5, 0]},
      "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
     {"id": 2, "name": "Anchor", "transform": {"position": [0, 5, 0]},
-     "components": [{"type": "Rigidbody", "fields": {"isKinematic": true}}]},
+     "components": [{"type": "RigidBody", "fields": {"isKinematic": true}}]},
     {"id": 3, "name": "Bar", "transform": {"position": [0.5, 5, 0]},
      "components": [
-       {"type": "Rigidbody", "fields": {"mass": 2, "drag": 0.5,
+       {"type": "RigidBody", "fields": {"mass": 2, "drag": 0.5,
                                         "constraints": ["FreezePositionZ", "FreezeRotationX", "FreezeRotationY"]}},
        {"type": "BoxCollider", "fields": {"size": [1, 0.1, 0.1]}},
        {"type": "CharacterJoint", "fields": {"connectedBody": 2, "anchor": [-0.5, 0, 0], "swing1Limit": 90}}]},
@@ -32,26 +32,26 @@ const char* kHangingBar = R"({
 
 using SceneFileTest = PhysicsScene;
 
-Vec3 AnchorEnd(GameObject* bar) { return bar->transform()->TransformPoint({-0.5f, 0, 0}); }
+Vec3 AnchorEnd(SceneObject* bar) { return bar->transform()->TransformPoint({-0.5f, 0, 0}); }
 
 TEST_F(SceneFileTest, LoadedComponentsSimulateAndClonesKeepOutsideReferences) {
     Physics::SetGravity({0, -10, 0});
     SceneLoader::LoadText(engine, kHangingBar);
-    GameObject* bar = engine.Find("Bar");
-    auto* rb = bar->GetComponent<Rigidbody>();
-    auto* joint = bar->GetComponent<CharacterJoint>();
+    SceneObject* bar = engine.Find("Bar");
+    auto* rb = bar->GetBehaviour<RigidBody>();
+    auto* joint = bar->GetBehaviour<CharacterJoint>();
     ASSERT_TRUE(rb && joint);
     EXPECT_EQ(rb->mass, 2.0f);
-    EXPECT_EQ(rb->constraints, RigidbodyConstraints::FreezePositionZ | RigidbodyConstraints::FreezeRotationX |
-                                   RigidbodyConstraints::FreezeRotationY);
-    EXPECT_EQ(joint->connectedBody.Get(), engine.Find("Anchor")->GetComponent<Rigidbody>());
+    EXPECT_EQ(rb->constraints, FreezeConstraints::FreezePositionZ | FreezeConstraints::FreezeRotationX |
+                                   FreezeConstraints::FreezeRotationY);
+    EXPECT_EQ(joint->connectedBody.Get(), engine.Find("Anchor")->GetBehaviour<RigidBody>());
     EXPECT_EQ(FieldsOf(*rb).Find("constraints")->ops->save(&rb->constraints),
               Json::array({"FreezePositionZ", "FreezeRotationX", "FreezeRotationY"}));
 
     // A second bar cloned from the first, beside it: its joint also holds on to the anchor, at the
     // point where the clone's anchor was when it joined.
-    GameObject* copy = engine.Instantiate(bar, Vec3(0.5f, 5, 0.5f), math::Identity());
-    EXPECT_EQ(copy->GetComponent<CharacterJoint>()->connectedBody.Get(), joint->connectedBody.Get());
+    SceneObject* copy = engine.Clone(bar, Vec3(0.5f, 5, 0.5f), math::Identity());
+    EXPECT_EQ(copy->GetBehaviour<CharacterJoint>()->connectedBody.Get(), joint->connectedBody.Get());
 
     Step(100);
     EXPECT_TRUE(joint->isJoined());
@@ -60,7 +60,7 @@ TEST_F(SceneFileTest, LoadedComponentsSimulateAndClonesKeepOutsideReferences) {
         EXPECT_LT(b->transform()->position().y, 4.7f) << "it swung down";
         EXPECT_EQ(b->transform()->position().z, z);
     }
-    const Bounds area = engine.FindWithTag("PlayArea")->GetComponent<MeshCollider>()->bounds();
+    const Bounds area = engine.FindFirstWithTag("PlayArea")->GetBehaviour<MeshCollider>()->bounds();
     EXPECT_EQ(area.min(), Vec3(-5, 0, -5));
     EXPECT_EQ(area.max(), Vec3(5, 0, 5));
 }
@@ -68,13 +68,13 @@ TEST_F(SceneFileTest, LoadedComponentsSimulateAndClonesKeepOutsideReferences) {
 TEST_F(SceneFileTest, JointFollowsItsBodiesComingAndGoing) {
     Physics::SetGravity({0, -10, 0});
     SceneLoader::LoadText(engine, kHangingBar);
-    GameObject* bar = engine.Find("Bar");
-    auto* joint = bar->GetComponent<CharacterJoint>();
+    SceneObject* bar = engine.Find("Bar");
+    auto* joint = bar->GetBehaviour<CharacterJoint>();
     Step(30);
     ASSERT_TRUE(joint->isJoined());
 
     // The anchor's body goes: the joint holds on to the world where it is now.
-    engine.DestroyImmediate(engine.Find("Anchor")->GetComponent<Rigidbody>());
+    engine.DestroyNow(engine.Find("Anchor")->GetBehaviour<RigidBody>());
     const Vec3 held = AnchorEnd(bar);
     Step(50);
     EXPECT_TRUE(joint->isJoined());
@@ -82,11 +82,11 @@ TEST_F(SceneFileTest, JointFollowsItsBodiesComingAndGoing) {
 
     // Its own body goes: nothing left to join.
     LogCapture log;
-    engine.DestroyImmediate(bar->GetComponent<Rigidbody>());
+    engine.DestroyNow(bar->GetBehaviour<RigidBody>());
     Step();
     EXPECT_FALSE(joint->isJoined());
     ASSERT_EQ(log.errors().size(), 1u);
-    EXPECT_NE(log.errors()[0].find("CharacterJoint on \"Bar\": needs a Rigidbody"), std::string::npos);
+    EXPECT_NE(log.errors()[0].find("CharacterJoint on \"Bar\": needs a RigidBody"), std::string::npos);
 }
 
 TEST_F(SceneFileTest, BadValuesAreRefusedNamingTheField) {
@@ -101,7 +101,7 @@ TEST_F(SceneFileTest, BadValuesAreRefusedNamingTheField) {
     };
     for (const Bad& b : bad) {
         const std::string text = std::string(R"({"objects": [{"id": 1, "name": "Car", "components": [)") +
-                                 R"({"type": "Rigidbody", "fields": )" + b.fields + "}]}]}";
+                                 R"({"type": "RigidBody", "fields": )" + b.fields + "}]}]}";
         try {
             SceneLoader::LoadText(engine, text, "bad.json");
             ADD_FAILURE() << "loaded " << b.fields;

@@ -17,13 +17,13 @@ class TriggerPassTest : public PhysicsScene, public ::testing::WithParamInterfac
 
 TEST_P(TriggerPassTest, BothObjectsGetEnterStayExitOnTheExactSteps) {
     const PassCase& c = GetParam();
-    GameObject* mover = Object("Mover", {-3.1f, 0, 0});
+    SceneObject* mover = Referable("Mover", {-3.1f, 0, 0});
     BoxCollider* moverBox = Box(mover, Vec3(1), c.moverTrigger);
-    Rigidbody* rb = Body(mover, /*kinematic=*/true);
-    auto* moverLog = mover->AddComponent<HookLog>();
-    GameObject* zone = Object("Zone", {0, 0, 0});
+    RigidBody* rb = Body(mover, /*kinematic=*/true);
+    auto* moverLog = mover->AddBehaviour<HookLog>();
+    SceneObject* zone = Referable("Zone", {0, 0, 0});
     BoxCollider* zoneBox = Box(zone, Vec3(2), c.fixedTrigger);
-    auto* zoneLog = zone->AddComponent<HookLog>();
+    auto* zoneLog = zone->AddBehaviour<HookLog>();
 
     for (int k = 1; k <= 24; ++k) {
         const Vec3 p{-3.1f + 0.25f * k, 0, 0};
@@ -53,16 +53,16 @@ INSTANTIATE_TEST_SUITE_P(Pairs, TriggerPassTest,
 using TriggerTest = PhysicsScene;
 
 TEST_F(TriggerTest, NoPairWithoutATriggerOrWithoutABody) {
-    GameObject* a = Object("StaticTrigger", {0, 0, 0});
+    SceneObject* a = Referable("StaticTrigger", {0, 0, 0});
     Box(a, Vec3(2), /*trigger=*/true);
-    auto* aLog = a->AddComponent<HookLog>();
-    GameObject* b = Object("StaticBox", {0.5f, 0, 0});
+    auto* aLog = a->AddBehaviour<HookLog>();
+    SceneObject* b = Referable("StaticBox", {0.5f, 0, 0});
     Box(b, Vec3(1));
-    GameObject* c = Object("KinematicSolid", {5, 0, 0});
+    SceneObject* c = Referable("KinematicSolid", {5, 0, 0});
     Box(c, Vec3(2));
     Body(c, true);
-    auto* cLog = c->AddComponent<HookLog>();
-    GameObject* d = Object("KinematicSolid2", {5.5f, 0, 0});
+    auto* cLog = c->AddBehaviour<HookLog>();
+    SceneObject* d = Referable("KinematicSolid2", {5.5f, 0, 0});
     Box(d, Vec3(1));
     Body(d, true);
     Step(3);
@@ -73,18 +73,18 @@ TEST_F(TriggerTest, NoPairWithoutATriggerOrWithoutABody) {
 TEST_F(TriggerTest, TriggerOnAChildOfAMovingBody) {
     Physics::SetGravity(Vec3(0));
     // The cart faces +x (a quarter turn right), its sensor 2 m ahead of it on a child object.
-    GameObject* cart = Object("Cart", {0, 0, 0});
+    SceneObject* cart = Referable("Cart", {0, 0, 0});
     cart->transform()->SetRotation(math::Euler(0, 90, 0));
     Box(cart, Vec3(1));
-    Rigidbody* rb = Body(cart);
-    GameObject* sensor = Object("Sensor", {0, 0, 0}, cart);
+    RigidBody* rb = Body(cart);
+    SceneObject* sensor = Referable("Sensor", {0, 0, 0}, cart);
     sensor->transform()->SetLocalPosition({0, 0, 2});
     BoxCollider* sensorBox = Box(sensor, Vec3(0.5f), /*trigger=*/true);
-    auto* sensorLog = sensor->AddComponent<HookLog>();
-    GameObject* wall = Object("Wall", {6, 0, 0});
+    auto* sensorLog = sensor->AddBehaviour<HookLog>();
+    SceneObject* wall = Referable("Wall", {6, 0, 0});
     Box(wall, {1, 4, 4});
-    auto* wallLog = wall->AddComponent<HookLog>();
-    EXPECT_EQ(sensorBox->attachedRigidbody(), rb);
+    auto* wallLog = wall->AddBehaviour<HookLog>();
+    EXPECT_EQ(sensorBox->attachedRigidBody(), rb);
 
     rb->SetVelocity({5, 0, 0});
     int enteredAt = 0;
@@ -106,18 +106,18 @@ TEST_F(TriggerTest, TriggerOnAChildOfAMovingBody) {
 // Ending an overlap by switching the collider off in some way.
 struct EndCase {
     const char* name;
-    void (*end)(GameObject* mover, BoxCollider* box);
-    void (*restore)(GameObject* mover, BoxCollider* box);
+    void (*end)(SceneObject* mover, BoxCollider* box);
+    void (*restore)(SceneObject* mover, BoxCollider* box);
 };
 
 class SilentEndTest : public PhysicsScene, public ::testing::WithParamInterface<EndCase> {};
 
 TEST_P(SilentEndTest, EndsThePairWithoutExitAndComesBackWithAFreshEnter) {
-    GameObject* zone = Object("Zone", {0, 0, 0});
+    SceneObject* zone = Referable("Zone", {0, 0, 0});
     Box(zone, Vec3(4), /*trigger=*/true);
-    auto* zoneLog = zone->AddComponent<HookLog>();
-    GameObject* holder = Object("Holder", {0, 0, 0});
-    GameObject* mover = Object("Mover", {0, 0, 0}, holder);
+    auto* zoneLog = zone->AddBehaviour<HookLog>();
+    SceneObject* holder = Referable("Holder", {0, 0, 0});
+    SceneObject* mover = Referable("Mover", {0, 0, 0}, holder);
     BoxCollider* box = Box(mover, Vec3(1));
     Body(holder, /*kinematic=*/true);
 
@@ -137,16 +137,16 @@ TEST_P(SilentEndTest, EndsThePairWithoutExitAndComesBackWithAFreshEnter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, SilentEndTest,
-    ::testing::Values(EndCase{"DisableCollider", [](GameObject*, BoxCollider* b) { b->SetEnabled(false); },
-                              [](GameObject*, BoxCollider* b) { b->SetEnabled(true); }},
-                      EndCase{"DeactivateObject", [](GameObject* g, BoxCollider*) { g->SetActive(false); },
-                              [](GameObject* g, BoxCollider*) { g->SetActive(true); }},
+    ::testing::Values(EndCase{"DisableCollider", [](SceneObject*, BoxCollider* b) { b->SetEnabled(false); },
+                              [](SceneObject*, BoxCollider* b) { b->SetEnabled(true); }},
+                      EndCase{"DeactivateObject", [](SceneObject* g, BoxCollider*) { g->SetActive(false); },
+                              [](SceneObject* g, BoxCollider*) { g->SetActive(true); }},
                       EndCase{"DeactivateParent",
-                              [](GameObject* g, BoxCollider*) { g->parentObject()->SetActive(false); },
-                              [](GameObject* g, BoxCollider*) { g->parentObject()->SetActive(true); }},
+                              [](SceneObject* g, BoxCollider*) { g->parentObject()->SetActive(false); },
+                              [](SceneObject* g, BoxCollider*) { g->parentObject()->SetActive(true); }},
                       EndCase{"DestroyCollider",
-                              [](GameObject*, BoxCollider* b) { Engine::Current().DestroyImmediate(b); },
-                              [](GameObject* g, BoxCollider*) { g->AddComponent<BoxCollider>(); }}),
+                              [](SceneObject*, BoxCollider* b) { Engine::Current().DestroyNow(b); },
+                              [](SceneObject* g, BoxCollider*) { g->AddBehaviour<BoxCollider>(); }}),
     [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
 
 // A wheel slot that disarms itself when something enters, as game code does.
@@ -155,18 +155,18 @@ public:
     int enters = 0;
     void OnTriggerEnter(Collider*) override {
         ++enters;
-        GetComponent<BoxCollider>()->SetEnabled(false);
+        GetBehaviour<BoxCollider>()->SetEnabled(false);
     }
 };
 
 TEST_F(TriggerTest, ColliderDisabledInsideItsEnterHookGetsNoMoreHooksForThatPair) {
-    GameObject* slot = Object("Slot", {0, 0, 0});
+    SceneObject* slot = Referable("Slot", {0, 0, 0});
     Box(slot, Vec3(1), /*trigger=*/true);
-    auto* disarm = slot->AddComponent<DisarmOnEnter>();
-    GameObject* player = Object("Player", {0, 0, 0});
+    auto* disarm = slot->AddBehaviour<DisarmOnEnter>();
+    SceneObject* player = Referable("Player", {0, 0, 0});
     Box(player, Vec3(1));
     Body(player, true);
-    auto* playerLog = player->AddComponent<HookLog>();
+    auto* playerLog = player->AddBehaviour<HookLog>();
     Step(3);
     EXPECT_EQ(disarm->enters, 1);
     // The slot's object is told first (it was made first); its pair ended inside the hook.
@@ -174,10 +174,10 @@ TEST_F(TriggerTest, ColliderDisabledInsideItsEnterHookGetsNoMoreHooksForThatPair
 }
 
 TEST_F(TriggerTest, TriggerFlagTurnedOffWhileInsideEndsWithAnExit) {
-    GameObject* bay = Object("Bay", {0, 0, 0});
+    SceneObject* bay = Referable("Bay", {0, 0, 0});
     Box(bay, Vec3(3));
-    auto* bayLog = bay->AddComponent<HookLog>();
-    GameObject* car = Object("Car", {0, 0, 0});
+    auto* bayLog = bay->AddBehaviour<HookLog>();
+    SceneObject* car = Referable("Car", {0, 0, 0});
     BoxCollider* shell = Box(car, Vec3(1), /*trigger=*/true);
     Body(car, true);
     Step(2);

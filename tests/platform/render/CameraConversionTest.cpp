@@ -17,9 +17,8 @@ constexpr float kTan30 = 0.57735027f;
 class CameraConversions : public ::testing::Test {
 protected:
     CameraConversions() : engine(EngineConfig{1, 540, 960}) {
-        GameObject* g = engine.CreateGameObject("Main Camera");
-        g->SetTag("MainCamera");
-        cam = g->AddComponent<Camera>();
+        SceneObject* g = engine.CreateSceneObject("Camera");
+        cam = g->AddBehaviour<Camera>();
         cam->fieldOfView = 60;  // tan(30°) = 0.577…, aspect 540/960 = 0.5625
     }
     void Expect(Vec3 got, Vec3 want, float tol = 1e-3f) {
@@ -32,7 +31,7 @@ protected:
 };
 
 TEST_F(CameraConversions, PointsInFrontLandWhereTheLensPutsThem) {
-    ASSERT_EQ(Camera::main(), cam);
+    ASSERT_EQ(Camera::Main(), cam);
     cam->transform()->SetPosition({1, 2, 3});
     // Straight ahead: the screen centre, z = distance in front.
     Expect(cam->WorldToScreenPoint({1, 2, 13}), {270, 480, 10});
@@ -45,18 +44,18 @@ TEST_F(CameraConversions, PointsInFrontLandWhereTheLensPutsThem) {
     Expect(cam->WorldToViewportPoint({1 + halfW / 2, 2, 13}), {0.75f, 0.5f, 10});
 
     // Turned 90° to the right (positive yaw): looking along +x, with the screen's right at −z.
-    cam->transform()->SetEulerAngles({0, 90, 0});
+    cam->transform()->SetEuler({0, 90, 0});
     Expect(cam->WorldToScreenPoint({11, 2, 3}), {270, 480, 10});
     Expect(cam->WorldToScreenPoint({11, 2, 3 - halfW}), {540, 480, 10});
     // Looking 30° down: a point on the ground straight ahead along the view ray is centred.
     cam->transform()->SetPosition({0, 10, 0});
-    cam->transform()->SetEulerAngles({30, 0, 0});
+    cam->transform()->SetEuler({30, 0, 0});
     Expect(cam->WorldToScreenPoint({0, 0, 10 / std::tan(30 * math::kDeg2Rad)}), {270, 480, 20});
 }
 
 TEST_F(CameraConversions, ScreenWorldScreenRoundTripsAndRaysPassThroughThePoint) {
     cam->transform()->SetPosition({-4, 6, -9});
-    cam->transform()->SetEulerAngles({25, 40, 0});
+    cam->transform()->SetEuler({25, 40, 0});
     const Vec3 cases[] = {{270, 480, 5}, {0, 0, 1}, {540, 960, 30}, {100, 800, 12.5f}, {539, 1, 0.5f}};
     for (const Vec3& s : cases) {
         const Vec3 w = cam->ScreenToWorldPoint(s);
@@ -86,12 +85,12 @@ TEST_F(CameraConversions, OrthographicCameraMapsBySize) {
 
 TEST_F(CameraConversions, RendererUsesTheCameraMatrices) {
     cam->transform()->SetPosition({3, 7, -11});
-    cam->transform()->SetEulerAngles({28, -15, 0});
+    cam->transform()->SetEuler({28, -15, 0});
     cam->fieldOfView = 47;
     for (bool ortho : {false, true}) {
         cam->orthographic = ortho;
         RenderList list;
-        engine.GetSystem<RenderSystem>().BuildList(list);
+        engine.GetSystem<RenderSystem>().CollectDraws(list);
         const Mat4 view = list.camera.ViewMatrix(), proj = list.camera.ProjectionMatrix();
         const Mat4 cview = cam->worldToCameraMatrix(), cproj = cam->projectionMatrix();
         for (int c = 0; c < 4; ++c)

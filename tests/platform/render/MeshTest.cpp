@@ -167,7 +167,7 @@ TEST(Material, PropertiesByNameWithAliasesAndInstances) {
 class TestContext : public LoadContext {
 public:
     std::map<std::string, Asset*> assets;
-    GameObject* ResolveObject(int64_t) override { return nullptr; }
+    SceneObject* ResolveObject(int64_t) override { return nullptr; }
     Asset* ResolveAsset(const std::string& id) override { return assets.count(id) ? assets[id] : nullptr; }
 };
 

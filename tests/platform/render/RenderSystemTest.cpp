@@ -12,11 +12,11 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Light.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/TextMesh.h"
+#include "platform/render/WorldText.h"
 
 #include "support/Picture.h"
 
@@ -34,23 +34,22 @@ protected:
     RenderScene() : engine(EngineConfig{1, kW, kH}), render(engine.GetSystem<RenderSystem>()) {}
     void SetUp() override {
         if (const std::string why = OffscreenUnavailable(render, kW, kH); !why.empty()) GTEST_SKIP() << why;
-        GameObject* c = engine.CreateGameObject("Main Camera");
-        c->SetTag("MainCamera");
-        cam = c->AddComponent<Camera>();
+        SceneObject* c = engine.CreateSceneObject("Camera");
+        cam = c->AddBehaviour<Camera>();
         c->transform()->SetPosition({0, 0, -10});
-        GameObject* sun = engine.CreateGameObject("Sun");
-        sun->AddComponent<Light>();
-        sun->transform()->SetEulerAngles({50, 30, 0});
+        SceneObject* sun = engine.CreateSceneObject("Sun");
+        sun->AddBehaviour<Light>();
+        sun->transform()->SetEuler({50, 30, 0});
         dir = std::filesystem::temp_directory_path() / ("rs_render_sys_" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
 
     MeshRenderer* AddBox(const char* name, Vec3 at, Material* mat) {
-        GameObject* g = engine.CreateGameObject(name);
+        SceneObject* g = engine.CreateSceneObject(name);
         g->transform()->SetPosition(at);
-        g->AddComponent<MeshFilter>()->sharedMesh = box.get();
-        auto* r = g->AddComponent<MeshRenderer>();
+        g->AddBehaviour<MeshFilter>()->sharedMesh = box.get();
+        auto* r = g->AddBehaviour<MeshRenderer>();
         r->SetSharedMaterial(mat);
         return r;
     }
@@ -97,7 +96,7 @@ TEST_F(RenderScene, EachRendererGetsItsOwnMaterialInstanceOnRequest) {
 TEST_F(RenderScene, HooksDrawIntoTheFrameAndInactiveObjectsDoNot) {
     Material red(MaterialShader::Unlit, Color(1, 0, 0, 1));
     MeshRenderer* r = AddBox("Box", {0, 0, 0}, &red);
-    r->gameObject()->SetActive(false);
+    r->sceneObject()->SetActive(false);
     const int id = render.AddOverlayHook([](Batch2D& b) { b.DrawRect({0, 0, 10, 10}, Color(0, 1, 0, 1)); });
     render.AddWorldHook([](RenderList& l) {
         BillboardBatch bb;
@@ -194,7 +193,7 @@ protected:
 
 struct PauseWatcher : Behaviour {
     std::vector<bool> calls;
-    void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+    void OnPause(bool paused) override { calls.push_back(paused); }
 };
 
 TEST_F(WindowEvents, MouseAndTouchAreOnePointerWithTheOriginBottomLeft) {
@@ -253,15 +252,15 @@ TEST_F(WindowEvents, MouseAndTouchAreOnePointerWithTheOriginBottomLeft) {
 }
 
 TEST_F(WindowEvents, KeysFocusAndCloseReachTheEngine) {
-    auto* watcher = engine.CreateGameObject("W")->AddComponent<PauseWatcher>();
+    auto* watcher = engine.CreateSceneObject("W")->AddBehaviour<PauseWatcher>();
     SDL_Event e{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_h;
     window->HandleEvent(e, engine);
-    EXPECT_TRUE(engine.input().GetKeyDown(Key::H));
+    EXPECT_TRUE(engine.input().KeyPressed(Key::H));
     e.type = SDL_KEYUP;
     window->HandleEvent(e, engine);
-    EXPECT_FALSE(engine.input().GetKey(Key::H));
+    EXPECT_FALSE(engine.input().KeyHeld(Key::H));
 
     e = SDL_Event{};
     e.type = SDL_WINDOWEVENT;
@@ -279,8 +278,8 @@ TEST_F(WindowEvents, KeysFocusAndCloseReachTheEngine) {
 }
 
 TEST_F(WindowEvents, WindowFramesRenderAndCanBeCaptured) {
-    GameObject* c = engine.CreateGameObject("Main Camera");
-    c->AddComponent<Camera>()->backgroundColor = Color(0, 1, 0, 1);
+    SceneObject* c = engine.CreateSceneObject("Camera");
+    c->AddBehaviour<Camera>()->backgroundColor = Color(0, 1, 0, 1);
     const auto path = std::filesystem::temp_directory_path() / ("rs_window_shot_" + std::to_string(::getpid()) + ".png");
     window->PollEvents(engine);
     const Picture img = ShotOfNextFrame(engine, path);

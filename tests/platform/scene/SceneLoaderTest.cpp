@@ -4,7 +4,7 @@
 
 #include "../core/Recorder.h"
 #include "platform/scene/SceneLoader.h"
-#include "platform/scene/SceneManager.h"
+#include "platform/scene/BuildList.h"
 #include "platform/scene/StateDump.h"
 #include "support/TestSupport.h"
 
@@ -20,20 +20,20 @@ TEST(SceneLoader, PrefabInstancesGetDerivedIdsLocalReferencesAndOverrides) {
       { "id": 7, "prefab": "zone.json", "name": "WheelsZone", "transform": {"position": [3, 0, 0]},
         "overrides": { "2": { "name": "Price", "components": { "Recorder": { "fields": { "count": 5, "other": 1 } } } } } },
       { "id": 8, "prefab": "zone.json", "active": false } ] })", "fixture", Fixtures());
-    GameObject* zone = engine.FindById(7);
+    SceneObject* zone = engine.FindById(7);
     ASSERT_NE(zone, nullptr);
     EXPECT_EQ(zone->name(), "WheelsZone");
     EXPECT_EQ(zone->transform()->position(), Vec3(3, 0, 0));
-    GameObject* label = engine.FindById(7002);
+    SceneObject* label = engine.FindById(7002);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->name(), "Price");
     // Inside the prefab, local id 2 meant this instance's label; the override's 1 means the scene's Hub.
-    EXPECT_EQ(zone->GetComponent<Recorder>()->other.Get(), label);
-    EXPECT_EQ(label->GetComponent<Recorder>()->other.Get(), engine.FindById(1));
-    EXPECT_EQ(label->GetComponent<Recorder>()->count, 5);
-    EXPECT_EQ(engine.FindById(1)->GetComponent<Recorder>()->other.Get(), label);
-    EXPECT_FALSE(engine.FindById(8)->activeSelf());
-    EXPECT_EQ(engine.FindById(8002)->GetComponent<Recorder>()->other.Get(), engine.FindById(8));
+    EXPECT_EQ(zone->GetBehaviour<Recorder>()->other.Get(), label);
+    EXPECT_EQ(label->GetBehaviour<Recorder>()->other.Get(), engine.FindById(1));
+    EXPECT_EQ(label->GetBehaviour<Recorder>()->count, 5);
+    EXPECT_EQ(engine.FindById(1)->GetBehaviour<Recorder>()->other.Get(), label);
+    EXPECT_FALSE(engine.FindById(8)->active());
+    EXPECT_EQ(engine.FindById(8002)->GetBehaviour<Recorder>()->other.Get(), engine.FindById(8));
 }
 
 TEST(SceneLoader, ObjectsWithoutIdsGetFreshOnesAboveTheFilesIds) {
@@ -42,7 +42,7 @@ TEST(SceneLoader, ObjectsWithoutIdsGetFreshOnesAboveTheFilesIds) {
     EXPECT_GT(engine.Find("A")->id(), 40);
     EXPECT_GT(engine.Find("C")->id(), 40);
     EXPECT_NE(engine.Find("A")->id(), engine.Find("C")->id());
-    EXPECT_GT(engine.CreateGameObject("D")->id(), engine.Find("C")->id());
+    EXPECT_GT(engine.CreateSceneObject("D")->id(), engine.Find("C")->id());
 }
 
 struct BadCase {
@@ -108,37 +108,37 @@ const BadCase kBadCases[] = {
 INSTANTIATE_TEST_SUITE_P(All, SceneErrors, ::testing::ValuesIn(kBadCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
-TEST(SceneManager, BuildListScenesLoadAndABrokenLoadKeepsTheCurrentScene) {
+TEST(BuildList, BuildListScenesLoadAndABrokenLoadKeepsTheCurrentScene) {
     Engine engine;
-    SceneManager::Install(engine, SourceDir() + "/assets");
-    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 3);
+    BuildList::Install(engine, SourceDir() + "/assets");
+    EXPECT_EQ(BuildList::sceneCount(), 3);
     for (int i = 0; i < 3; ++i) {
-        SceneManager::LoadSceneNow(engine, i);
-        EXPECT_EQ(SceneManager::activeSceneBuildIndex(), i);
+        BuildList::LoadSceneNow(engine, i);
+        EXPECT_EQ(BuildList::activeSceneBuildIndex(), i);
     }
-    EXPECT_EQ(SceneManager::activeSceneName(), "puzzle");
+    EXPECT_EQ(BuildList::activeSceneName(), "puzzle");
     LogCapture log;
-    SceneManager::LoadScene(7);
+    BuildList::LoadScene(7);
     engine.Step(1 / 60.f);
-    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 2);
+    EXPECT_EQ(BuildList::activeSceneBuildIndex(), 2);
     EXPECT_TRUE(log.Contains("not in the build list"));
 }
 
-TEST(SceneManager, DeferredLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
+TEST(BuildList, DeferredLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
     Engine engine;
-    SceneManager::Install(engine, SourceDir() + "/assets");
-    SceneManager::LoadSceneNow(engine, 1);
-    GameObject* keeper = engine.CreateGameObject("Keeper");
-    auto* rec = keeper->AddComponent<Recorder>();
-    engine.DontDestroyOnLoad(keeper);
-    Ref<GameObject> sceneObject = engine.Find("Main Camera");
-    SceneManager::LoadScene(2);
-    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 1) << "not before the frame ends";
+    BuildList::Install(engine, SourceDir() + "/assets");
+    BuildList::LoadSceneNow(engine, 1);
+    SceneObject* keeper = engine.CreateSceneObject("Keeper");
+    auto* rec = keeper->AddBehaviour<Recorder>();
+    engine.KeepAcrossLoads(keeper);
+    Ref<SceneObject> sceneObject = engine.Find("Camera");
+    BuildList::LoadScene(2);
+    EXPECT_EQ(BuildList::activeSceneBuildIndex(), 1) << "not before the frame ends";
     engine.Step(1 / 60.f);
-    EXPECT_EQ(SceneManager::activeSceneBuildIndex(), 2);
+    EXPECT_EQ(BuildList::activeSceneBuildIndex(), 2);
     EXPECT_FALSE(sceneObject);
     EXPECT_EQ(engine.Find("Keeper"), keeper);
-    EXPECT_EQ(engine.FindObjectOfType<Recorder>(), rec);
+    EXPECT_EQ(engine.FindFirst<Recorder>(), rec);
 }
 
 TEST(StateDump, ListsEveryObjectWithPathPoseAndFields) {
@@ -152,14 +152,14 @@ TEST(StateDump, ListsEveryObjectWithPathPoseAndFields) {
     const Json& truck = d["objects"][0];
     EXPECT_EQ(truck["path"], "Truck");
     EXPECT_EQ(truck["tag"], "Player");
-    EXPECT_NEAR(truck["eulerAngles"][1].get<float>(), 90, 1e-3);
+    EXPECT_NEAR(truck["euler"][1].get<float>(), 90, 1e-3);
     const Json& fields = truck["components"][0]["fields"];
     EXPECT_EQ(truck["components"][0]["type"], "Recorder");
     EXPECT_EQ(fields["other"], 2);
     EXPECT_EQ(fields["peer"], nullptr);
     EXPECT_EQ(fields["list"], Json::array({2}));
     EXPECT_EQ(d["objects"][1]["path"], "Truck/Hook");
-    EXPECT_EQ(d["objects"][1]["activeInHierarchy"], false);
+    EXPECT_EQ(d["objects"][1]["activeInTree"], false);
 }
 
 }  // namespace

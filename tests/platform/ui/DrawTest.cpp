@@ -13,12 +13,12 @@ namespace {
 
 class Draw : public UiScene {
 protected:
-    void SetUp() override { root = MakeCanvas("HUD")->gameObject(); }
+    void SetUp() override { root = MakeCanvas("HUD")->sceneObject(); }
     void Record() {
         batch.Begin(Vec2(540, 960));
         ui().Draw(batch);
     }
-    GameObject* root = nullptr;
+    SceneObject* root = nullptr;
     Batch2D batch;
 };
 
@@ -77,7 +77,7 @@ TEST_F(Draw, FillsRunFromTheirOriginInEachMethod) {
 }
 
 TEST_F(Draw, MeterShowsTheShareOfTheRingThatIsNotRemoved) {
-    auto* meter = MakeUi("Meter", root, Centred({100, 100}))->AddComponent<RadialSegmentedMeter>();
+    auto* meter = MakeUi("Meter", root, Centred({100, 100}))->AddBehaviour<RadialSegmentedMeter>();
     meter->segments = 4;
     meter->gapDegrees = 10;
     meter->color = Color(0, 1, 0, 1);
@@ -107,13 +107,13 @@ TEST_F(Draw, MeterShowsTheShareOfTheRingThatIsNotRemoved) {
 TEST_F(Draw, HierarchyOrderIsDrawOrderAndHiddenPanelsDrawNothing) {
     const Color a(1, 0, 0, 1), b(0, 1, 0, 1), c(0, 0, 1, 1);
     Image* panel = MakeImage("Panel", root, Centred({300, 300}), a);
-    MakeImage("OnPanel", panel->gameObject(), Centred({100, 100}), b);
+    MakeImage("OnPanel", panel->sceneObject(), Centred({100, 100}), b);
     MakeImage("Later", root, Centred({50, 50}), c);
     Record();
     EXPECT_LT(FirstVertexOf(batch, a), FirstVertexOf(batch, b));
     EXPECT_LT(FirstVertexOf(batch, b), FirstVertexOf(batch, c));
 
-    panel->gameObject()->SetActive(false);
+    panel->sceneObject()->SetActive(false);
     Record();
     EXPECT_EQ(CoverageOf(batch, a).width, 0);
     EXPECT_EQ(CoverageOf(batch, b).width, 0);
@@ -123,7 +123,7 @@ TEST_F(Draw, HierarchyOrderIsDrawOrderAndHiddenPanelsDrawNothing) {
 TEST_F(Draw, APressedButtonTintsItsGraphic) {
     const Color white = Color::White();
     Image* img = MakeImage("Ok", root, Centred({100, 100}), white);
-    auto* button = img->gameObject()->AddComponent<Button>();
+    auto* button = img->sceneObject()->AddBehaviour<Button>();
     Press({270, 480});
     Record();
     EXPECT_EQ(CoverageOf(batch, white).width, 0);
@@ -134,7 +134,7 @@ TEST_F(Draw, APressedButtonTintsItsGraphic) {
 }
 
 TEST_F(Draw, TextIsPlacedByAlignmentAndBestFitShrinksItIntoItsRect) {
-    Text* t = MakeUi("Money", root, TopRight({10, 10}, {200, 60}))->AddComponent<Text>();
+    Text* t = MakeUi("Money", root, TopRight({10, 10}, {200, 60}))->AddBehaviour<Text>();
     t->text = "$1.90k";
     t->fontSize = 60;
     t->color = Color(1, 1, 0, 1);
@@ -162,7 +162,7 @@ TEST_F(Draw, TextIsPlacedByAlignmentAndBestFitShrinksItIntoItsRect) {
 }
 
 TEST_F(Draw, FloatingJoystickShowsOnlyWhileHeldOrScripted) {
-    auto* stick = MakeUi("Stick", root, Stretch())->AddComponent<Joystick>();
+    auto* stick = MakeUi("Stick", root, Stretch())->AddBehaviour<Joystick>();
     stick->knobColor = Color(1, 0, 1, 1);
     Record();
     EXPECT_EQ(CoverageOf(batch, stick->knobColor).width, 0);

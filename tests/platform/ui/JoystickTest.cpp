@@ -13,8 +13,8 @@ class JoystickScene : public UiScene {
 protected:
     // A full-screen stick area behind the HUD; radius 80 units = 80 px at 540 x 960.
     void SetUp() override {
-        root = MakeCanvas("HUD")->gameObject();
-        stick = MakeUi("Stick", root, Stretch())->AddComponent<Joystick>();
+        root = MakeCanvas("HUD")->sceneObject();
+        stick = MakeUi("Stick", root, Stretch())->AddBehaviour<Joystick>();
         stick->radius = 80;
         stick->deadZone = 0.1f;
     }
@@ -22,7 +22,7 @@ protected:
         Press(from);
         MoveTo(to);
     }
-    GameObject* root = nullptr;
+    SceneObject* root = nullptr;
     Joystick* stick = nullptr;
 };
 
@@ -103,7 +103,7 @@ TEST_F(JoystickScene, ItsPressReachesTheWorldAndAButtonAboveItTakesThePressInste
 
     Image* pause = MakeImage("Pause", root, TopRight({10, 10}, {80, 80}));
     int clicks = 0;
-    pause->gameObject()->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    pause->sceneObject()->AddBehaviour<Button>()->onClick.AddListener([&] { ++clicks; });
     Press({540 - 50, 960 - 50});
     EXPECT_FALSE(stick->isHeld());
     EXPECT_TRUE(Ui::IsPointerOverUi());
@@ -119,7 +119,7 @@ TEST_F(JoystickScene, ItsPressReachesTheWorldAndAButtonAboveItTakesThePressInste
 TEST_F(JoystickScene, DeactivatingTheStickMidDragLetsGo) {
     Drag({200, 300}, {280, 300});
     ASSERT_NEAR(stick->Horizontal(), 1.0f, 1e-4f);
-    stick->gameObject()->SetActive(false);
+    stick->sceneObject()->SetActive(false);
     EXPECT_EQ(stick->Direction(), Vec2(0));
     EXPECT_FALSE(stick->isHeld());
 }

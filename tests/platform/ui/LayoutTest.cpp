@@ -35,11 +35,11 @@ protected:
 TEST_P(LayoutAcrossScreens, CornersStayInCornersCentreStaysCentredAndSizesScale) {
     const auto [w, h, s] = GetParam();
     Canvas* canvas = MakeCanvas();
-    GameObject* root = canvas->gameObject();
-    GameObject* topRight = MakeUi("Money", root, TopRight({20, 20}, {200, 100}));
-    GameObject* bottomLeft = MakeUi("Settings", root, BottomLeft({10, 30}, {80, 80}));
-    GameObject* centre = MakeUi("Dialog", root, Centred({300, 200}, {0, 40}));
-    GameObject* stretch = MakeUi("Fade", root, Stretch(5));
+    SceneObject* root = canvas->sceneObject();
+    SceneObject* topRight = MakeUi("Money", root, TopRight({20, 20}, {200, 100}));
+    SceneObject* bottomLeft = MakeUi("Settings", root, BottomLeft({10, 30}, {80, 80}));
+    SceneObject* centre = MakeUi("Dialog", root, Centred({300, 200}, {0, 40}));
+    SceneObject* stretch = MakeUi("Fade", root, Stretch(5));
 
     EXPECT_NEAR(canvas->CurrentScale(), s, 1e-4f);
     ExpectRect(RectOf(topRight), w - 20 * s - 200 * s, h - 20 * s - 100 * s, 200 * s, 100 * s, "top right");
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, LayoutAcrossScreens,
 
 TEST(CanvasScale, EachScaleModeOnALandscapeScreen) {
     Engine engine(EngineConfig{1, 1280, 720});
-    auto* canvas = engine.CreateGameObject("Canvas")->AddComponent<Canvas>();
+    auto* canvas = engine.CreateSceneObject("Canvas")->AddBehaviour<Canvas>();
     const float wr = 1280.0f / 540, hr = 720.0f / 960;
     struct Case {
         CanvasScaleMode scale;
@@ -91,15 +91,15 @@ TEST(CanvasScale, EachScaleModeOnALandscapeScreen) {
 class Layout : public UiScene {};
 
 TEST_F(Layout, TransformScaleAndOffsetApplyAboutThePivotAndCarryToChildren) {
-    GameObject* root = MakeCanvas()->gameObject();
-    GameObject* panel = MakeUi("Panel", root, TopRight({20, 20}, {200, 100}));
+    SceneObject* root = MakeCanvas()->sceneObject();
+    SceneObject* panel = MakeUi("Panel", root, TopRight({20, 20}, {200, 100}));
     Image* badge = MakeImage("Badge", panel, BottomLeft({10, 10}, {40, 20}));
     // Unscaled: panel (320, 840)-(520, 940); badge (330, 850).
-    ExpectRect(RectOf(badge->gameObject()), 330, 850, 40, 20, "unscaled child");
+    ExpectRect(RectOf(badge->sceneObject()), 330, 850, 40, 20, "unscaled child");
 
     panel->transform()->SetLocalScale({0.5f, 0.5f, 1});  // about its top-right pivot (520, 940)
     ExpectRect(RectOf(panel), 420, 890, 100, 50, "scaled panel");
-    ExpectRect(RectOf(badge->gameObject()), 425, 895, 20, 10, "child of scaled panel");
+    ExpectRect(RectOf(badge->sceneObject()), 425, 895, 20, 10, "child of scaled panel");
 
     panel->transform()->SetLocalPosition({-100, 0, 0});  // adds to the anchored position
     ExpectRect(RectOf(panel), 320, 890, 100, 50, "moved panel");
@@ -112,11 +112,11 @@ TEST_F(Layout, TransformScaleAndOffsetApplyAboutThePivotAndCarryToChildren) {
 }
 
 TEST_F(Layout, SetScreenPositionPutsThePivotOnThePixelThroughScaledParents) {
-    GameObject* root = MakeCanvas()->gameObject();
-    GameObject* holder = MakeUi("Holder", root, Centred({200, 200}));
+    SceneObject* root = MakeCanvas()->sceneObject();
+    SceneObject* holder = MakeUi("Holder", root, Centred({200, 200}));
     holder->transform()->SetLocalScale({2, 2, 1});
-    GameObject* popup = MakeUi("Popup", holder, Centred({30, 10}));
-    auto* rt = popup->GetComponent<RectTransform>();
+    SceneObject* popup = MakeUi("Popup", holder, Centred({30, 10}));
+    auto* rt = popup->GetBehaviour<UiRect>();
     rt->SetScreenPosition({100, 700});
     EXPECT_NEAR(rt->GetScreenPosition().x, 100, 1e-3f);
     EXPECT_NEAR(rt->GetScreenPosition().y, 700, 1e-3f);
@@ -124,35 +124,34 @@ TEST_F(Layout, SetScreenPositionPutsThePivotOnThePixelThroughScaledParents) {
 }
 
 TEST_F(Layout, AnInactivePanelOrNoCanvasMeansNoRect) {
-    GameObject* root = MakeCanvas()->gameObject();
+    SceneObject* root = MakeCanvas()->sceneObject();
     Image* img = MakeImage("Icon", MakeUi("Panel", root, Centred({100, 100})), Centred({10, 10}));
-    img->transform()->parent()->gameObject()->SetActive(false);
+    img->transform()->parent()->sceneObject()->SetActive(false);
     ui().Layout();
     EXPECT_FALSE(img->laidOut());
-    EXPECT_EQ(RectOf(img->gameObject()), Rect{});
+    EXPECT_EQ(RectOf(img->sceneObject()), Rect{});
 
-    GameObject* loose = engine.CreateGameObject("Loose");
-    loose->AddComponent<RectTransform>();
-    EXPECT_EQ(loose->GetComponent<RectTransform>()->GetScreenRect(), Rect{});
+    SceneObject* loose = engine.CreateSceneObject("Loose");
+    loose->AddBehaviour<UiRect>();
+    EXPECT_EQ(loose->GetBehaviour<UiRect>()->GetScreenRect(), Rect{});
 }
 
 class WorldCanvas : public UiScene {
 protected:
     void SetUp() override {
-        GameObject* cam = engine.CreateGameObject("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>();  // fov 60, at (0, 0, −10) looking along +z
+        SceneObject* cam = engine.CreateSceneObject("Camera");
+        cam->AddBehaviour<Camera>();  // fov 60, at (0, 0, −10) looking along +z
         cam->transform()->SetPosition({0, 0, -10});
-        label = engine.CreateGameObject("ZoneLabel");
-        canvas = label->AddComponent<Canvas>();
+        label = engine.CreateSceneObject("ZoneLabel");
+        canvas = label->AddBehaviour<Canvas>();
         canvas->renderMode = CanvasRenderMode::WorldSpace;
         canvas->worldSize = {100, 50};
         canvas->worldScale = 0.01f;  // the canvas is 1 m × 0.5 m
-        text = label->AddComponent<Text>();
+        text = label->AddBehaviour<Text>();
     }
     float PixelsPerMetre(float distance) const { return 960.0f / (2 * distance * std::tan(30.0f * math::kDeg2Rad)); }
 
-    GameObject* label = nullptr;
+    SceneObject* label = nullptr;
     Canvas* canvas = nullptr;
     Text* text = nullptr;
 };
@@ -179,7 +178,7 @@ TEST_F(WorldCanvas, FollowsItsObjectOnTheScreenAndShrinksWithDistance) {
 }
 
 TEST_F(WorldCanvas, NeverTakesThePointer) {
-    Image* bubble = label->AddComponent<Image>();
+    Image* bubble = label->AddBehaviour<Image>();
     ui().Layout();
     ASSERT_TRUE(bubble->laidOut());
     EXPECT_EQ(ui().RaycastAt({270, 480}), nullptr);
@@ -193,14 +192,14 @@ TEST(UiSceneFile, CanvasAndPanelsLoadByFieldNameAndBadValuesNameTheField) {
                                                                                "matchWidthOrHeight": 1}} ],
         "children": [
           { "id": 2, "name": "Level", "components": [
-              {"type": "RectTransform", "fields": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+              {"type": "UiRect", "fields": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
                                                    "anchoredPosition": [0, -10], "sizeDelta": [300, 60]}},
               {"type": "Text", "fields": {"text": "LEVEL 3", "fontSize": 40, "alignment": "UpperCenter",
                                           "color": "#ffcc00"}} ] } ] } ] })");
-    GameObject* level = engine.Find("HUD/Level");
+    SceneObject* level = engine.Find("HUD/Level");
     ASSERT_NE(level, nullptr);
-    ExpectRect(level->GetComponent<RectTransform>()->GetScreenRect(), 640 - 150 * 0.75f, 720 - 10 * 0.75f - 60 * 0.75f, 300 * 0.75f, 60 * 0.75f, "level label");
-    EXPECT_EQ(level->GetComponent<Text>()->alignment, TextAlignment::UpperCenter);
+    ExpectRect(level->GetBehaviour<UiRect>()->GetScreenRect(), 640 - 150 * 0.75f, 720 - 10 * 0.75f - 60 * 0.75f, 300 * 0.75f, 60 * 0.75f, "level label");
+    EXPECT_EQ(level->GetBehaviour<Text>()->alignment, TextAlignment::UpperCenter);
 
     Engine other;
     try {
@@ -216,22 +215,22 @@ TEST(UiSceneFile, CanvasAndPanelsLoadByFieldNameAndBadValuesNameTheField) {
 
 TEST_F(Layout, InsideOutAnchorsAndBadSettingsAreReportedWithTheObjectPath) {
     LogCapture log;
-    GameObject* root = MakeCanvas("HUD")->gameObject();
+    SceneObject* root = MakeCanvas("HUD")->sceneObject();
     // Built inactive so that the checks on activation see the values set here.
-    GameObject* bar = engine.CreateGameObject("Bar", root->transform());
+    SceneObject* bar = engine.CreateSceneObject("Bar", root->transform());
     bar->SetActive(false);
-    auto* rt = bar->AddComponent<RectTransform>();
+    auto* rt = bar->AddBehaviour<UiRect>();
     rt->SetAnchors({0.8f, 0}, {0.2f, 1});
     bar->SetActive(true);
-    GameObject* m = engine.CreateGameObject("Meter", root->transform());
+    SceneObject* m = engine.CreateSceneObject("Meter", root->transform());
     m->SetActive(false);
-    m->AddComponent<RadialSegmentedMeter>()->segments = 0;
+    m->AddBehaviour<RadialSegmentedMeter>()->segments = 0;
     m->SetActive(true);
     ASSERT_EQ(log.errors().size(), 2u) << ::testing::PrintToString(log.lines());
     EXPECT_THAT(log.errors()[0], HasSubstr("HUD/Bar"));
     EXPECT_THAT(log.errors()[0], HasSubstr("anchorMin"));
     EXPECT_THAT(log.errors()[1], HasSubstr("HUD/Meter"));
-    EXPECT_EQ(m->GetComponent<RadialSegmentedMeter>()->segments, 1);
+    EXPECT_EQ(m->GetBehaviour<RadialSegmentedMeter>()->segments, 1);
 }
 
 }  // namespace

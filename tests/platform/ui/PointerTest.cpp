@@ -35,15 +35,15 @@ namespace {
 
 // Writes down the UI pointer events it gets, as "down", "drag", "up", "click".
 class PointerLog : public Behaviour,
-                   public IPointerDownHandler,
-                   public IPointerUpHandler,
+                   public PressHandler,
+                   public ReleaseHandler,
                    public IPointerClickHandler,
                    public IDragHandler {
 public:
     std::vector<std::string> events;
     PointerEvent lastEvent;
-    void OnUiPointerDown(const PointerEvent& e) override { Note("down", e); }
-    void OnUiPointerUp(const PointerEvent& e) override { Note("up", e); }
+    void OnUiPress(const PointerEvent& e) override { Note("down", e); }
+    void OnUiRelease(const PointerEvent& e) override { Note("up", e); }
     void OnUiPointerClick(const PointerEvent& e) override { Note("click", e); }
     void OnUiDrag(const PointerEvent& e) override { Note("drag", e); }
 
@@ -59,8 +59,8 @@ class WorldInput : public Behaviour {
 public:
     int worldPresses = 0;
     int uiPresses = 0;
-    void Update() override {
-        if (!Input::GetMouseButtonDown(0)) return;
+    void OnFrame() override {
+        if (!Input::PointerPressed()) return;
         if (Ui::IsPointerOverUi())
             ++uiPresses;
         else
@@ -72,15 +72,15 @@ using ::testing::ElementsAre;
 
 class Pointer : public UiScene {
 protected:
-    void SetUp() override { root = MakeCanvas("HUD")->gameObject(); }
-    GameObject* root = nullptr;
+    void SetUp() override { root = MakeCanvas("HUD")->sceneObject(); }
+    SceneObject* root = nullptr;
 };
 
 TEST_F(Pointer, TopMostRaycastTargetWinsInSceneOrderSkippingInactiveAndNonTargets) {
     Image* back = MakeImage("Back", root, Centred({300, 300}));
     Image* middle = MakeImage("Middle", root, Centred({200, 200}));
-    Image* child = MakeImage("Child", middle->gameObject(), Centred({50, 50}));
-    Text* label = MakeUi("Label", root, Centred({400, 400}))->AddComponent<Text>();  // last, largest
+    Image* child = MakeImage("Child", middle->sceneObject(), Centred({50, 50}));
+    Text* label = MakeUi("Label", root, Centred({400, 400}))->AddBehaviour<Text>();  // last, largest
     label->text = "over everything";
     const Vec2 centre(270, 480), ring(270 + 75, 480), edge(270 + 140, 480);
     ui().Layout();
@@ -99,7 +99,7 @@ TEST_F(Pointer, TopMostRaycastTargetWinsInSceneOrderSkippingInactiveAndNonTarget
         {"a graphic that is no target lets presses through",
          [&] { label->raycastTarget = false; child->raycastTarget = false; }, centre, middle},
         {"an inactive panel takes nothing, its children neither",
-         [&] { child->raycastTarget = true; middle->gameObject()->SetActive(false); }, centre, back},
+         [&] { child->raycastTarget = true; middle->sceneObject()->SetActive(false); }, centre, back},
         {"a disabled graphic takes nothing", [&] { back->SetEnabled(false); }, centre, nullptr},
     };
     for (auto& c : cases) {
@@ -113,17 +113,17 @@ TEST_F(Pointer, TopMostRaycastTargetWinsInSceneOrderSkippingInactiveAndNonTarget
 TEST_F(Pointer, ACanvasWithAHigherSortingOrderIsOnTopWhateverItsPlaceInTheScene) {
     Canvas* popups = MakeCanvas("Popups");  // after the HUD in the scene
     Image* hudPanel = MakeImage("HudPanel", root, Stretch());
-    Image* popup = MakeImage("Popup", popups->gameObject(), Stretch());
+    Image* popup = MakeImage("Popup", popups->sceneObject(), Stretch());
     ui().Layout();
     EXPECT_EQ(ui().RaycastAt({270, 480}), popup);
-    root->GetComponent<Canvas>()->sortingOrder = 10;
+    root->GetBehaviour<Canvas>()->sortingOrder = 10;
     ui().Layout();
     EXPECT_EQ(ui().RaycastAt({270, 480}), hudPanel);
 }
 
 TEST_F(Pointer, AMaskCutsTheHitAreaOfWhatIsBelowIt) {
-    GameObject* frame = MakeUi("Frame", root, Centred({100, 100}));
-    frame->AddComponent<RectMask>();
+    SceneObject* frame = MakeUi("Frame", root, Centred({100, 100}));
+    frame->AddBehaviour<RectMask>();
     Image* content = MakeImage("Content", frame, Centred({400, 100}));
     ui().Layout();
     EXPECT_EQ(ui().RaycastAt({270 + 40, 480}), content);
@@ -132,7 +132,7 @@ TEST_F(Pointer, AMaskCutsTheHitAreaOfWhatIsBelowIt) {
 
 TEST_F(Pointer, ButtonClicksOnReleaseOverItNotAfterSlidingOffOrWhenNotInteractable) {
     Image* img = MakeImage("Play", root, Centred({200, 100}));
-    auto* button = img->gameObject()->AddComponent<Button>();
+    auto* button = img->sceneObject()->AddBehaviour<Button>();
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
     const Vec2 on(270, 480), off(270, 700);
@@ -168,8 +168,8 @@ TEST_F(Pointer, ButtonClicksOnReleaseOverItNotAfterSlidingOffOrWhenNotInteractab
 
 TEST_F(Pointer, EventsBubbleFromALabelToItsButtonAndUpComesWhereverThePointerIs) {
     Image* img = MakeImage("Next", root, Centred({200, 100}));
-    auto* log = img->gameObject()->AddComponent<PointerLog>();
-    Text* label = MakeUi("Caption", img->gameObject(), Stretch())->AddComponent<Text>();
+    auto* log = img->sceneObject()->AddBehaviour<PointerLog>();
+    Text* label = MakeUi("Caption", img->sceneObject(), Stretch())->AddBehaviour<Text>();
     label->raycastTarget = true;  // the label is hit; the log on its parent takes the events
     label->text = "NEXT";
 
@@ -185,22 +185,22 @@ TEST_F(Pointer, EventsBubbleFromALabelToItsButtonAndUpComesWhereverThePointerIs)
     log->events.clear();
     Tap({270, 480});
     EXPECT_THAT(log->events, ElementsAre("down", "up", "click"));
-    EXPECT_EQ(log->lastEvent.target, label->gameObject());
+    EXPECT_EQ(log->lastEvent.target, label->sceneObject());
 }
 
 TEST_F(Pointer, ButtonsReachMethodsBoundInTheSceneFile) {
-    engine.DestroyImmediate(root);
+    engine.DestroyNow(root);
     SceneLoader::LoadText(engine, R"({ "objects": [
       { "id": 1, "name": "Shell", "components": [ {"type": "UiClickCounter"} ] },
       { "id": 2, "name": "HUD", "components": [ {"type": "Canvas"} ], "children": [
         { "id": 3, "name": "NextButton", "components": [
-            {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+            {"type": "UiRect", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
                                                  "anchoredPosition": [0, 40], "sizeDelta": [240, 90]}},
             {"type": "Image", "fields": {"color": "#33aa55", "cornerRadius": 20}},
             {"type": "Button", "fields": {"onClick": [
                 {"target": 1, "type": "UiClickCounter", "method": "Count"},
                 {"target": 1, "type": "UiClickCounter", "method": "CountBy", "arg": 10} ]}} ] } ] } ] })");
-    auto* counter = engine.Find("Shell")->GetComponent<UiClickCounter>();
+    auto* counter = engine.Find("Shell")->GetBehaviour<UiClickCounter>();
     Tap({270, 40 + 45});
     EXPECT_EQ(counter->clicks, 11);
     EXPECT_EQ(counter->last, 10);
@@ -210,17 +210,16 @@ TEST_F(Pointer, ButtonsReachMethodsBoundInTheSceneFile) {
 
 TEST_F(Pointer, APressOnAButtonOverTheWorldIsTheUisAndTheWorldQuerySaysSo) {
     // A box right in front of the camera fills the middle of the screen.
-    GameObject* cam = engine.CreateGameObject("Main Camera");
-    cam->SetTag("MainCamera");
-    cam->AddComponent<Camera>();
+    SceneObject* cam = engine.CreateSceneObject("Camera");
+    cam->AddBehaviour<Camera>();
     cam->transform()->SetPosition({0, 0, -10});
-    GameObject* box = engine.CreateGameObject("Crate");
-    box->AddComponent<BoxCollider>()->size = {4, 4, 1};
-    auto* game = engine.CreateGameObject("Game")->AddComponent<WorldInput>();
+    SceneObject* box = engine.CreateSceneObject("Crate");
+    box->AddBehaviour<BoxCollider>()->size = {4, 4, 1};
+    auto* game = engine.CreateSceneObject("Game")->AddBehaviour<WorldInput>();
     PhysicsSystem& physics = engine.GetSystem<PhysicsSystem>();
     Image* img = MakeImage("Buy", root, Centred({120, 60}));
     int clicks = 0;
-    img->gameObject()->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+    img->sceneObject()->AddBehaviour<Button>()->onClick.AddListener([&] { ++clicks; });
     Frames();
 
     Press({270, 480});  // on the button, with the crate behind it
@@ -259,10 +258,10 @@ TEST(UiQuery, WithoutAnyCanvasNothingIsOverUi) {
 
 TEST_F(Pointer, APressIsReleasedSafelyWhenItsWidgetIsDestroyedMeanwhile) {
     Image* img = MakeImage("Popup", root, Centred({200, 100}));
-    auto* log = img->gameObject()->AddComponent<PointerLog>();
+    auto* log = img->sceneObject()->AddBehaviour<PointerLog>();
     Press({270, 480});
     ASSERT_THAT(log->events, ElementsAre("down"));
-    engine.DestroyImmediate(img->gameObject());
+    engine.DestroyNow(img->sceneObject());
     MoveTo({280, 480});
     Release({280, 480});
     EXPECT_FALSE(Ui::IsPointerOverUi({280, 480}));

@@ -10,7 +10,7 @@
 #include "platform/core/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderSystem.h"
@@ -46,19 +46,18 @@ protected:
 
     // A little garage yard behind the HUD.
     void BuildWorld() {
-        GameObject* cam = engine.CreateGameObject("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->AddComponent<Camera>();
+        SceneObject* cam = engine.CreateSceneObject("Camera");
+        cam->AddBehaviour<Camera>();
         cam->transform()->SetPosition({0, 9, -12});
-        cam->transform()->SetEulerAngles({35, 0, 0});
-        GameObject* sun = engine.CreateGameObject("Sun");
-        sun->AddComponent<Light>();
-        sun->transform()->SetEulerAngles({50, 30, 0});
+        cam->transform()->SetEuler({35, 0, 0});
+        SceneObject* sun = engine.CreateSceneObject("Sun");
+        sun->AddBehaviour<Light>();
+        sun->transform()->SetEuler({50, 30, 0});
         auto add = [&](const char* name, std::unique_ptr<Mesh> mesh, Material* mat, Vec3 at) {
-            GameObject* g = engine.CreateGameObject(name);
+            SceneObject* g = engine.CreateSceneObject(name);
             g->transform()->SetPosition(at);
-            g->AddComponent<MeshFilter>()->SetOwnedMesh(std::move(mesh));
-            g->AddComponent<MeshRenderer>()->SetSharedMaterial(mat);
+            g->AddBehaviour<MeshFilter>()->SetOwnedMesh(std::move(mesh));
+            g->AddBehaviour<MeshRenderer>()->SetSharedMaterial(mat);
             return g;
         };
         add("Ground", ProceduralMesh::Plane(60, 60), &ground, {0, 0, 0});
@@ -72,56 +71,56 @@ protected:
 
 TEST_F(UiFrame, PanelTextFillButtonMeterAndJoystickAppearWhereTheyAreLaidOut) {
     BuildWorld();
-    GameObject* hud = MakeCanvas("HUD")->gameObject();
+    SceneObject* hud = MakeCanvas("HUD")->sceneObject();
     const Color panelColour(0.12f, 0.16f, 0.26f, 1), fillColour(0.98f, 0.78f, 0.18f, 1), track(0.3f, 0.34f, 0.45f, 1);
     const Color green(0.2f, 0.72f, 0.35f, 1);
 
     Image* top = MakeImage("TopBar", hud, {{0, 1}, {1, 1}, {0.5f, 1}, {0, -16}, {-32, 150}}, panelColour);
     top->cornerRadius = 24;
-    Text* level = MakeUi("Level", top->gameObject(), {{0, 1}, {0, 1}, {0, 1}, {24, -14}, {200, 56}})->AddComponent<Text>();
+    Text* level = MakeUi("Level", top->sceneObject(), {{0, 1}, {0, 1}, {0, 1}, {24, -14}, {200, 56}})->AddBehaviour<Text>();
     level->text = "LEVEL 3";
     level->fontSize = 40;
     level->bold = true;
     level->alignment = TextAlignment::MiddleLeft;
-    Text* money = MakeUi("Money", top->gameObject(), {{1, 1}, {1, 1}, {1, 1}, {-24, -14}, {220, 56}})->AddComponent<Text>();
+    Text* money = MakeUi("Money", top->sceneObject(), {{1, 1}, {1, 1}, {1, 1}, {-24, -14}, {220, 56}})->AddBehaviour<Text>();
     money->text = "$1.90k";
     money->fontSize = 44;
     money->bold = true;
     money->color = fillColour;
     money->alignment = TextAlignment::MiddleRight;
-    Image* bar = MakeImage("XpTrack", top->gameObject(), {{0, 0}, {1, 0}, {0.5f, 0}, {0, 22}, {-48, 36}}, track);
+    Image* bar = MakeImage("XpTrack", top->sceneObject(), {{0, 0}, {1, 0}, {0.5f, 0}, {0, 22}, {-48, 36}}, track);
     bar->cornerRadius = 18;
-    Image* fill = MakeImage("XpFill", bar->gameObject(), Stretch(), fillColour);
+    Image* fill = MakeImage("XpFill", bar->sceneObject(), Stretch(), fillColour);
     fill->cornerRadius = 18;
     fill->type = ImageType::Filled;
     fill->fillAmount = 0.6f;
 
     Image* play = MakeImage("Play", hud, {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 60}, {260, 96}}, green);
     play->cornerRadius = 48;
-    play->gameObject()->AddComponent<Button>();
-    Text* caption = MakeUi("Caption", play->gameObject(), Stretch())->AddComponent<Text>();
+    play->sceneObject()->AddBehaviour<Button>();
+    Text* caption = MakeUi("Caption", play->sceneObject(), Stretch())->AddBehaviour<Text>();
     caption->text = "PLAY";
     caption->fontSize = 48;
     caption->bold = true;
     caption->shadowColor = Color(0, 0, 0, 0.35f);
 
     // A zone label with a meter, floating over the car.
-    GameObject* label = engine.CreateGameObject("ZoneLabel");
+    SceneObject* label = engine.CreateSceneObject("ZoneLabel");
     label->transform()->SetPosition({0, 2.4f, 2});
-    auto* world = label->AddComponent<Canvas>();
+    auto* world = label->AddBehaviour<Canvas>();
     world->renderMode = CanvasRenderMode::WorldSpace;
     world->worldSize = {300, 120};
-    Text* criteria = MakeUi("Criteria", label, Stretch())->AddComponent<Text>();
+    Text* criteria = MakeUi("Criteria", label, Stretch())->AddBehaviour<Text>();
     criteria->text = "WHEELS $250";
     criteria->fontSize = 60;
     criteria->bold = true;
     criteria->shadowColor = Color(0, 0, 0, 0.5f);
     auto* meter = MakeUi("Meter", label, {{0.5f, 1}, {0.5f, 1}, {0.5f, 0}, {0, 10}, {150, 150}})
-                      ->AddComponent<RadialSegmentedMeter>();
+                      ->AddBehaviour<RadialSegmentedMeter>();
     meter->removedSegments = 0.4f;
 
-    auto* stick = MakeUi("Stick", hud, Stretch())->AddComponent<Joystick>();
-    stick->gameObject()->transform()->SetSiblingIndex(0);  // behind the HUD widgets
+    auto* stick = MakeUi("Stick", hud, Stretch())->AddBehaviour<Joystick>();
+    stick->sceneObject()->transform()->SetSiblingIndex(0);  // behind the HUD widgets
     Press({160, 330});
     MoveTo({215, 365});
 
@@ -134,17 +133,17 @@ TEST_F(UiFrame, PanelTextFillButtonMeterAndJoystickAppearWhereTheyAreLaidOut) {
     ASSERT_EQ(pic.width(), 540);
     ASSERT_EQ(pic.height(), 960);
 
-    const Rect topRect = RectOf(top->gameObject()), barRect = RectOf(bar->gameObject());
+    const Rect topRect = RectOf(top->sceneObject()), barRect = RectOf(bar->sceneObject());
     ExpectColour(pic, {topRect.x + topRect.width * 0.5f, topRect.y + topRect.height - 10}, panelColour, "panel");
     ExpectColour(pic, {barRect.x + barRect.width * 0.3f, barRect.center().y}, fillColour, "filled part");
     ExpectColour(pic, {barRect.x + barRect.width * 0.9f, barRect.center().y}, track, "unfilled part");
-    const Rect playRect = RectOf(play->gameObject());
+    const Rect playRect = RectOf(play->sceneObject());
     ExpectColour(pic, {playRect.x + 40, playRect.center().y}, green, "button beside its caption");
-    EXPECT_GT(Brightest(pic, RectOf(caption->gameObject())), 2.7f) << "white caption on the button";
-    EXPECT_GT(Brightest(pic, RectOf(level->gameObject())), 2.7f) << "white level label on the panel";
+    EXPECT_GT(Brightest(pic, RectOf(caption->sceneObject())), 2.7f) << "white caption on the button";
+    EXPECT_GT(Brightest(pic, RectOf(level->sceneObject())), 2.7f) << "white level label on the panel";
     const Vec2 knob = stick->BaseCenter() + stick->KnobOffset();
     EXPECT_GT(pic.At(knob).Sum() / 255.0f, 2.6f) << "the knob, held at the drag";
-    const Rect meterRect = RectOf(meter->gameObject());
+    const Rect meterRect = RectOf(meter->sceneObject());
     const Vec3 ring = pic.At(Vec2(meterRect.center().x + meterRect.width * 0.43f, meterRect.center().y + 3)).Unit();
     EXPECT_GT(ring.y, ring.x + 0.2f) << "the green of the meter's shown arc, right of its centre";
 }

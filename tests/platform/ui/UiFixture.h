@@ -13,7 +13,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RadialSegmentedMeter.h"
 #include "platform/ui/RectMask.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiSystem.h"
@@ -40,13 +40,13 @@ protected:
     explicit UiScene(int width = 540, int height = 960) : engine(EngineConfig{1, width, height}) {}
 
     Canvas* MakeCanvas(const std::string& name = "Canvas") {
-        GameObject* g = engine.CreateGameObject(name);
-        return g->AddComponent<Canvas>();
+        SceneObject* g = engine.CreateSceneObject(name);
+        return g->AddBehaviour<Canvas>();
     }
 
-    GameObject* MakeUi(const std::string& name, GameObject* parent, const Placement& p) {
-        GameObject* g = engine.CreateGameObject(name, parent->transform());
-        auto* rt = g->AddComponent<RectTransform>();
+    SceneObject* MakeUi(const std::string& name, SceneObject* parent, const Placement& p) {
+        SceneObject* g = engine.CreateSceneObject(name, parent->transform());
+        auto* rt = g->AddBehaviour<UiRect>();
         rt->anchorMin = p.anchorMin;
         rt->anchorMax = p.anchorMax;
         rt->pivot = p.pivot;
@@ -54,12 +54,12 @@ protected:
         rt->sizeDelta = p.size;
         return g;
     }
-    Image* MakeImage(const std::string& name, GameObject* parent, const Placement& p, Color c = Color::White()) {
-        Image* img = MakeUi(name, parent, p)->AddComponent<Image>();
+    Image* MakeImage(const std::string& name, SceneObject* parent, const Placement& p, Color c = Color::White()) {
+        Image* img = MakeUi(name, parent, p)->AddBehaviour<Image>();
         img->color = c;
         return img;
     }
-    static Rect RectOf(const GameObject* g) { return g->GetComponent<RectTransform>()->GetScreenRect(); }
+    static Rect RectOf(const SceneObject* g) { return g->GetBehaviour<UiRect>()->GetScreenRect(); }
 
     UiSystem& ui() { return engine.GetSystem<UiSystem>(); }
 

@@ -3,7 +3,7 @@
 #include "platform/anim/AnimatedColor.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SpriteRenderer.h"
-#include "platform/render/TextMesh.h"
+#include "platform/render/WorldText.h"
 
 namespace rs {
 namespace {
@@ -16,11 +16,11 @@ Color Masked(Color base, const Color& c, unsigned channels) {
     return base;
 }
 
-void Apply(GameObject& g, const std::string& property, const Color& c, unsigned channels) {
-    if (auto* mr = g.GetComponent<MeshRenderer>())
+void Apply(SceneObject& g, const std::string& property, const Color& c, unsigned channels) {
+    if (auto* mr = g.GetBehaviour<MeshRenderer>())
         for (Material* m : mr->materials()) m->SetColor(property, Masked(m->GetColor(property), c, channels));
-    if (auto* sr = g.GetComponent<SpriteRenderer>()) sr->color = Masked(sr->color, c, channels);
-    if (auto* tm = g.GetComponent<TextMesh>()) tm->color = Masked(tm->color, c, channels);
+    if (auto* sr = g.GetBehaviour<SpriteRenderer>()) sr->color = Masked(sr->color, c, channels);
+    if (auto* tm = g.GetBehaviour<WorldText>()) tm->color = Masked(tm->color, c, channels);
 }
 
 struct Registrar {

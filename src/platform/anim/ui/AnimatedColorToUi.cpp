@@ -5,8 +5,8 @@
 namespace rs {
 namespace {
 
-void Apply(GameObject& g, const std::string&, const Color& c, unsigned channels) {
-    Graphic* gr = g.GetComponent<Graphic>();
+void Apply(SceneObject& g, const std::string&, const Color& c, unsigned channels) {
+    Graphic* gr = g.GetBehaviour<Graphic>();
     if (!gr) return;
     if (channels & AnimatedColor::kRed) gr->color.r = c.r;
     if (channels & AnimatedColor::kGreen) gr->color.g = c.g;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 
 namespace rs::detail {
 

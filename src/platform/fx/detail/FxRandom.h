@@ -32,21 +32,21 @@ public:
     float Range(float a, float b) { return a + (b - a) * Value(); }
     // Signed value in [-1, 1).
     float Signed() { return Value() * 2.0f - 1.0f; }
-    Vec2 InsideUnitCircle() {
+    Vec2 PointInUnitCircle() {
         for (;;) {
             Vec2 p(Signed(), Signed());
             if (glm::dot(p, p) <= 1.0f) return p;
         }
     }
-    Vec3 InsideUnitSphere() {
+    Vec3 PointInUnitSphere() {
         for (;;) {
             Vec3 p(Signed(), Signed(), Signed());
             if (glm::dot(p, p) <= 1.0f) return p;
         }
     }
-    Vec3 OnUnitSphere() {
+    Vec3 PointOnUnitSphere() {
         for (;;) {
-            Vec3 p = InsideUnitSphere();
+            Vec3 p = PointInUnitSphere();
             float l = glm::length(p);
             if (l > 1e-4f) return p / l;
         }

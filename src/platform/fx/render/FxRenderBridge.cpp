@@ -8,7 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/fx/Cloth.h"
 #include "platform/fx/FxSystem.h"
-#include "platform/fx/ParticleSystem.h"
+#include "platform/fx/ParticleEffect.h"
 #include "platform/fx/Rope.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
@@ -59,18 +59,18 @@ const Texture* FxRenderBridge::SpriteTexture(int sprite) {
 void FxRenderBridge::Fill(RenderList& list) {
     FxSystem* fx = engine().FindSystem<FxSystem>();
     if (!fx) return;
-    for (ParticleSystem* p : fx->particleSystems())
-        if (p && p->particleCount() > 0 && p->isActiveAndEnabled()) AddParticles(*p, list);
+    for (ParticleEffect* p : fx->particleSystems())
+        if (p && p->particleCount() > 0 && p->enabledInTree()) AddParticles(*p, list);
     for (Rope* r : fx->ropes())
-        if (r && r->isActiveAndEnabled() && r->positions().size() >= 2) AddRope(*r, list);
+        if (r && r->enabledInTree() && r->positions().size() >= 2) AddRope(*r, list);
     for (Cloth* c : fx->cloths())
-        if (c && c->isActiveAndEnabled() && c->vertexCount() > 0) AddCloth(*c, list);
+        if (c && c->enabledInTree() && c->vertexCount() > 0) AddCloth(*c, list);
     // Shapes of effects that are gone.
     for (auto it = shapes_.begin(); it != shapes_.end();)
         it = it->second.owner ? std::next(it) : shapes_.erase(it);
 }
 
-void FxRenderBridge::AddParticles(ParticleSystem& p, RenderList& list) {
+void FxRenderBridge::AddParticles(ParticleEffect& p, RenderList& list) {
     std::vector<ParticleDrawItem> items;
     p.DrawParticles(items);
     BillboardBatch batch;
@@ -91,7 +91,7 @@ void FxRenderBridge::AddParticles(ParticleSystem& p, RenderList& list) {
     list.billboards.push_back(std::move(batch));
 }
 
-FxRenderBridge::Shape& FxRenderBridge::ShapeFor(const Object* owner, const Color& color) {
+FxRenderBridge::Shape& FxRenderBridge::ShapeFor(const Referable* owner, const Color& color) {
     Shape& s = shapes_[owner];
     if (!s.mesh) {
         s.mesh = std::make_unique<Mesh>();

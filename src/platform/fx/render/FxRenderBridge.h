@@ -7,7 +7,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "platform/core/Object.h"
+#include "platform/core/Referable.h"
 #include "platform/core/System.h"
 #include "platform/render/RenderList.h"
 
@@ -16,7 +16,7 @@ namespace rs {
 class Cloth;
 class Material;
 class Mesh;
-class ParticleSystem;
+class ParticleEffect;
 class Rope;
 class Texture;
 
@@ -36,18 +36,18 @@ private:
     struct Shape {
         std::unique_ptr<Mesh> mesh;
         std::unique_ptr<Material> material;
-        Ref<Object> owner;
+        Ref<Referable> owner;
         size_t topology = 0;  // what the triangles were built for
     };
     void Hook();
-    void AddParticles(ParticleSystem& p, RenderList& list);
+    void AddParticles(ParticleEffect& p, RenderList& list);
     void AddRope(Rope& r, RenderList& list);
     void AddCloth(Cloth& c, RenderList& list);
-    Shape& ShapeFor(const Object* owner, const Color& color);
+    Shape& ShapeFor(const Referable* owner, const Color& color);
     const Texture* SpriteTexture(int sprite);
 
     bool hooked_ = false;
-    std::unordered_map<const Object*, Shape> shapes_;
+    std::unordered_map<const Referable*, Shape> shapes_;
     std::unique_ptr<Texture> softDisc_, disc_;
 };
 

@@ -12,7 +12,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "NavMeshData.h"
+#include "NavigationMeshData.h"
 
 namespace rs::detail {
 namespace {
@@ -67,7 +67,7 @@ glm::vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
 }  // namespace
 
-NavCrowd::NavCrowd(const NavMeshData& mesh, int capacity) : mesh_(&mesh), capacity_(std::max(1, capacity)) {
+NavCrowd::NavCrowd(const NavigationMeshData& mesh, int capacity) : mesh_(&mesh), capacity_(std::max(1, capacity)) {
     Recreate(capacity_, kMinCrowdRadius);
 }
 
@@ -454,7 +454,7 @@ float NavCrowd::RemainingDistance(AgentId id) const {
     return d;
 }
 
-std::vector<NavCrowd::AgentId> NavCrowd::Rebind(const NavMeshData& mesh, const glm::vec3& searchHalfExtents) {
+std::vector<NavCrowd::AgentId> NavCrowd::Rebind(const NavigationMeshData& mesh, const glm::vec3& searchHalfExtents) {
     std::vector<AgentId> lost;
     // Snap everyone to the new mesh before the old crowd goes.
     for (size_t i = 0; i < agents_.size(); ++i) {

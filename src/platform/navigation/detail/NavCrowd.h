@@ -1,5 +1,5 @@
 #pragma once
-// A Detour crowd over a NavMeshData: agents that follow their paths, keep apart and steer round each
+// A Detour crowd over a NavigationMeshData: agents that follow their paths, keep apart and steer round each
 // other, with the semantics our agents expose on top — a destination snapped to the mesh, a
 // path-pending flag until Detour has a path, the remaining distance along it, and a stop once that
 // distance is within the agent's stopping distance.
@@ -14,7 +14,7 @@ struct dtCrowdAgent;
 
 namespace rs::detail {
 
-class NavMeshData;
+class NavigationMeshData;
 
 struct NavAgentParams {
     float radius = 0.5f;            // m, kept clear of other agents. [Limit: > 0]
@@ -46,7 +46,7 @@ public:
     // How far from a requested destination the mesh is searched for the point to head for (m).
     static constexpr float kDestinationSearch = 8.0f;
 
-    explicit NavCrowd(const NavMeshData& mesh, int capacity = 64);
+    explicit NavCrowd(const NavigationMeshData& mesh, int capacity = 64);
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;
@@ -97,7 +97,7 @@ public:
     // The navmesh was rebuilt: moves every agent onto `mesh` at the nearest point within
     // `searchHalfExtents` and re-plans its path. Agents with no mesh near them are removed; their
     // ids are returned. `mesh` must outlive the crowd (or the next Rebind).
-    std::vector<AgentId> Rebind(const NavMeshData& mesh, const glm::vec3& searchHalfExtents);
+    std::vector<AgentId> Rebind(const NavigationMeshData& mesh, const glm::vec3& searchHalfExtents);
 
 private:
     struct Agent {
@@ -133,7 +133,7 @@ private:
     float DistanceToEndFromCorners(const dtCrowdAgent& ag) const;
     void Arrive(Agent& a, float distance);
 
-    const NavMeshData* mesh_;
+    const NavigationMeshData* mesh_;
     dtCrowd* crowd_ = nullptr;
     int capacity_;
     float maxRadius_ = 0;

@@ -3,11 +3,11 @@
 // walkable surface without a size of its own takes its box collider's. Physics is a sibling module
 // that may be built without these components, so each link is made only when the header and the
 // member it needs are there.
-#include "platform/core/GameObject.h"
+#include "platform/core/SceneObject.h"
 #include "platform/core/Math.h"
 
-#if __has_include("platform/physics/Rigidbody.h")
-#include "platform/physics/Rigidbody.h"
+#if __has_include("platform/physics/RigidBody.h")
+#include "platform/physics/RigidBody.h"
 #define RS_NAV_HAS_RIGIDBODY 1
 #endif
 #if __has_include("platform/physics/BoxCollider.h")
@@ -26,10 +26,10 @@ concept BoxShaped = requires(const C& c) {
 };
 
 // The body on `object` that an agent there drives, or null; `driven` says whether it does now.
-inline Object* DriveBody(GameObject& object, bool driven) {
+inline Referable* DriveBody(SceneObject& object, bool driven) {
 #ifdef RS_NAV_HAS_RIGIDBODY
-    if constexpr (ExternallyDrivable<Rigidbody>) {
-        if (Rigidbody* body = object.GetComponent<Rigidbody>()) {
+    if constexpr (ExternallyDrivable<RigidBody>) {
+        if (RigidBody* body = object.GetBehaviour<RigidBody>()) {
             body->SetDrivenExternally(driven);
             return body;
         }
@@ -41,19 +41,19 @@ inline Object* DriveBody(GameObject& object, bool driven) {
 }
 
 // The body an agent on `object` would drive now (to notice one added or removed while it runs).
-inline Object* BodyOn(const GameObject& object) {
+inline Referable* BodyOn(const SceneObject& object) {
 #ifdef RS_NAV_HAS_RIGIDBODY
-    if constexpr (ExternallyDrivable<Rigidbody>) return object.GetComponent<Rigidbody>();
+    if constexpr (ExternallyDrivable<RigidBody>) return object.GetBehaviour<RigidBody>();
 #endif
     (void)object;
     return nullptr;
 }
 
 // The box collider's centre and size on `object`, when it has one.
-inline bool BoxColliderShape(const GameObject& object, Vec3& center, Vec3& size) {
+inline bool BoxColliderShape(const SceneObject& object, Vec3& center, Vec3& size) {
 #ifdef RS_NAV_HAS_BOXCOLLIDER
     if constexpr (BoxShaped<BoxCollider>) {
-        if (const BoxCollider* box = object.GetComponent<BoxCollider>()) {
+        if (const BoxCollider* box = object.GetBehaviour<BoxCollider>()) {
             center = box->center;
             size = box->size;
             return true;

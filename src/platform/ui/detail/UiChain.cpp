@@ -5,39 +5,39 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiRect.h"
 
 namespace rs::detail {
 
 namespace {
-Canvas* EnabledCanvasOn(const GameObject& g) {
-    for (auto& c : g.components())
+Canvas* EnabledCanvasOn(const SceneObject& g) {
+    for (auto& c : g.behaviours())
         if (auto* canvas = dynamic_cast<Canvas*>(c.get()); canvas && canvas->enabled()) return canvas;
     return nullptr;
 }
 }  // namespace
 
-Canvas* RootCanvasOf(const GameObject& g) {
-    if (!g.activeInHierarchy()) return nullptr;
+Canvas* RootCanvasOf(const SceneObject& g) {
+    if (!g.activeInTree()) return nullptr;
     Canvas* root = nullptr;
-    for (const GameObject* p = &g; p; p = p->parentObject())
+    for (const SceneObject* p = &g; p; p = p->parentObject())
         if (Canvas* c = EnabledCanvasOn(*p)) root = c;
     return root;
 }
 
-bool ResolveChain(const GameObject& g, UiFrame& out, UiFrame* parentOut) {
+bool ResolveChain(const SceneObject& g, UiFrame& out, UiFrame* parentOut) {
     Canvas* canvas = RootCanvasOf(g);
     if (!canvas) return false;
-    std::vector<const GameObject*> chain;
-    for (const GameObject* p = &g; p != canvas->gameObject(); p = p->parentObject()) chain.push_back(p);
+    std::vector<const SceneObject*> chain;
+    for (const SceneObject* p = &g; p != canvas->sceneObject(); p = p->parentObject()) chain.push_back(p);
     Engine& e = Engine::Current();
     const Vec2 screen(static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight()));
     UiFrame frame;
-    if (!canvas->RootFrame(screen, Camera::main(), frame)) return false;
+    if (!canvas->RootFrame(screen, Camera::Main(), frame)) return false;
     UiFrame parent = frame;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         parent = frame;
-        frame = ResolveChild(frame, (*it)->GetComponent<RectTransform>(), *(*it)->transform());
+        frame = ResolveChild(frame, (*it)->GetBehaviour<UiRect>(), *(*it)->transform());
     }
     out = frame;
     if (parentOut) *parentOut = parent;

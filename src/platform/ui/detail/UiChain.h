@@ -7,17 +7,17 @@
 namespace rs {
 
 class Canvas;
-class GameObject;
+class SceneObject;
 
 namespace detail {
 
 // The outermost active, enabled canvas on `g` or its ancestors; none when `g` is inactive or
 // under no canvas.
-Canvas* RootCanvasOf(const GameObject& g);
+Canvas* RootCanvasOf(const SceneObject& g);
 
 // The frame of `g` (and of its parent, when asked) at the engine's screen size; false when `g`
 // is not under an active canvas or its world canvas cannot be placed.
-bool ResolveChain(const GameObject& g, UiFrame& out, UiFrame* parentOut = nullptr);
+bool ResolveChain(const SceneObject& g, UiFrame& out, UiFrame* parentOut = nullptr);
 
 }  // namespace detail
 }  // namespace rs

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/core/GameObject.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/core/SceneObject.h"
+#include "platform/ui/UiRect.h"
 
 namespace rs::detail {
 
@@ -20,7 +20,7 @@ Rect UiFrame::ScreenRect() const {
     return Rect::FromMinMax(glm::min(a, b), glm::max(a, b));
 }
 
-ChildPlacement PlaceChild(const Rect& parent, const RectTransform* rt, Vec2 extraOffset) {
+ChildPlacement PlaceChild(const Rect& parent, const UiRect* rt, Vec2 extraOffset) {
     Vec2 anchorMin(0), anchorMax(1), pivot(0.5f), anchored(0), sizeDelta(0);
     if (rt) {
         anchorMin = rt->anchorMin;
@@ -39,7 +39,7 @@ ChildPlacement PlaceChild(const Rect& parent, const RectTransform* rt, Vec2 extr
     return p;
 }
 
-UiFrame ResolveChild(const UiFrame& parent, const RectTransform* rt, const Transform& transform) {
+UiFrame ResolveChild(const UiFrame& parent, const UiRect* rt, const Transform& transform) {
     const Vec3 lp = transform.localPosition(), ls = transform.localScale();
     const ChildPlacement p = PlaceChild(parent.rect, rt, Vec2(lp.x, lp.y));
     // screen = parent(pivot + (q − pivot)·k) = q·(k·S) + S·pivot·(1 − k) + O

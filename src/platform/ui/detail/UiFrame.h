@@ -7,7 +7,7 @@
 
 namespace rs {
 
-class RectTransform;
+class UiRect;
 class Transform;
 
 namespace detail {
@@ -24,16 +24,16 @@ struct UiFrame {
 };
 
 // The anchor box, size and pivot point of a rect-transformed child in its parent's rect; without
-// a RectTransform an object fills its parent.
+// a UiRect an object fills its parent.
 struct ChildPlacement {
     Rect rect;         // canvas units, in the parent's space (before the child's own scale)
     Vec2 pivotPoint;   // canvas units, in the parent's space
 };
-ChildPlacement PlaceChild(const Rect& parent, const RectTransform* rt, Vec2 extraOffset);
+ChildPlacement PlaceChild(const Rect& parent, const UiRect* rt, Vec2 extraOffset);
 
 // The frame of a child: its placement, then the object's local scale about its pivot.
 // `transform` adds its local position (x, y) to the anchored position and its local scale (x, y).
-UiFrame ResolveChild(const UiFrame& parent, const RectTransform* rt, const Transform& transform);
+UiFrame ResolveChild(const UiFrame& parent, const UiRect* rt, const Transform& transform);
 
 }  // namespace detail
 }  // namespace rs

@@ -1,0 +1,141 @@
+#include "AudioChannel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace rs {
+
+RS_REGISTER_TYPE(AudioChannel)
+
+AudioChannel::~AudioChannel() {
+    if (!registered_) return;
+    if (Engine* e = Engine::CurrentOrNull())
+        if (auto* sys = e->FindSystem<AudioSystem>()) sys->Unregister(*this);
+}
+
+void AudioChannel::Reflect(Fields& f) {
+    f("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("mute", mute)("playOnCreate", playOnCreate)(
+        "panStereo", panStereo);
+}
+
+void AudioChannel::OnEnable() {
+    AudioSystem::Current().Register(*this);
+    registered_ = true;
+    if (playOnCreate) Play();
+}
+
+void AudioChannel::OnDisable() {
+    Stop();
+    if (auto* sys = Engine::Current().FindSystem<AudioSystem>()) sys->Unregister(*this);
+    registered_ = false;
+}
+
+bool AudioChannel::Usable(const char* operation) const {
+    if (enabledInTree()) return true;
+    Log::Warning(Cat("AudioChannel on \"", sceneObject()->Path(), "\": cannot ", operation,
+                     " while disabled or inactive"));
+    return false;
+}
+
+void AudioChannel::Play() {
+    if (!Usable("play")) return;
+    if (!clip) return;
+    main_ = {};
+    main_.clip = clip;
+    main_.active = true;
+    paused_ = false;
+}
+
+void AudioChannel::Stop() {
+    main_ = {};
+    oneShots_.clear();
+    paused_ = false;
+}
+
+void AudioChannel::Pause() { paused_ = true; }
+void AudioChannel::UnPause() { paused_ = false; }
+
+void AudioChannel::PlayOneShot(AudioClip* sound, float volumeScale) {
+    if (!Usable("play a one-shot")) return;
+    if (!sound) return;
+    detail::AudioVoice v;
+    v.clip = sound;
+    v.volumeScale = std::max(0.0f, volumeScale);
+    v.active = true;
+    oneShots_.push_back(v);
+}
+
+bool AudioChannel::isPlaying() const {
+    if (paused_) return false;
+    if (main_.active) return true;
+    return std::any_of(oneShots_.begin(), oneShots_.end(), [](const detail::AudioVoice& v) { return v.active; });
+}
+
+bool AudioChannel::hasVoices() const { return main_.active || !oneShots_.empty(); }
+
+float AudioChannel::time() const {
+    const AudioClip* c = main_.clip.Get();
+    if (!main_.active || !c) return 0;
+    return static_cast<float>(static_cast<double>(main_.position) / 4294967296.0 / c->sampleRate);
+}
+
+void AudioChannel::SetTime(float seconds) {
+    const AudioClip* c = main_.active ? main_.clip.Get() : nullptr;
+    if (!c || !std::isfinite(seconds)) return;
+    const double frames = std::clamp(static_cast<double>(seconds) * c->sampleRate, 0.0, static_cast<double>(c->frames()));
+    main_.position = static_cast<uint64_t>(frames * 4294967296.0);
+}
+
+uint64_t AudioChannel::StepFor(const AudioClip& c, int outputRate) const {
+    return detail::VoiceStep(std::clamp(pitch, 0.01f, 8.0f), c.sampleRate, outputRate);
+}
+
+void AudioChannel::Mix(float* out, size_t frames, int outputRate, float masterVolume) {
+    if (paused_) return;
+    const float pan = std::clamp(panStereo, -1.0f, 1.0f);
+    const float base = mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * masterVolume;
+    const float gl = base * std::min(1.0f, 1.0f - pan), gr = base * std::min(1.0f, 1.0f + pan);
+    if (main_.active) {
+        // A clip changed while playing stops the old one.
+        const AudioClip* c = main_.clip.Get();
+        if (!c || c != clip.Get()) {
+            main_ = {};
+        } else if (base > 0) {
+            main_.active = detail::MixVoice(main_, *c, StepFor(*c, outputRate), loop, gl, gr, out, frames);
+        } else {
+            main_.active = detail::AdvanceVoice(main_, *c, StepFor(*c, outputRate), loop, frames);
+        }
+    }
+    for (auto& v : oneShots_) {
+        const AudioClip* c = v.clip.Get();
+        if (!c) {
+            v.active = false;
+            continue;
+        }
+        const float k = v.volumeScale;
+        v.active = base * k > 0 ? detail::MixVoice(v, *c, StepFor(*c, outputRate), false, gl * k, gr * k, out, frames)
+                                : detail::AdvanceVoice(v, *c, StepFor(*c, outputRate), false, frames);
+    }
+    std::erase_if(oneShots_, [](const detail::AudioVoice& v) { return !v.active; });
+}
+
+void AudioChannel::Advance(size_t frames, int outputRate) {
+    if (paused_) return;
+    if (main_.active) {
+        const AudioClip* c = main_.clip.Get();
+        if (!c || c != clip.Get()) main_ = {};
+        else main_.active = detail::AdvanceVoice(main_, *c, StepFor(*c, outputRate), loop, frames);
+    }
+    for (auto& v : oneShots_) {
+        const AudioClip* c = v.clip.Get();
+        v.active = c && detail::AdvanceVoice(v, *c, StepFor(*c, outputRate), false, frames);
+    }
+    std::erase_if(oneShots_, [](const detail::AudioVoice& v) { return !v.active; });
+}
+
+}  // namespace rs

@@ -1,0 +1,83 @@
+#include "BuildList.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+
+namespace rs {
+
+void SceneCatalog::Configure(const std::filesystem::path& assetsDir) {
+    assetsDir_ = assetsDir;
+    std::filesystem::path file = assetsDir / "scenes" / "build.json";
+    std::ifstream in(file);
+    if (!in) throw SceneError(file.string() + ": cannot be read");
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    Json doc;
+    try {
+        doc = Json::parse(ss.str(), nullptr, true, true);
+    } catch (const Json::exception& e) {  // a number too big for a double is out_of_range
+        throw SceneError(file.string() + ": not valid JSON: " + e.what());
+    }
+    if (!doc.is_object() || !doc.contains("scenes") || !doc["scenes"].is_array())
+        throw SceneError(file.string() + ": expected {\"scenes\": [names...]}");
+    scenes_.clear();
+    for (auto& s : doc["scenes"]) {
+        if (!s.is_string()) throw SceneError(file.string() + ": scene names must be strings");
+        scenes_.push_back(s.get<std::string>());
+    }
+    engine().sceneCount = static_cast<int>(scenes_.size());
+}
+
+int SceneCatalog::IndexOf(const std::string& name) const {
+    for (size_t i = 0; i < scenes_.size(); ++i)
+        if (scenes_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+std::filesystem::path SceneCatalog::FileOf(int i) const {
+    return assetsDir_ / "scenes" / (scenes_.at(static_cast<size_t>(i)) + ".json");
+}
+
+void BuildList::Install(Engine& engine, const std::filesystem::path& assetsDir) {
+    engine.GetSystem<SceneCatalog>().Configure(assetsDir);
+    engine.SetSceneLoadHandler([](Engine& e, int index) {
+        try {
+            LoadSceneNow(e, index);
+        } catch (const SceneError& err) {
+            Log::Error(err.what());
+        }
+    });
+}
+
+void BuildList::LoadSceneNow(Engine& engine, int index) {
+    SceneCatalog* cat = engine.FindSystem<SceneCatalog>();
+    if (!cat) throw SceneError("no build list is installed");
+    if (index < 0 || index >= static_cast<int>(cat->scenes().size()))
+        throw SceneError("scene index " + std::to_string(index) + " is not in the build list (" +
+                         std::to_string(cat->scenes().size()) + " scenes)");
+    auto scene = SceneLoader::BuildFromFile(engine, cat->FileOf(index), cat->options());
+    scene->buildIndex = index;
+    scene->name = cat->scenes()[static_cast<size_t>(index)];
+    SceneLoader::Activate(engine, std::move(scene));
+}
+
+void BuildList::LoadScene(int index) { Engine::Current().RequestSceneLoad(index); }
+
+void BuildList::LoadScene(const std::string& name) {
+    SceneCatalog* cat = Engine::Current().FindSystem<SceneCatalog>();
+    int i = cat ? cat->IndexOf(name) : -1;
+    if (i < 0) {
+        Log::Error("scene \"" + name + "\" is not in the build list");
+        return;
+    }
+    LoadScene(i);
+}
+
+int BuildList::activeSceneBuildIndex() { return Engine::Current().scene().buildIndex; }
+std::string BuildList::activeSceneName() { return Engine::Current().scene().name; }
+int BuildList::sceneCount() { return Engine::Current().sceneCount; }
+
+}  // namespace rs
