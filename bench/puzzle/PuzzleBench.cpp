@@ -34,7 +34,7 @@ void BM_JellyWobble(benchmark::State& state) {
     Mesh shared;
     shared.CopyGeometryFrom(*ProceduralMesh::RoundedBox(Vec3(1.8f), 0.4f, 2));
     SceneObject* g = engine.CreateSceneObject("Cube");
-    g->AddBehaviour<MeshFilter>()->sharedMesh = &shared;
+    g->AddBehaviour<MeshRenderer>()->mesh = &shared;
     Jelly* jelly = g->AddBehaviour<Jelly>();
     jelly->fallForce = 0.0012f;
     engine.Step(1.0f / 60);

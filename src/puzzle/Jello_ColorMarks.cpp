@@ -6,7 +6,6 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/services/PreferenceStore.h"
 #include "puzzle/Jello_Controller.h"
 
@@ -64,8 +63,8 @@ void Jello_ColorMarks::Decorate(SceneObject& cube, int colorIndex) {
             SceneObject* mark = engine.CreateSceneObject("Mark", holder->transform());
             mark->transform()->SetLocalPosition(n * faceDistance);
             mark->transform()->SetLocalRotation(facing * math::AngleAxis(bar * 90.0f + (cross ? 45.0f : 0.0f), {0, 0, 1}));
-            mark->AddBehaviour<MeshFilter>()->sharedMesh = markMeshes[static_cast<size_t>(colorIndex)];
             auto* renderer = mark->AddBehaviour<MeshRenderer>();
+            renderer->mesh = markMeshes[static_cast<size_t>(colorIndex)];
             renderer->castShadows = false;
             if (Material* m = markMaterial.Get()) renderer->SetSharedMaterial(m);
         }

@@ -23,8 +23,8 @@ void Jelly::Reflect(Fields& f) {
 void Jelly::OnFirstFrame() {
     // Seeded from the game's seed, so a seeded run still wobbles the same way every time.
     random_.Seed(Random::Source().seed() * 2654435761u + 0x9e3779b9u * ++created_);
-    meshFilter = GetBehaviour<MeshFilter>();
-    Mesh* own = meshFilter ? meshFilter->mesh() : nullptr;
+    meshFilter = GetBehaviour<MeshRenderer>();
+    Mesh* own = meshFilter ? meshFilter->ownMesh() : nullptr;
     if (own) WeldSeams(*own);
     mesh = own;
 }
@@ -34,7 +34,7 @@ void Jelly::OnFrame() {
     if (!m) return;
     std::vector<Vec3> vertices = m->vertices();
     const float step = fallForce * std::sin(Time::time() * bounceSpeed);
-    for (Vec3& v : vertices) v += random_.PointInUnitSphere() * step;
+    for (Vec3& v : vertices) v += random_.InsideUnitSphere() * step;
     m->SetVertices(std::move(vertices));
     m->RecalculateBounds();
 }

@@ -10,7 +10,7 @@
 namespace rs {
 class Fields;
 class Mesh;
-class MeshFilter;
+class MeshRenderer;
 }  // namespace rs
 
 class Jelly : public rs::Behaviour {
@@ -18,7 +18,7 @@ public:
     float bounceSpeed = 4;  // rad/s of the sine that scales the steps
     float fallForce = 5;    // world units, the largest step of a vertex in one frame [>= 0]
     float stiffness = 1;    // kept for scene data; nothing reads it
-    rs::Ref<rs::MeshFilter> meshFilter;  // the mesh holder on this object (found before the first frame)
+    rs::Ref<rs::MeshRenderer> meshFilter;  // the mesh holder on this object (found before the first frame)
     rs::Ref<rs::Mesh> mesh;              // that holder's own mesh instance
 
     void Reflect(rs::Fields& f) override;

@@ -222,8 +222,8 @@ void Vexa_TowableObject::TossWheels() {
             auto* box = loose->AddBehaviour<BoxCollider>();
             box->isTrigger = false;
             // Fit the box to the wheel's mesh, so it rolls off rather than resting on a unit cube.
-            if (auto* filter = loose->GetBehaviour<MeshFilter>(); filter && filter->drawnMesh()) {
-                const Bounds& b = filter->drawnMesh()->bounds();
+            if (auto* shown = loose->GetBehaviour<MeshRenderer>(); shown && shown->drawnMesh()) {
+                const Bounds& b = shown->drawnMesh()->bounds();
                 if (b.extents != Vec3(0)) {
                     box->center = b.center;
                     box->size = b.size();

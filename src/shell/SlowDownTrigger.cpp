@@ -16,7 +16,7 @@ void SlowDownTrigger::OnFirstFrame() { tm = FindFirst<TimeManagerScript>(); }
 void SlowDownTrigger::OnTriggerEnter(Collider* other) {
     if (!other || !other->HasTag(objtag)) return;
     // Trigger hooks run in the physics steps, before first-frame hooks: an entry in the very first
-    // frame arrives before Start has looked the manager up.
+    // frame arrives before OnFirstFrame has looked the manager up.
     if (!tm) tm = FindFirst<TimeManagerScript>();
     if (!tm) {
         Log::Error("SlowDownTrigger on \"" + sceneObject()->Path() + "\": no TimeManagerScript in the scene");

@@ -10,7 +10,6 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
 #include "puzzle/Jelly.h"
 
@@ -262,7 +261,7 @@ TEST(Jelly, WobbleMovesTheOwnMeshWithoutTearingItsSeams) {
     Mesh shared;
     shared.CopyGeometryFrom(*ProceduralMesh::RoundedBox(Vec3(1.8f), 0.4f, 2));
     SceneObject* g = engine.CreateSceneObject("Cube");
-    g->AddBehaviour<MeshFilter>()->sharedMesh = &shared;
+    g->AddBehaviour<MeshRenderer>()->mesh = &shared;
     Jelly* jelly = g->AddBehaviour<Jelly>();
     jelly->fallForce = 0.01f;
     RunFrames(engine, 30);

@@ -20,7 +20,7 @@ std::string Yard(bool hookScheme, float y = 0) {
       {"id": 1, "name": "Ground", "transform": {"position": [0, -0.5, 0]},
        "components": [{"type": "BoxCollider", "fields": {"size": [400, 1, 400]}}]},
       {"id": 2, "name": "Camera", "transform": {"position": [0, 20, -20], "rotation": [45, 0, 0]},
-       "components": [{"type": "Camera", "fields": {"main": true}}]},
+       "components": [{"type": "Camera"}]},
       {"id": 3, "name": "Truck", "tag": "Player", "transform": {"position": [0, )" + std::to_string(y) + R"(, 0]},
        "components": [
          {"type": "RigidBody", "fields": {"mass": 100, "constraints": ["FreezeRotation"]}},
@@ -140,7 +140,7 @@ TEST_F(DrivingTest, JoystickMovesAtFullSpeedRelativeToTheCameraAndTurnsSmoothly)
     LoadYard(false);
     // Stick right with the camera looking along +z: along +x at `speed`, turning towards yaw 90.
     input().SetJoystickOverride(Vec2(0.3f, 0));
-    Frames(1);  // the stick is taken up in this frame's Update
+    Frames(1);  // the stick is taken up in this frame's OnFrame
     const Vec3 start = truck->transform()->position();
     std::vector<float> yaws;
     for (int i = 0; i < 150; ++i) {

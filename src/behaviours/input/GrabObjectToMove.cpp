@@ -37,7 +37,7 @@ std::string GrabObjectToMove::ValidateFields() const {
 
 void GrabObjectToMove::OnFirstFrame() { TakeReferences(); }
 
-// On the first frame, or at a press that comes before it (the pointer stage runs before Start).
+// On the first frame, or at a press that comes before it (the pointer stage runs before OnFirstFrame).
 void GrabObjectToMove::TakeReferences() {
     if (referencesTaken_) return;
     referencesTaken_ = true;

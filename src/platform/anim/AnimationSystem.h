@@ -1,7 +1,7 @@
 #pragma once
 // The animation stage of the frame: every enabled animator on an active object advances and
 // applies its pose, in the order the animators were enabled. Animators register themselves;
-// game code uses the Animator component, not this class.
+// game code uses the Animator behaviour, not this class.
 #include <cstddef>
 #include <vector>
 

@@ -2,9 +2,9 @@
 // Behaviours: the game's classes, attached to scene objects and driven by the frame loop.
 //
 // Hook order (see the frame loop in Engine.h): OnCreate when the object is first active in the
-// hierarchy; OnEnable each time the behaviour becomes enabled on an active object; Start once, in
-// the frame after it was first enabled, before its first Update; then OnPhysicsStep per physics
-// step, Update and OnAfterFrame per frame; OnDisable and OnDestroy on the way out. Hooks run only for
+// hierarchy; OnEnable each time the behaviour becomes enabled on an active object; OnFirstFrame once, in
+// the frame after it was first enabled, before its first OnFrame; then OnPhysicsStep per physics
+// step, OnFrame and OnAfterFrame per frame; OnDisable and OnDestroy on the way out. Hooks run only for
 // enabled behaviours on objects active in the hierarchy.
 #include <cstdint>
 #include <string>
@@ -110,7 +110,7 @@ private:
     bool started_ = false;
     bool destroyRequested_ = false;
     bool hasRoutines_ = false;
-    uint64_t enabledFrame_ = 0;   // frame of the first OnEnable; Start waits for a later frame
+    uint64_t enabledFrame_ = 0;   // frame of the first OnEnable; OnFirstFrame waits for a later frame
     int64_t liveIndex_ = -1;      // slot in the engine's update list
     uint16_t hooks_ = kAllHooks;  // Hook bits of its type, set on OnCreate
 };

@@ -19,7 +19,7 @@ std::vector<Camera*>& Enabled() {
 }  // namespace
 
 void Camera::Reflect(Fields& f) {
-    f("fieldOfView", fieldOfView)("nearClipPlane", nearClipPlane)("farClipPlane", farClipPlane)(
+    f("main", main)("fieldOfView", fieldOfView)("nearClipPlane", nearClipPlane)("farClipPlane", farClipPlane)(
         "orthographic", orthographic)("orthographicSize", orthographicSize)("backgroundColor", backgroundColor)(
         "aspectOverride", aspectOverride);
 }
@@ -34,7 +34,7 @@ Camera* Camera::Main() {
     Camera* first = nullptr;
     for (Camera* c : Enabled()) {
         if (!c->enabledInTree()) continue;
-        if (c->HasTag("MainCamera")) return c;
+        if (c->main) return c;
         if (!first) first = c;
     }
     return first;

@@ -1,6 +1,6 @@
 #pragma once
 // A camera: what the renderer draws from and what screen input is converted through. The main
-// camera is the first active one tagged "MainCamera" (or, failing that, the first active camera).
+// camera is the first active one with its `main` flag set (or, failing that, the first active camera).
 //
 // Conventions: camera space looks down +z with +y up; screen space is pixels with the origin at the
 // bottom-left; viewport space is 0..1 over the screen; a screen/viewport point's z is the distance
@@ -14,6 +14,7 @@ class Fields;
 
 class Camera : public Behaviour {
 public:
+    bool main = false;            // the one the renderer draws from and picking looks through
     float fieldOfView = 60.0f;    // vertical, degrees [Limit: 1..179]
     float nearClipPlane = 0.3f;   // world units [Limit: > 0]
     float farClipPlane = 1000.0f; // world units [Limit: > near]
@@ -26,7 +27,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static Camera* main();
+    static Camera* Main();
 
     float aspect() const;
     int pixelWidth() const;

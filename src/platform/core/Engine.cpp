@@ -624,7 +624,7 @@ void Engine::Step(float realStep) {
         fixedAccumulator_ -= fdt;
         t.fixedTime += fdt;
         t.inFixedStep = true;
-        // Those awoken during the pass wait for the next; lists are indexed, as hooks may grow them.
+        // Those created during the pass wait for the next; lists are indexed, as hooks may grow them.
         const size_t n = physicsStepPass_.items.size();
         for (size_t i = 0; i < n; ++i)
             if (Behaviour* b = physicsStepPass_.items[i]; b && b->started_ && b->enabledInTree())
@@ -638,7 +638,7 @@ void Engine::Step(float realStep) {
 
     // 3. first-frame hooks, then every-frame hooks
     {
-        // Update sees those that were live before the Start pass.
+        // OnFrame sees those that were live before the first-frame pass.
         const size_t nUpdates = framePass_.items.size();
         const size_t n = firstFramePass_.items.size();
         for (size_t i = 0; i < n; ++i) {

@@ -6,7 +6,7 @@
 //   1. as many physics steps as the accumulated scaled time asks for, each: OnPhysicsStep hooks,
 //      then every system's FixedStep (simulation, then trigger enter / stay / exit hooks);
 //   2. pointer press / release hooks (systems' PointerStage);
-//   3. Start of behaviours enabled in an earlier frame and not yet started, then Update;
+//   3. OnFirstFrame of behaviours enabled in an earlier frame and not yet started, then OnFrame;
 //   4. navigation agents move;
 //   5. routines waiting for a frame, for a time that has passed, or for a routine that ended resume;
 //   6. animation states and particles advance;
@@ -81,8 +81,8 @@ public:
     SceneObject* Clone(const SceneObject* original, const Vec3& position, const Quat& rotation,
                             Transform* parent = nullptr);
     template <class T>
-    T* Clone(const T* component, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) {
-        return CounterpartIn<T>(component, Clone(component->sceneObject(), position, rotation, parent));
+    T* Clone(const T* behaviour, const Vec3& position, const Quat& rotation, Transform* parent = nullptr) {
+        return CounterpartIn<T>(behaviour, Clone(behaviour->sceneObject(), position, rotation, parent));
     }
 
     // Destruction happens at the end of the frame (or after `delaySeconds` of game time); until
@@ -219,12 +219,12 @@ private:
                      std::vector<std::pair<Behaviour*, const Behaviour*>>& pairs, SceneObject*& outRoot);
     SceneObject* CloneDetached(const SceneObject* original);
     template <class T>
-    T* CounterpartIn(const T* component, SceneObject* clone) {
+    T* CounterpartIn(const T* behaviour, SceneObject* clone) {
         if (!clone) return nullptr;
-        auto src = component->sceneObject()->template GetBehaviours<T>();
+        auto src = behaviour->sceneObject()->template GetBehaviours<T>();
         auto dst = clone->template GetBehaviours<T>();
         for (size_t i = 0; i < src.size() && i < dst.size(); ++i)
-            if (src[i] == component) return dst[i];
+            if (src[i] == behaviour) return dst[i];
         return nullptr;
     }
 
@@ -242,7 +242,7 @@ private:
     // The behaviours one of the frame's passes calls, in live_ order, so a pass touches only those
     // (in the 1000-car field about a thousand of a hundred thousand). Beside each its live_ slot,
     // ascending, so a destruction finds its entry. An entry is null where its behaviour has gone
-    // (or, in the Start list, has started) until the list is swept.
+    // (or, in the first-frame list, has started) until the list is swept.
     struct PassList {
         std::vector<Behaviour*> items;
         std::vector<uint32_t> slots;
@@ -251,7 +251,7 @@ private:
         void Remove(size_t slot);
         void Sweep();
     };
-    PassList physicsStepPass_, firstFramePass_, framePass_, afterFramePass_;  // firstFramePass_: awoken, Start not run yet
+    PassList physicsStepPass_, firstFramePass_, framePass_, afterFramePass_;  // firstFramePass_: created, OnFirstFrame not run yet
     std::vector<Ref<Referable>> pendingDestroy_;
     struct Delayed {
         double due;

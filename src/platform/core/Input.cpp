@@ -68,9 +68,9 @@ void InputState::EndFrame() {
 }
 
 InputState& Input::State() { return Engine::Current().input(); }
-bool Input::PointerPressed(int b) { return b == 0 && State().pointerDown(); }
-bool Input::PointerHeld(int b) { return b == 0 && State().pointerHeld(); }
-bool Input::PointerReleased(int b) { return b == 0 && State().pointerUp(); }
+bool Input::PointerPressed(int button) { return button == 0 && State().pointerDown(); }
+bool Input::PointerHeld(int button) { return button == 0 && State().pointerHeld(); }
+bool Input::PointerReleased(int button) { return button == 0 && State().pointerUp(); }
 Vec3 Input::pointerPosition() {
     Vec2 p = State().pointerPosition();
     return {p.x, p.y, 0.0f};

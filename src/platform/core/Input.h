@@ -62,9 +62,10 @@ private:
 
 // Static facade over the engine's input state, in the names the game classes use.
 struct Input {
-    static bool PointerPressed(int button);
-    static bool PointerHeld(int button);
-    static bool PointerReleased(int button);
+    // One pointer: `button` 0 is it; any other button never reads as pressed.
+    static bool PointerPressed(int button = 0);
+    static bool PointerHeld(int button = 0);
+    static bool PointerReleased(int button = 0);
     static Vec3 pointerPosition();  // z = 0
     static bool KeyHeld(Key k);
     static bool KeyPressed(Key k);

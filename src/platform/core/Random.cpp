@@ -20,23 +20,23 @@ float RandomSource::Range(float a, float b) {
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
-Vec2 RandomSource::PointInUnitCircle() {
+Vec2 RandomSource::InsideUnitCircle() {
     for (;;) {
         Vec2 p(Value() * 2 - 1, Value() * 2 - 1);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
 
-Vec3 RandomSource::PointInUnitSphere() {
+Vec3 RandomSource::InsideUnitSphere() {
     for (;;) {
         Vec3 p(Value() * 2 - 1, Value() * 2 - 1, Value() * 2 - 1);
         if (glm::dot(p, p) <= 1.0f) return p;
     }
 }
 
-Vec3 RandomSource::PointOnUnitSphere() {
+Vec3 RandomSource::OnUnitSphere() {
     for (;;) {
-        Vec3 p = PointInUnitSphere();
+        Vec3 p = InsideUnitSphere();
         float l = glm::length(p);
         if (l > 1e-3f) return p / l;
     }
@@ -45,10 +45,10 @@ Vec3 RandomSource::PointOnUnitSphere() {
 RandomSource& Random::Source() { return Engine::Current().random(); }
 int Random::Range(int a, int b) { return Source().Range(a, b); }
 float Random::Range(float a, float b) { return Source().Range(a, b); }
-float Random::Value() { return Source().Value(); }
-Vec2 Random::PointInUnitCircle() { return Source().PointInUnitCircle(); }
-Vec3 Random::PointInUnitSphere() { return Source().PointInUnitSphere(); }
-Vec3 Random::PointOnUnitSphere() { return Source().PointOnUnitSphere(); }
+float Random::value() { return Source().Value(); }
+Vec2 Random::PointInUnitCircle() { return Source().InsideUnitCircle(); }
+Vec3 Random::PointInUnitSphere() { return Source().InsideUnitSphere(); }
+Vec3 Random::onUnitSphere() { return Source().OnUnitSphere(); }
 void Random::InitState(uint32_t seed) { Source().Seed(seed); }
 
 }  // namespace rs

@@ -22,9 +22,9 @@ public:
     // Float in [a, b], both bounds included.
     float Range(float a, float b);
     float Value();  // [0, 1]
-    Vec2 PointInUnitCircle();
-    Vec3 PointInUnitSphere();
-    Vec3 PointOnUnitSphere();
+    Vec2 InsideUnitCircle();
+    Vec3 InsideUnitSphere();
+    Vec3 OnUnitSphere();
 
 private:
     std::mt19937 gen_;
@@ -35,10 +35,10 @@ private:
 struct Random {
     static int Range(int a, int b);
     static float Range(float a, float b);
-    static float Value();
+    static float value();
     static Vec2 PointInUnitCircle();
     static Vec3 PointInUnitSphere();
-    static Vec3 PointOnUnitSphere();
+    static Vec3 onUnitSphere();
     static void InitState(uint32_t seed);
     static RandomSource& Source();
 };

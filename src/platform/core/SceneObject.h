@@ -139,7 +139,7 @@ public:
     bool isTemplate() const { return isTemplate_; }
     bool isLive() const { return live_; }
 
-    // Components.
+    // Behaviours.
     template <class T, class... A>
     T* AddBehaviour(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
@@ -192,7 +192,7 @@ public:
     }
     Behaviour* GetBehaviourByTypeName(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
-    // Bumped whenever a component is added or removed, so a lookup kept elsewhere can tell it is stale.
+    // Bumped whenever a behaviour is added or removed, so a lookup kept elsewhere can tell it is stale.
     uint64_t behavioursVersion() const { return behavioursVersion_; }
 
     SceneObject* parentObject() const { return parent_; }

@@ -2,7 +2,7 @@
 // The effects in the frame loop. Ropes step with the physics steps (after the simulation, so
 // they hang from where the bodies are now, and hold a body on the rope's end to its length);
 // particles and cloth step in the animation stage, after the animators. Effects register
-// themselves while enabled on active objects; game code uses the components.
+// themselves while enabled on active objects; game code uses the behaviours.
 //
 // Renderer adapters hook in without the effects knowing the renderer: a hook added with
 // AddCreatedHook runs whenever an FxSystem is made.

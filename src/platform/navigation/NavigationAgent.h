@@ -74,7 +74,7 @@ private:
     int crowdId_ = -1;                     // while on the navmesh
     Vec3 lastWritten_{0};                  // the position last written to the object
     Ref<Referable> drivenBody_;               // the rigid body following this agent
-    uint64_t seenBehaviours_ = ~uint64_t{0};  // the object's components version when it was looked for
+    uint64_t seenBehaviours_ = ~uint64_t{0};  // the object's behaviours version when it was looked for
     std::string paramProblem_;             // last bad setting reported, so it is reported once
 };
 

@@ -90,7 +90,7 @@ void NavigationSystem::OnSceneUnloading(Scene&) {
     built_ = false;
 }
 
-// Whichever comes first for a new scene, this or the first navigation component waking up, builds.
+// Whichever comes first for a new scene, this or the first navigation behaviour waking up, builds.
 void NavigationSystem::OnSceneLoaded(Scene&) { EnsureBuilt(); }
 
 void NavigationSystem::EnsureBuilt() {
@@ -259,7 +259,7 @@ void NavigationSystem::SyncAgent(NavigationAgent& agent) {
     }
 
     // A rigid body added while the agent runs follows it from now on (looked for again only when
-    // the object's components change).
+    // the object's behaviours change).
     SceneObject& object = *agent.sceneObject();
     if (object.behavioursVersion() != agent.seenBehaviours_) {
         agent.seenBehaviours_ = object.behavioursVersion();

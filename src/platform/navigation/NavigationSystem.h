@@ -5,7 +5,7 @@
 //
 // The build takes every enabled WalkableSurface and carving NavigationObstacle on an object that is
 // active in the scene at that moment: when the scene is announced as loaded, or — if that came
-// first — when the scene's first navigation component wakes up; either way before the scene's
+// first — when the scene's first navigation behaviour wakes up; either way before the scene's
 // game hooks run, so what the scene file says is what is built. Later changes to surfaces and
 // carving obstacles (and a scene put together in code) need Rebuild().
 #include <memory>
@@ -51,7 +51,7 @@ public:
     // How far round an agent being placed the navmesh is searched (half extents, m).
     Vec3 placementSearch{10, 5, 10};
 
-    // Called by the components.
+    // Called by the behaviours.
     void AddAgent(NavigationAgent& agent);
     void RemoveAgent(NavigationAgent& agent);
     void AddObstacle(NavigationObstacle& obstacle);

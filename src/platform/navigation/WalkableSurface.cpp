@@ -20,7 +20,7 @@ void WalkableSurface::Reflect(Fields& f) {
                                                                                                voxelHeight);
 }
 
-// The first navigation component of a scene that loads before the system exists builds the mesh,
+// The first navigation behaviour of a scene that loads before the system exists builds the mesh,
 // while every object of the scene is in place and before its game hooks run.
 void WalkableSurface::OnCreate() { Engine::Current().GetSystem<NavigationSystem>().EnsureBuilt(); }
 

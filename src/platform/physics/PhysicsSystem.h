@@ -5,7 +5,7 @@
 // to their transforms and then calls the trigger hooks. In the pointer stage it turns a press on a
 // collider into OnPress on that collider's object and that press's release into OnRelease.
 //
-// Components register themselves while enabled on active objects; game code uses the components
+// Behaviours register themselves while enabled on active objects; game code uses the behaviours
 // and the Physics facade rather than this class.
 #include <cstdint>
 #include <memory>
@@ -52,7 +52,7 @@ public:
 
     detail::PhysicsWorld& world() { return *world_; }
 
-    // From the components' OnEnable / OnDisable.
+    // From the behaviours' OnEnable / OnDisable.
     void Register(RigidBody& body);
     void Unregister(RigidBody& body);
     void Register(Collider& collider);

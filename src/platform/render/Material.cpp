@@ -21,55 +21,48 @@ Material::Material(const Material& other)
       textures_(other.textures_),
       floats_(other.floats_) {}
 
-std::string Material::Canonical(std::string_view prop) {
-    // Both pipelines' names work, so scene files may use either.
-    if (prop == "_Color") return "_BaseColor";
-    if (prop == "_MainTex") return "_BaseMap";
-    return std::string(prop);
-}
-
-bool Material::HasColor(std::string_view prop) const { return colors_.count(Canonical(prop)) != 0; }
+bool Material::HasColor(std::string_view prop) const { return colors_.count(std::string(prop)) != 0; }
 
 Color Material::GetColor(std::string_view prop) const {
-    auto key = Canonical(prop);
+    auto key = std::string(prop);
     auto it = colors_.find(key);
     if (it != colors_.end()) return it->second;
     return key == "_EmissionColor" ? Color::Black() : Color::White();
 }
 
-void Material::SetColor(std::string_view prop, Color c) { colors_[Canonical(prop)] = c; }
+void Material::SetColor(std::string_view prop, Color c) { colors_[std::string(prop)] = c; }
 
 Texture* Material::GetTexture(std::string_view prop) const {
-    auto it = textures_.find(Canonical(prop));
+    auto it = textures_.find(std::string(prop));
     return it == textures_.end() ? nullptr : it->second.texture.Get();
 }
 
 void Material::SetTexture(std::string_view prop, const Texture* texture) {
-    textures_[Canonical(prop)].texture = texture;
+    textures_[std::string(prop)].texture = texture;
 }
 
 Vec2 Material::GetTextureOffset(std::string_view prop) const {
-    auto it = textures_.find(Canonical(prop));
+    auto it = textures_.find(std::string(prop));
     return it == textures_.end() ? Vec2(0) : it->second.offset;
 }
 
 Vec2 Material::GetTextureScale(std::string_view prop) const {
-    auto it = textures_.find(Canonical(prop));
+    auto it = textures_.find(std::string(prop));
     return it == textures_.end() ? Vec2(1) : it->second.scale;
 }
 
-void Material::SetTextureOffset(std::string_view prop, Vec2 offset) { textures_[Canonical(prop)].offset = offset; }
+void Material::SetTextureOffset(std::string_view prop, Vec2 offset) { textures_[std::string(prop)].offset = offset; }
 
-void Material::SetTextureScale(std::string_view prop, Vec2 scale) { textures_[Canonical(prop)].scale = scale; }
+void Material::SetTextureScale(std::string_view prop, Vec2 scale) { textures_[std::string(prop)].scale = scale; }
 
-bool Material::HasFloat(std::string_view prop) const { return floats_.count(Canonical(prop)) != 0; }
+bool Material::HasFloat(std::string_view prop) const { return floats_.count(std::string(prop)) != 0; }
 
 float Material::GetFloat(std::string_view prop) const {
-    auto it = floats_.find(Canonical(prop));
+    auto it = floats_.find(std::string(prop));
     return it == floats_.end() ? 0.0f : it->second;
 }
 
-void Material::SetFloat(std::string_view prop, float v) { floats_[Canonical(prop)] = v; }
+void Material::SetFloat(std::string_view prop, float v) { floats_[std::string(prop)] = v; }
 
 bool Material::IsTransparent() const {
     switch (surface) {

@@ -3,8 +3,8 @@
 // it blends. A renderer's material slots share a material until the game asks for its own
 // instance (a copy), as per-renderer material instances work.
 //
-// Properties the shaders read: "_BaseColor" (alias "_Color"; rgb tint, a = opacity),
-// "_BaseMap" (alias "_MainTex"; the main texture, with an offset and scale),
+// Properties the shaders read: "_BaseColor" (rgb tint, a = opacity),
+// "_BaseMap" (the main texture, with an offset and scale),
 // "_EmissionColor" (added light, default black). Other names are kept and readable but unused.
 #include <map>
 #include <string>
@@ -88,8 +88,6 @@ private:
         Vec2 offset{0, 0};
         Vec2 scale{1, 1};
     };
-    static std::string Canonical(std::string_view prop);
-
     std::map<std::string, Color, std::less<>> colors_;
     std::map<std::string, TextureSlot, std::less<>> textures_;
     std::map<std::string, float, std::less<>> floats_;

@@ -4,7 +4,6 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/detail/EnabledList.h"
 
 namespace rs {
@@ -12,13 +11,23 @@ namespace rs {
 RS_REGISTER_TYPE(MeshRenderer)
 
 void MeshRenderer::Reflect(Fields& f) {
-    f("materials", sharedMaterials)("castShadows", castShadows)("receiveShadows", receiveShadows);
+    f("mesh", mesh)("materials", sharedMaterials)("castShadows", castShadows)("receiveShadows", receiveShadows);
 }
 
 MeshRenderer::~MeshRenderer() { detail::EnabledList<MeshRenderer>::Remove(this); }
 void MeshRenderer::OnEnable() { detail::EnabledList<MeshRenderer>::Add(this); }
 void MeshRenderer::OnDisable() { detail::EnabledList<MeshRenderer>::Remove(this); }
 const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return detail::EnabledList<MeshRenderer>::Items(); }
+
+Mesh* MeshRenderer::ownMesh() {
+    if (!ownMesh_) {
+        ownMesh_ = mesh ? std::make_unique<Mesh>(*mesh.Get()) : std::make_unique<Mesh>();
+        ownMesh_->name = (mesh ? mesh->name : std::string("Mesh")) + " (Instance)";
+    }
+    return ownMesh_.get();
+}
+
+void MeshRenderer::SetOwnedMesh(std::unique_ptr<Mesh> m) { ownMesh_ = std::move(m); }
 
 void MeshRenderer::SetSharedMaterial(Material* m) {
     if (sharedMaterials.empty()) sharedMaterials.resize(1);
@@ -54,8 +63,7 @@ const Material* MeshRenderer::drawnMaterial(size_t slot) const {
 }
 
 Bounds MeshRenderer::bounds() const {
-    const MeshFilter* f = GetBehaviour<MeshFilter>();
-    const Mesh* m = f ? f->drawnMesh() : nullptr;
+    const Mesh* m = drawnMesh();
     const Mat4& w = transform()->localToWorldMatrix();
     if (!m) return Bounds{Vec3(w[3]), Vec3(0)};
     const Bounds& b = m->bounds();

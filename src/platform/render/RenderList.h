@@ -1,7 +1,7 @@
 #pragma once
 // What one frame draws, gathered before any GL call: the camera, the sun, the look of the sky,
 // and lists of meshes, sprites, world text and billboard batches. The render system fills it
-// from the scene's components; particle systems add billboard batches through the render
+// from the scene's behaviours; particle systems add billboard batches through the render
 // system's hook. Pointers here are valid for the frame being drawn only.
 #include <string>
 #include <vector>

@@ -9,7 +9,6 @@
 #include "platform/core/Time.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/SceneLighting.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldText.h"
@@ -168,8 +167,7 @@ void RenderSystem::CollectDraws(RenderList& list) {
 
     for (MeshRenderer* r : MeshRenderer::Enabled()) {
         if (!r->enabledInTree()) continue;
-        const MeshFilter* f = r->GetBehaviour<MeshFilter>();
-        const Mesh* mesh = f ? f->drawnMesh() : nullptr;
+        const Mesh* mesh = r->drawnMesh();
         if (!mesh) continue;
         const Mat4& m = r->transform()->localToWorldMatrix();
         const size_t slots = std::max<size_t>(r->slotCount(), 1);

@@ -9,13 +9,13 @@
 // Referable:
 //   { "id": 12, "name": "Lift", "tag": "Untagged", "layer": 0, "active": true,
 //     "transform": {"position": [x,y,z], "rotation": [ex,ey,ez], "scale": [x,y,z]},
-//     "components": [ {"type": "Service_Lift", "enabled": true, "fields": {...}} ],
+//     "behaviours": [ {"type": "Service_Lift", "enabled": true, "fields": {...}} ],
 //     "children": [ <object> ... ] }
 // Prefab instance (in place of an object):
 //   { "id": 40, "prefab": "zone.json", "name": ..., "tag": ..., "active": ..., "transform": {...},
 //     "overrides": { "<local id>": { "name"/"tag"/"active"/"transform": ...,
-//                                     "components": {"Type": {"enabled": b, "fields": {...}}} } },
-//     "components": [extra], "children": [extra] }
+//                                     "behaviours": {"Type": {"enabled": b, "fields": {...}}} } },
+//     "behaviours": [extra], "children": [extra] }
 // A prefab file is { "root": <object> } with ids local to it. In an instance the root takes the
 // instance's id and an inner object with local id L gets id × 1000 + L; references inside the
 // prefab file use local ids, references in the instance's overrides use the scene's ids.

@@ -1,6 +1,6 @@
 #pragma once
 // Base of everything a canvas draws and hit-tests: images, text, meters, the joystick. Drawn in
-// hierarchy order (parents before children, components in order), so later ones are on top, and
+// hierarchy order (parents before children, behaviours in order), so later ones are on top, and
 // the top-most raycast target under the pointer takes a press.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"

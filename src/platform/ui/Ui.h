@@ -7,7 +7,7 @@
 // target other than a joystick area) until the frame of its release, both included; with no press
 // going on it tells whether the pointer is over such a widget. The UI handles presses in the
 // pointer stage before the physics system, so the answer is already set for the physics pointer
-// hooks of the same frame and for every Update.
+// hooks of the same frame and for every OnFrame.
 #include "platform/core/Math.h"
 
 namespace rs {

@@ -37,7 +37,7 @@ SceneObject* Bubble(SceneObject* g) {
 template <class Handler, class Fn>
 void Send(Engine& engine, SceneObject* target, const char* hook, Fn&& call) {
     if (!target || !target->activeInTree()) return;
-    // Handlers may change the object's components; take the list first.
+    // Handlers may change the object's behaviours; take the list first.
     std::vector<Ref<Behaviour>> handlers;
     for (auto& c : target->behaviours())
         if (dynamic_cast<Handler*>(c.get())) handlers.emplace_back(c.get());
@@ -122,8 +122,8 @@ void UiSystem::Walk(SceneObject& g, const detail::UiFrame& frame, bool clipped, 
     const Rect screen = frame.ScreenRect();
     Node n{&g, frame, screen, clipped, clip, interactive, static_cast<uint32_t>(graphics_.size()), 0};
     bool masks = false;
-    // One pass over the components sorts out what the later passes need, so drawing and
-    // hit-testing never search components again.
+    // One pass over the behaviours sorts out what the later passes need, so drawing and
+    // hit-testing never search behaviours again.
     for (auto& c : g.behaviours()) {
         Behaviour* b = c.get();
         if (auto* gr = dynamic_cast<Graphic*>(b)) {

@@ -83,7 +83,7 @@ private:
         bool clipped;
         Rect clip;          // pixels
         bool interactive;   // on a screen canvas
-        uint32_t firstGraphic, graphicCount;  // in graphics_, component order
+        uint32_t firstGraphic, graphicCount;  // in graphics_, behaviour order
     };
     struct RootCanvas {
         Canvas* canvas;

@@ -16,7 +16,7 @@ namespace rs::testing {
 // 10 m above the origin looking straight down: screen right is +x, screen up is +z.
 inline constexpr const char* kTopDownCamera =
     R"({"id": 1, "name": "Camera",
-        "transform": {"position": [0, 10, 0], "rotation": [90, 0, 0]}, "components": [{"type": "Camera", "fields": {"main": true}}]})";
+        "transform": {"position": [0, 10, 0], "rotation": [90, 0, 0]}, "components": [{"type": "Camera"}]})";
 // 10 m in front of the origin's −z side looking along +z: screen right is +x, screen up is +y.
 inline constexpr const char* kFrontCamera =
     R"({"id": 1, "name": "Camera",

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BadCase {
     const char* name;
-    const char* component;  // one component entry on object 10
+    const char* component;  // one behaviour entry on object 10
     const char* mentions;   // the field the error names
 };
 

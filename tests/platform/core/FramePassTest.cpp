@@ -76,7 +76,7 @@ TEST_F(FramePasses, HooksThatCreateOrDestroyMidPassLeaveThePassToThoseItBeganWit
                                          "f.OnFirstFrame", "e.OnFirstFrame",                                            //
                                          "a.OnFrame", "b.OnFrame", "f.OnFrame", "e.OnFrame",                  //
                                          "a.OnAfterFrame", "b.OnAfterFrame", "f.OnAfterFrame", "e.OnAfterFrame"));
-    // A Start that destroys a later one still waiting to start, and creates one more.
+    // An OnFirstFrame that destroys a later one still waiting to start, and creates one more.
     engine.Destroy(a->sceneObject());  // closes the first slot at the end of this frame
     Frame();
     Actor* g = Spawn("g");

@@ -55,7 +55,7 @@ TEST_F(Routines, StartRunsToTheFirstWaitAndResumesAtTheirStepsOfTheFrame) {
     EXPECT_TRUE(h.IsRunning());
     host->log.clear();
     engine.Step(1 / 60.f);
-    // Frame waits resume after Update and before OnAfterFrame; end-of-frame ones after OnAfterFrame.
+    // Frame waits resume after OnFrame and before OnAfterFrame; end-of-frame ones after OnAfterFrame.
     EXPECT_THAT(host->log, ElementsAre("OnFrame", "after frame", "OnAfterFrame", "end of frame"));
     EXPECT_FALSE(h.IsRunning());
 }

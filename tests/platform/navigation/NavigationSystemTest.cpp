@@ -1,4 +1,4 @@
-// The navigation components in a running engine, on small fixture scenes loaded from scene text:
+// The navigation behaviours in a running engine, on small fixture scenes loaded from scene text:
 // agents driving their objects round carved walls and stopping as the game's cars test for it,
 // the nearest-point query, placement on enable, avoidance, and game code moving an agent.
 #include <gtest/gtest.h>

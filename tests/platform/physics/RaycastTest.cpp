@@ -1,4 +1,4 @@
-// Raycasts and collider bounds through the components.
+// Raycasts and collider bounds through the behaviours.
 #include "PhysicsFixture.h"
 #include "platform/physics/MeshCollider.h"
 

@@ -1,4 +1,4 @@
-// The physics components as scene files and clones see them: registered names, reflected fields.
+// The physics behaviours as scene files and clones see them: registered names, reflected fields.
 #include "PhysicsFixture.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/CharacterJoint.h"

@@ -139,14 +139,14 @@ TEST(Mesh, AppendKeepsSubmeshesAndFlipsMirroredWinding) {
     }
 }
 
-TEST(Material, PropertiesByNameWithAliasesAndInstances) {
+TEST(Material, PropertiesByNameAndInstances) {
     Material shared(MaterialShader::Lit, Color(1, 0, 0, 1));
-    EXPECT_EQ(shared.GetColor("_Color"), Color(1, 0, 0, 1));
+    EXPECT_EQ(shared.GetColor("_BaseColor"), Color(1, 0, 0, 1));
     EXPECT_EQ(shared.GetColor("_EmissionColor"), Color::Black());
     EXPECT_FALSE(shared.IsTransparent());
 
     auto tex = Texture::Solid(Color(0, 1, 0, 1));
-    shared.SetTexture("_MainTex", tex.get());
+    shared.SetTexture("_BaseMap", tex.get());
     EXPECT_EQ(shared.mainTexture(), tex.get());
     shared.SetMainTextureOffset({0.25f, 0.5f});
     EXPECT_EQ(shared.GetTextureOffset("_BaseMap"), Vec2(0.25f, 0.5f));

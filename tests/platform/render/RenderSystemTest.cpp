@@ -1,4 +1,4 @@
-// The render system drawing real scenes through its components, writing screenshots, and the
+// The render system drawing real scenes through its behaviours, writing screenshots, and the
 // window backend turning window events into the engine's input and application hooks.
 #include <gtest/gtest.h>
 
@@ -12,7 +12,6 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Light.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderSystem.h"
@@ -48,8 +47,8 @@ protected:
     MeshRenderer* AddBox(const char* name, Vec3 at, Material* mat) {
         SceneObject* g = engine.CreateSceneObject(name);
         g->transform()->SetPosition(at);
-        g->AddBehaviour<MeshFilter>()->sharedMesh = box.get();
         auto* r = g->AddBehaviour<MeshRenderer>();
+        r->mesh = box.get();
         r->SetSharedMaterial(mat);
         return r;
     }
@@ -62,7 +61,7 @@ protected:
     std::filesystem::path dir;
 };
 
-TEST_F(RenderScene, ScreenshotOfAFrameShowsTheSceneThroughTheMainCamera) {
+TEST_F(RenderScene, ScreenshotOfAFrameShowsTheSceneThroughTheCameraMarkedMain) {
     Material red(MaterialShader::Unlit, Color(1, 0, 0, 1));
     AddBox("Box", {2, 1, 0}, &red);
     const Picture img = Shot("frame.png");

@@ -11,7 +11,6 @@
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderSystem.h"
 
@@ -56,8 +55,9 @@ protected:
         auto add = [&](const char* name, std::unique_ptr<Mesh> mesh, Material* mat, Vec3 at) {
             SceneObject* g = engine.CreateSceneObject(name);
             g->transform()->SetPosition(at);
-            g->AddBehaviour<MeshFilter>()->SetOwnedMesh(std::move(mesh));
-            g->AddBehaviour<MeshRenderer>()->SetSharedMaterial(mat);
+            auto* r = g->AddBehaviour<MeshRenderer>();
+            r->SetOwnedMesh(std::move(mesh));
+            r->SetSharedMaterial(mat);
             return g;
         };
         add("Ground", ProceduralMesh::Plane(60, 60), &ground, {0, 0, 0});

@@ -1,7 +1,7 @@
 #pragma once
 // Where navigation touches physics: an enabled agent's rigid body follows it as if kinematic, and a
 // walkable surface without a size of its own takes its box collider's. Physics is a sibling module
-// that may be built without these components, so each link is made only when the header and the
+// that may be built without these behaviours, so each link is made only when the header and the
 // member it needs are there.
 #include "platform/core/SceneObject.h"
 #include "platform/core/Math.h"

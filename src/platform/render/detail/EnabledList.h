@@ -1,5 +1,5 @@
 #pragma once
-// The enabled components of one type, in the order they were enabled, so the render system
+// The enabled behaviours of one type, in the order they were enabled, so the render system
 // does not walk the whole scene each frame.
 //
 // Each item's position is kept, so removing one is a lookup rather than a search of the list: it
