@@ -28,7 +28,27 @@ void CollectionPoint::Reflect(Fields& f) {
         "lastPlayTimeKey", lastPlayTimeKey)("OnCollected", OnCollected);
 }
 
-void CollectionPoint::OnFirstFrame() { LoadLastPlayTime(); }
+void CollectionPoint::OnFirstFrame() {
+    RestoreStack();
+    LoadLastPlayTime();
+}
+
+// The bundles waiting on the counter are the player's money: they are kept in the store as the
+// stack changes (and reach the file with the next save) and come back on the next start.
+void CollectionPoint::RestoreStack() {
+    if (!Preferences::HasKey(stackKey)) return;
+    const int saved = Preferences::GetInt(stackKey, 0);
+    if (saved < 0 || saved > kMaxItems) {
+        Log::Warning(Cat("CollectionPoint: the saved counter stack of ", saved, " bundles is not 0 to ", kMaxItems,
+                         "; it is ignored"));
+        Preferences::SetInt(stackKey, spawnedItemCount);
+        return;
+    }
+    for (int i = 0; i < saved && AddStackItem(false); ++i) {
+    }
+}
+
+void CollectionPoint::KeepStack() { Preferences::SetInt(stackKey, spawnedItemCount); }
 
 void CollectionPoint::OnFrame() {
     if (Input::KeyHeld(Key::B)) GenerateCollectible();
@@ -83,6 +103,7 @@ bool CollectionPoint::AddStackItem(bool reportStep) {
     UpdateOffsets();
     hasItemsSpawned = true;
     ++spawnedItemCount;
+    KeepStack();
     if (reportStep)
         if (SequenceManager* seq = SequenceManager::Instance.Get()) seq->CompleteSequenceStep(1);
     return true;
@@ -113,6 +134,7 @@ void CollectionPoint::Collect() {
             Destroy(top);
         }
         --spawnedItemCount;
+        KeepStack();  // before the collection's own save
         OnCollected.Invoke();
         if (spawnedItemCount == 0) {
             hasItemsSpawned = false;

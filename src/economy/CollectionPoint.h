@@ -29,6 +29,7 @@ public:
     int spawnedItemCount = 0;             // 0..kMaxItems
     float timeIntervalForSpawn = 60;      // seconds of absence per credited item
     std::string lastPlayTimeKey = "LastPlayTime";
+    std::string stackKey = "CounterStack";  // the bundles on the counter, kept across starts
     rs::Event<> OnCollected;              // once per item handed over
 
     void Reflect(rs::Fields& f) override;
@@ -52,6 +53,8 @@ private:
     void SaveLastPlayTime();
     void LoadLastPlayTime();
     void StampPlayTime();  // "now" into the store (not to disk), once a second
+    void RestoreStack();   // the saved stack back on the counter
+    void KeepStack();      // the stack's size into the store
 
     rs::RoutineHandle collectMoney;
     std::vector<rs::Vec3> offsetStack;

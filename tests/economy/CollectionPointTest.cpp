@@ -154,6 +154,35 @@ TEST(CollectionPoint, AfterAKilledGameOnlyTheTimeReallyAwayIsCredited) {
     SetClockOverrideForTesting(0);
 }
 
+// The bundles on the counter are kept: five stacked, two taken, a quit, and the next start shows
+// the three left (before any credit for the time away). A saved stack out of range is ignored with
+// a warning.
+TEST(CollectionPoint, TheCountersStackComesBackOnTheNextStart) {
+    TempDir dir;
+    SetClockOverrideForTesting(1798056138);
+    {
+        Counter c([&] { Preferences::Open(dir.path()); });
+        c.HoldB(5);
+        ASSERT_EQ(c.counter()->spawnedItemCount, 5);
+        c.counter()->Collect();
+        c.counter()->Collect();
+        c.shell.engine.NotifyQuit();
+    }
+    {
+        Counter next([&] { Preferences::Open(dir.path()); });
+        EXPECT_EQ(next.counter()->spawnedItemCount, 3);
+        EXPECT_EQ(next.stack()->childCount(), 3u);
+        EXPECT_EQ(next.counter()->creditedOnStart(), 0);
+    }
+    for (int bad : {-2, 500}) {
+        LogCapture log;
+        Counter c([&] { Preferences::SetInt("CounterStack", bad); });
+        EXPECT_EQ(c.counter()->spawnedItemCount, 0) << bad;
+        EXPECT_TRUE(log.Contains("it is ignored")) << bad;
+    }
+    SetClockOverrideForTesting(0);
+}
+
 TEST(Collectible, OnlyThePlayerPicksUpATip) {
     Counter c;
     SceneObject* tip = c.shell.Obj(48);

@@ -1,0 +1,167 @@
+#include "stations/ServiceRestore.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/services/PreferenceStore.h"
+#include "service/Service_Collectible.h"
+#include "service/Service_Type.h"
+#include "service/Vexa_GameController.h"
+#include "service/Vexa_PlayerServiceController.h"
+#include "service/Vexa_RepairStation.h"
+#include "service/Vexa_TowableObject.h"
+#include "stations/Service_Wheel.h"
+#include "stations/Station_Tire.h"
+
+using namespace rs;
+
+namespace {
+constexpr int kWheels = 4;             // slots of a wheels car
+constexpr int kSettleFrames = 3;       // the saved game loads and the progression shows its steps first
+constexpr float kWheelsOffSeconds = 20;  // at most, for a restored car's lift to rise and drop its wheels
+const std::string kBayPrefix = "ServiceBay_";
+constexpr float kKeepSeconds = 0.5f;   // between two looks at what stands
+
+// The wheels car being served at `bay`, if any.
+Vexa_TowableObject* CarAt(const Vexa_RepairStation& bay) {
+    for (Vexa_TowableObject* car : Engine::Current().FindAll<Vexa_TowableObject>())
+        if (car->isDocked && car->type == ServiceTypes::Wheels && !car->isStaffTaskCompleted &&
+            car->dockedStation.Get() == bay.sceneObject())
+            return car;
+    return nullptr;
+}
+}  // namespace
+
+void ServiceRestore::Reflect(Fields&) {}
+
+void ServiceRestore::OnFirstFrame() { StartRoutine(Restore()); }
+
+void ServiceRestore::OnFrame() {
+    if (!restored_) return;
+    keepTimer_ += Time::step();
+    if (keepTimer_ < kKeepSeconds) return;
+    keepTimer_ = 0;
+    Keep();
+}
+
+void ServiceRestore::OnPause(bool paused) {
+    if (paused && restored_) Keep();
+}
+
+void ServiceRestore::OnQuit() {
+    if (restored_) Keep();
+}
+
+Routine ServiceRestore::Restore() {
+    for (int i = 0; i < kSettleFrames; ++i) co_await WaitFrame{};
+    RestoreTyres();
+    // Bays by their saved keys; a key whose bay is not in the scene (or not shown) is dropped.
+    std::map<int64_t, int> saved;
+    for (const auto& [key, value] : Preferences::Store().values()) {
+        if (key.rfind(kBayPrefix, 0) != 0) continue;
+        const int* fitted = std::get_if<int>(&value);
+        char* end = nullptr;
+        const long long id = std::strtoll(key.c_str() + kBayPrefix.size(), &end, 10);
+        if (!fitted || !end || *end || id <= 0) {
+            Log::Warning(Cat("ServiceRestore: the saved entry \"", key, "\" is not a bay's wheel count; it is ignored"));
+            continue;
+        }
+        saved[id] = *fitted;
+    }
+    for (const auto& [id, fitted] : saved) {
+        SceneObject* object = Engine::Current().FindById(id);
+        Vexa_RepairStation* bay = object ? object->GetBehaviour<Vexa_RepairStation>() : nullptr;
+        if (!bay || !object->activeInTree()) {
+            Log::Warning(Cat("ServiceRestore: the saved car of bay ", id, " has no shown bay in this scene; it is ignored"));
+            continue;
+        }
+        RestoreBay(*bay, fitted);
+    }
+    restored_ = true;
+    Keep();
+}
+
+void ServiceRestore::RestoreTyres() {
+    if (!Preferences::HasKey(kCarriedTyresKey)) return;
+    const int n = Preferences::GetInt(kCarriedTyresKey, 0);
+    Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance.Get();
+    if (n < 0 || n > Vexa_PlayerServiceController::maxCarryCapacity) {
+        Log::Warning(Cat("ServiceRestore: ", n, " saved carried tyres is not 0 to ",
+                         Vexa_PlayerServiceController::maxCarryCapacity, "; they are ignored"));
+        return;
+    }
+    if (n == 0) return;
+    Station_Tire* station = Engine::Current().FindFirst<Station_Tire>();
+    SceneObject* templ = station ? station->tireTemplate.Get() : nullptr;
+    if (!carrier || !templ) {
+        Log::Warning("ServiceRestore: the saved carried tyres have no truck or tyre station in this scene; they are ignored");
+        return;
+    }
+    for (int i = 0; i < n && carrier->currentCarryCount < Vexa_PlayerServiceController::maxCarryCapacity; ++i) {
+        SceneObject* tyre = Clone(templ, carrier->transform()->position(), math::Identity());
+        if (Service_Collectible* item = tyre ? tyre->GetBehaviour<Service_Collectible>() : nullptr)
+            carrier->GetItemToCarry(item);
+    }
+}
+
+void ServiceRestore::RestoreBay(Vexa_RepairStation& bay, int fitted) {
+    const Service_Type* kind = bay.serviceType.Get();
+    const Vexa_GameController* dispatcher = Vexa_GameController::Instance.Get();
+    const SceneObject* templ = dispatcher && !dispatcher->towableObjects.empty() ? dispatcher->towableObjects[0].Get() : nullptr;
+    if (fitted < 0 || fitted >= kWheels) {
+        Log::Warning(Cat("ServiceRestore: ", fitted, " saved fitted wheels at bay ", bay.sceneObject()->id(),
+                         " is not 0 to ", kWheels - 1, "; the car is not brought back"));
+        return;
+    }
+    if (!templ || (kind && kind->inUse)) {
+        Log::Warning(Cat("ServiceRestore: bay ", bay.sceneObject()->id(), " cannot take its saved car back (",
+                         templ ? "the bay is busy" : "no wheels customer to clone", "); it is ignored"));
+        return;
+    }
+    SceneObject* clone = Clone(templ, bay.transform()->position(), bay.transform()->rotation());
+    Vexa_TowableObject* car = clone ? clone->GetBehaviour<Vexa_TowableObject>() : nullptr;
+    if (!car) return;
+    car->DockAtStation(bay.transform());
+    StartRoutine(RefitWheels(car, fitted));
+}
+
+// The restored car goes up on the lift and drops its old wheels as any docked car does; the wheels
+// the player had fitted before the quit then go back on.
+Routine ServiceRestore::RefitWheels(Ref<Vexa_TowableObject> car, int fitted) {
+    for (float t = 0; car && car->wheelsToReplaceCount < kWheels; t += Time::step()) {
+        if (t > kWheelsOffSeconds) {
+            Log::Warning("ServiceRestore: a restored car's wheels never came off; its fitted wheels are not put back");
+            co_return;
+        }
+        co_await WaitFrame{};
+    }
+    if (!car) co_return;
+    for (int i = 0; i < fitted && i < static_cast<int>(car->wheels.size()); ++i)
+        if (SceneObject* slot = car->wheels[static_cast<size_t>(i)].Get())
+            if (Service_Wheel* wheel = slot->GetBehaviour<Service_Wheel>(); wheel && !wheel->isReplaced) wheel->ReplaceWheel();
+}
+
+void ServiceRestore::KeepInt(const std::string& key, int value) {
+    auto it = kept_.find(key);
+    if (it != kept_.end() && it->second == value) return;
+    kept_[key] = value;
+    if (value < 0)
+        Preferences::DeleteKey(key);
+    else
+        Preferences::SetInt(key, value);
+}
+
+void ServiceRestore::Keep() {
+    const Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance.Get();
+    KeepInt(kCarriedTyresKey, carrier ? static_cast<int>(carrier->carryingWheels.size()) : 0);
+    for (const Vexa_RepairStation* bay : Engine::Current().FindAll<Vexa_RepairStation>()) {
+        const Vexa_TowableObject* car = CarAt(*bay);
+        // A car with every wheel on is as good as gone: it leaves and pays, so it is not kept.
+        const int fitted = car ? car->wheelsReplacedCount : -1;
+        KeepInt(BayKey(bay->sceneObject()->id()), fitted >= 0 && fitted < kWheels ? fitted : -1);
+    }
+}
+
+RS_REGISTER_TYPE(ServiceRestore)
