@@ -13,6 +13,7 @@
 #include "service/Vexa_RepairStation.h"
 #include "service/Vexa_TowableObject.h"
 #include "stations/Service_Wheel.h"
+#include "stations/Station_Fuel.h"
 #include "stations/Station_Tire.h"
 
 using namespace rs;
@@ -24,13 +25,31 @@ constexpr float kWheelsOffSeconds = 20;  // at most, for a restored car's lift t
 const std::string kBayPrefix = "ServiceBay_";
 constexpr float kKeepSeconds = 0.5f;   // between two looks at what stands
 
-// The wheels car being served at `bay`, if any.
-Vexa_TowableObject* CarAt(const Vexa_RepairStation& bay) {
+const std::string kFuelPrefix = "ServiceFuel_";
+
+// The car of `kind` being served at `station`, if any.
+Vexa_TowableObject* CarAt(const SceneObject* station, ServiceTypes kind) {
     for (Vexa_TowableObject* car : Engine::Current().FindAll<Vexa_TowableObject>())
-        if (car->isDocked && car->type == ServiceTypes::Wheels && !car->isStaffTaskCompleted &&
-            car->dockedStation.Get() == bay.sceneObject())
+        if (car->isDocked && car->type == kind && !car->isStaffTaskCompleted && car->dockedStation.Get() == station)
             return car;
     return nullptr;
+}
+
+// Saved entries "<prefix><object id>" = value, by id; malformed ones are reported and skipped.
+std::map<int64_t, int> SavedById(const std::string& prefix) {
+    std::map<int64_t, int> out;
+    for (const auto& [key, value] : Preferences::Store().values()) {
+        if (key.rfind(prefix, 0) != 0) continue;
+        const int* n = std::get_if<int>(&value);
+        char* end = nullptr;
+        const long long id = std::strtoll(key.c_str() + prefix.size(), &end, 10);
+        if (!n || !end || *end || id <= 0) {
+            Log::Warning(Cat("ServiceRestore: the saved entry \"", key, "\" names no station; it is ignored"));
+            continue;
+        }
+        out[id] = *n;
+    }
+    return out;
 }
 }  // namespace
 
@@ -57,20 +76,8 @@ void ServiceRestore::OnQuit() {
 Routine ServiceRestore::Restore() {
     for (int i = 0; i < kSettleFrames; ++i) co_await WaitFrame{};
     RestoreTyres();
-    // Bays by their saved keys; a key whose bay is not in the scene (or not shown) is dropped.
-    std::map<int64_t, int> saved;
-    for (const auto& [key, value] : Preferences::Store().values()) {
-        if (key.rfind(kBayPrefix, 0) != 0) continue;
-        const int* fitted = std::get_if<int>(&value);
-        char* end = nullptr;
-        const long long id = std::strtoll(key.c_str() + kBayPrefix.size(), &end, 10);
-        if (!fitted || !end || *end || id <= 0) {
-            Log::Warning(Cat("ServiceRestore: the saved entry \"", key, "\" is not a bay's wheel count; it is ignored"));
-            continue;
-        }
-        saved[id] = *fitted;
-    }
-    for (const auto& [id, fitted] : saved) {
+    // Stations by their saved keys; a key whose station is not in the scene (or not shown) is dropped.
+    for (const auto& [id, fitted] : SavedById(kBayPrefix)) {
         SceneObject* object = Engine::Current().FindById(id);
         Vexa_RepairStation* bay = object ? object->GetBehaviour<Vexa_RepairStation>() : nullptr;
         if (!bay || !object->activeInTree()) {
@@ -78,6 +85,16 @@ Routine ServiceRestore::Restore() {
             continue;
         }
         RestoreBay(*bay, fitted);
+    }
+    for (const auto& [id, waiting] : SavedById(kFuelPrefix)) {
+        SceneObject* object = Engine::Current().FindById(id);
+        Station_Fuel* station = object ? object->GetBehaviour<Station_Fuel>() : nullptr;
+        if (!station || !object->activeInTree() || waiting != 1) {
+            Log::Warning(Cat("ServiceRestore: the saved car of fuel station ", id,
+                             " has no shown fuel station in this scene; it is ignored"));
+            continue;
+        }
+        RestoreFuel(*station);
     }
     restored_ = true;
     Keep();
@@ -127,6 +144,22 @@ void ServiceRestore::RestoreBay(Vexa_RepairStation& bay, int fitted) {
     StartRoutine(RefitWheels(car, fitted));
 }
 
+// A fuel car comes back waiting for the nozzle (one that was being filled waits again).
+void ServiceRestore::RestoreFuel(Station_Fuel& station) {
+    const Service_Type* kind = station.serviceType.Get();
+    const Vexa_GameController* dispatcher = Vexa_GameController::Instance.Get();
+    const SceneObject* templ =
+        dispatcher && dispatcher->towableObjects.size() > 1 ? dispatcher->towableObjects[1].Get() : nullptr;
+    if (!templ || (kind && kind->inUse)) {
+        Log::Warning(Cat("ServiceRestore: fuel station ", station.sceneObject()->id(), " cannot take its saved car back (",
+                         templ ? "the station is busy" : "no fuel customer to clone", "); it is ignored"));
+        return;
+    }
+    SceneObject* clone = Clone(templ, station.transform()->position(), station.transform()->rotation());
+    if (Vexa_TowableObject* car = clone ? clone->GetBehaviour<Vexa_TowableObject>() : nullptr)
+        car->DockAtStation(station.transform());
+}
+
 // The restored car goes up on the lift and drops its old wheels as any docked car does; the wheels
 // the player had fitted before the quit then go back on.
 Routine ServiceRestore::RefitWheels(Ref<Vexa_TowableObject> car, int fitted) {
@@ -156,8 +189,11 @@ void ServiceRestore::KeepInt(const std::string& key, int value) {
 void ServiceRestore::Keep() {
     const Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance.Get();
     KeepInt(kCarriedTyresKey, carrier ? static_cast<int>(carrier->carryingWheels.size()) : 0);
+    for (const Station_Fuel* station : Engine::Current().FindAll<Station_Fuel>())
+        KeepInt(kFuelPrefix + std::to_string(station->sceneObject()->id()),
+                CarAt(station->sceneObject(), ServiceTypes::Fuel) ? 1 : -1);
     for (const Vexa_RepairStation* bay : Engine::Current().FindAll<Vexa_RepairStation>()) {
-        const Vexa_TowableObject* car = CarAt(*bay);
+        const Vexa_TowableObject* car = CarAt(bay->sceneObject(), ServiceTypes::Wheels);
         // A car with every wheel on is as good as gone: it leaves and pays, so it is not kept.
         const int fitted = car ? car->wheelsReplacedCount : -1;
         KeepInt(BayKey(bay->sceneObject()->id()), fitted >= 0 && fitted < kWheels ? fitted : -1);

@@ -1,13 +1,14 @@
 #pragma once
-// Keeps the job under way across a quit: the tyres the truck carries and, for each repair bay, the
-// wheels car on its lift with the wheels already fitted. What stands is written into the preference
+// Keeps the job under way across a quit: the tyres the truck carries, for each repair bay the
+// wheels car on its lift with the wheels already fitted, and for each fuel station its waiting car. What stands is written into the preference
 // store as it changes (it reaches the file with the game's next save, a pause or the quit) and is
 // put back on the next start, once the progression has shown its steps. A saved entry that does not
 // match the scene (a bay that is not there or not shown, a count out of range) is ignored with a
 // warning.
 //
-// Keys: "ServiceCarriedTyres" (0..the carrier's capacity) and "ServiceBay_<bay object id>" (the
-// wheels fitted on the docked car, 0..3; absent when the bay is free).
+// Keys: "ServiceCarriedTyres" (0..the carrier's capacity), "ServiceBay_<bay object id>" (the
+// wheels fitted on the docked car, 0..3; absent when the bay is free) and "ServiceFuel_<station
+// object id>" (1 while a fuel car waits there).
 #include <map>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Routine.h"
 
+class Station_Fuel;
 class Vexa_RepairStation;
 class Vexa_TowableObject;
 
@@ -36,6 +38,7 @@ private:
     rs::Routine RefitWheels(rs::Ref<Vexa_TowableObject> car, int fitted);
     void RestoreTyres();
     void RestoreBay(Vexa_RepairStation& bay, int fitted);
+    void RestoreFuel(Station_Fuel& station);
     void Keep();
     void KeepInt(const std::string& key, int value);  // -1 deletes the key
 

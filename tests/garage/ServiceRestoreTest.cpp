@@ -65,6 +65,41 @@ TEST_F(GarageTest, QuittingMidServiceKeepsTheCarOnTheLiftItsFittedWheelsAndTheCa
     EXPECT_FALSE(log.Contains("ignored"));
 }
 
+// A fuel car docked at fuel station 1 and waiting for the nozzle is there again after a quit, its
+// station busy and its pump armed.
+TEST_F(GarageTest, QuittingKeepsTheFuelCarWaitingAtItsStation) {
+    rs::testing::TempDir dir;
+    Load([&] {
+        Preferences::Open(dir.path());
+        Preferences::SetInt("CurrentSequenceStep", 6);
+        for (int id : {300, 400}) {
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_unlocked", 1);
+            Preferences::SetInt("Unlockable_" + std::to_string(id) + "_remainingValue", 0);
+        }
+    });
+    Frames(2);
+    Vexa_TowableObject* car = WaitForBrokenDown(ServiceTypes::Fuel, 60 * 20);
+    ASSERT_TRUE(car);
+    ASSERT_TRUE(HookCar(car));
+    ASSERT_TRUE(TowTo(car, Obj(kFuel1Id)));
+    Frames(60);
+    ASSERT_FALSE(car->isStaffTaskCompleted);
+    engine.NotifyQuit();
+    Preferences::UseInMemory();
+
+    NextStart next(dir.path());
+    next.Frames(150);  // the game loads, the car docks and slides into place
+    Vexa_TowableObject* back = nullptr;
+    for (auto* c : next.engine.FindAll<Vexa_TowableObject>())
+        if (c->isDocked && c->dockedStation.Get() == next.engine.FindById(kFuel1Id)) back = c;
+    ASSERT_NE(back, nullptr) << "the fuel car at the station is gone";
+    EXPECT_EQ(back->type, ServiceTypes::Fuel);
+    EXPECT_FALSE(back->isStaffTaskCompleted);
+    Station_Fuel* station = next.engine.FindById(kFuel1Id)->GetBehaviour<Station_Fuel>();
+    EXPECT_TRUE(station->serviceType->inUse);
+    EXPECT_TRUE(station->pump->col->enabled()) << "the nozzle can be taken";
+}
+
 // Saved entries that do not fit the scene: a bay id that is no bay, a count of fitted wheels out
 // of range, more tyres than the truck carries. Each is ignored with a warning; the game starts.
 TEST_F(GarageTest, SavedJobEntriesThatDoNotMatchTheSceneAreIgnored) {
