@@ -11,6 +11,7 @@
 #include "service/Vexa_GameController.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_RepairStation.h"
+#include "service/Vexa_TowHook.h"
 #include "service/Vexa_TowableObject.h"
 #include "stations/Service_Wheel.h"
 #include "stations/Station_Fuel.h"
@@ -96,8 +97,26 @@ Routine ServiceRestore::Restore() {
         }
         RestoreFuel(*station);
     }
+    RestoreHooked();
     restored_ = true;
     Keep();
+}
+
+// The car that hung on the hook is put where the hook sweeps, which takes it up again.
+void ServiceRestore::RestoreHooked() {
+    if (!Preferences::HasKey(kHookedKey)) return;
+    const int kind = Preferences::GetInt(kHookedKey, -1);
+    Vexa_TowHook* hook = Engine::Current().FindFirst<Vexa_TowHook>();
+    const Vexa_GameController* dispatcher = Vexa_GameController::Instance.Get();
+    const size_t index = static_cast<size_t>(kind == static_cast<int>(ServiceTypes::Fuel) ? 1 : 0);
+    const bool known = kind == static_cast<int>(ServiceTypes::Wheels) || kind == static_cast<int>(ServiceTypes::Fuel);
+    const SceneObject* templ =
+        known && dispatcher && dispatcher->towableObjects.size() > index ? dispatcher->towableObjects[index].Get() : nullptr;
+    if (!templ || !hook || hook->isHooked || hook->IsAttaching()) {
+        Log::Warning(Cat("ServiceRestore: the saved car on the hook (", kind, ") does not fit this scene; it is ignored"));
+        return;
+    }
+    Clone(templ, hook->transform()->position(), hook->transform()->rotation());
 }
 
 void ServiceRestore::RestoreTyres() {
@@ -187,6 +206,11 @@ void ServiceRestore::KeepInt(const std::string& key, int value) {
 }
 
 void ServiceRestore::Keep() {
+    const Vexa_TowHook* hook = Engine::Current().FindFirst<Vexa_TowHook>();
+    const Vexa_TowableObject* hooked = hook && hook->isHooked && hook->attachedObject
+                                           ? hook->attachedObject->GetBehaviour<Vexa_TowableObject>()
+                                           : nullptr;
+    KeepInt(kHookedKey, hooked && !hooked->isDocked ? static_cast<int>(hooked->type) : -1);
     const Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance.Get();
     KeepInt(kCarriedTyresKey, carrier ? static_cast<int>(carrier->carryingWheels.size()) : 0);
     for (const Station_Fuel* station : Engine::Current().FindAll<Station_Fuel>())

@@ -1,6 +1,7 @@
 #pragma once
-// Keeps the job under way across a quit: the tyres the truck carries, for each repair bay the
-// wheels car on its lift with the wheels already fitted, and for each fuel station its waiting car. What stands is written into the preference
+// Keeps the job under way across a quit: the car on the hook, the tyres the truck carries, for each
+// repair bay the wheels car on its lift with the wheels already fitted, and for each fuel station
+// its waiting car. What stands is written into the preference
 // store as it changes (it reaches the file with the game's next save, a pause or the quit) and is
 // put back on the next start, once the progression has shown its steps. A saved entry that does not
 // match the scene (a bay that is not there or not shown, a count out of range) is ignored with a
@@ -8,7 +9,8 @@
 //
 // Keys: "ServiceCarriedTyres" (0..the carrier's capacity), "ServiceBay_<bay object id>" (the
 // wheels fitted on the docked car, 0..3; absent when the bay is free) and "ServiceFuel_<station
-// object id>" (1 while a fuel car waits there).
+// object id>" (1 while a fuel car waits there), "ServiceHooked" (the service kind of the car on
+// the hook, as a number).
 #include <map>
 #include <string>
 
@@ -24,6 +26,7 @@ class Vexa_TowableObject;
 class ServiceRestore : public rs::Behaviour {
 public:
     static constexpr const char* kCarriedTyresKey = "ServiceCarriedTyres";
+    static constexpr const char* kHookedKey = "ServiceHooked";  // the kind of the car on the hook
     static std::string BayKey(int64_t bayId) { return "ServiceBay_" + std::to_string(bayId); }
 
     void Reflect(rs::Fields& f) override;
@@ -39,6 +42,7 @@ private:
     void RestoreTyres();
     void RestoreBay(Vexa_RepairStation& bay, int fitted);
     void RestoreFuel(Station_Fuel& station);
+    void RestoreHooked();
     void Keep();
     void KeepInt(const std::string& key, int value);  // -1 deletes the key
 

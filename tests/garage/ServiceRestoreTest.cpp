@@ -100,6 +100,30 @@ TEST_F(GarageTest, QuittingKeepsTheFuelCarWaitingAtItsStation) {
     EXPECT_TRUE(station->pump->col->enabled()) << "the nozzle can be taken";
 }
 
+// The first customer on the hook when the player quits hangs on the hook again on the next start.
+TEST_F(GarageTest, QuittingKeepsTheCarOnTheHook) {
+    rs::testing::TempDir dir;
+    Load([&] { Preferences::Open(dir.path()); });
+    Frames(2);
+    Vexa_TowableObject* car = WaitForBrokenDown(ServiceTypes::Wheels, 60 * 20);
+    ASSERT_TRUE(car);
+    ASSERT_TRUE(HookCar(car));
+    ASSERT_TRUE(RunUntil([&] { return HeldCar() == car; }, 60 * 3));
+    Frames(60);
+    engine.NotifyQuit();
+    Preferences::UseInMemory();
+
+    NextStart next(dir.path());
+    Vexa_TowHook* hook = next.engine.FindFirst<Vexa_TowHook>();
+    bool held = false;
+    for (int f = 0; f < 60 * 5 && !held; ++f) {
+        next.Frames(1);
+        held = hook->isHooked && hook->attachedObject &&
+               hook->attachedObject->GetBehaviour<Vexa_TowableObject>()->type == ServiceTypes::Wheels;
+    }
+    EXPECT_TRUE(held) << "the car on the hook is gone";
+}
+
 // Saved entries that do not fit the scene: a bay id that is no bay, a count of fitted wheels out
 // of range, more tyres than the truck carries. Each is ignored with a warning; the game starts.
 TEST_F(GarageTest, SavedJobEntriesThatDoNotMatchTheSceneAreIgnored) {
