@@ -40,7 +40,7 @@ fuzz:
 
 # The garage autoplay from an empty save: past the last step and two simulated hours on in the
 # optimised build (a report in build/soak/report.md), then 30 simulated minutes under the
-# sanitizers (SOAK_MINUTES to change); see tests/reliability/soak.sh.
+# sanitizers (SOAK_MINUTES to change), and 200 seeded puzzle games; see tests/reliability/soak.sh.
 SOAK_MINUTES ?= 30
 soak:
 	@$(MAKE) --no-print-directory build PRESET=release

@@ -64,8 +64,8 @@ public:
     // True while one of this cube's rolls will still move it.
     bool IsRollPending() const { return rollsPending_ > 0; }
     bool IsRefusing() const { return refusal_.IsRunning(); }  // wobbling after a refused swipe
-    static constexpr float kRefusalSeconds = 0.35f;
-    static constexpr float kRefusalBulge = 0.12f;  // the largest stretch, a share of the size
+    static constexpr float kRefusalSeconds = 0.4f;
+    static constexpr float kRefusalBulge = 0.2f;  // the largest stretch, a share of the size
     // The grid took the cube off the board in a match; it is destroyed at the end of the frame.
     // Until then it must not write itself back into the model (a roll that ends in the same frame,
     // a floor tile that still sees it), or a cleared cell would look taken.

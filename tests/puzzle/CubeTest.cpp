@@ -70,7 +70,7 @@ TEST_F(PuzzleTest, SwipesTowardACubeOrOffTheBoardAreIgnoredAndTheLeftCellBecomes
 }
 
 // A swipe the board refuses is answered: the cube bulges toward the refused side and springs back
-// to its exact rest shape within 0.35 s, without leaving its cell or turning; a roll right after
+// to its exact rest shape within 0.4 s, without leaving its cell or turning; a roll right after
 // starts from a cube at rest.
 TEST_F(PuzzleTest, ARefusedSwipeWobblesTheCubeInPlace) {
     Load();
@@ -81,7 +81,7 @@ TEST_F(PuzzleTest, ARefusedSwipeWobblesTheCubeInPlace) {
     Swipe(red, {90, 0});  // into the blue cube
     EXPECT_TRUE(red->GetBehaviour<Jello_Controller>()->IsRefusing());
     float stretch = 0;
-    for (int f = 0; f < 25; ++f) {
+    for (int f = 0; f < 28; ++f) {
         const Vec3 s = red->transform()->localScale();
         stretch = std::max({stretch, std::abs(s.x - 1), std::abs(s.z - 1)});
         EXPECT_EQ(red->transform()->position(), grid->CellPosition(0, 0, 1));
