@@ -176,17 +176,6 @@ inline PuzzleGame PlayPuzzleGame(int level, uint32_t seed, int moves,
         engine.input().PointerRelease(to);
         step();
         const bool settled = settle();
-        if (std::getenv("PUZZLE_TRACE")) {
-            std::fprintf(stderr, "move %d: (%d,%d)->(%d,%d) score %d removals %d empty (%d,%d)\n", move, er + dr, ec + dc, er, ec,
-                         controller->currentScore, removals, grid->emptySlotRow, grid->emptySlotColumn);
-            for (int r = grid->rows - 1; r >= 0; --r) {
-                for (int c = 0; c < grid->columns; ++c) {
-                    auto rec = grid->FindCubeInGrid(r, c);
-                    std::fprintf(stderr, "%c", rec && rec->HasCube() ? "WRBGP"[static_cast<int>(rec->color)] : '.');
-                }
-                std::fprintf(stderr, "\n");
-            }
-        }
         game.movesPlayed = move;
         game.score = controller->currentScore;
         if (removals >= 2) ++game.chains;

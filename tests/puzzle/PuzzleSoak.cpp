@@ -1,7 +1,8 @@
 // The puzzle soak: many seeded games of the real puzzle scene, each move followed by a check that
 // the grid's model matches the cubes on the board (see PuzzlePlay.h).
 //   puzzle_soak [GAMES] [MOVES] [FIRST_SEED]   (defaults: 200 games of 20 moves from seed 1)
-// Prints one line per faulty game and a summary; exits 1 when any game went wrong.
+// Prints one line per faulty game (every game with PUZZLE_SOAK_VERBOSE set) and a summary; exits 1
+// when any game went wrong.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
