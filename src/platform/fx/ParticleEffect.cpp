@@ -130,11 +130,11 @@ void ParticleEffect::EmitOne(const Mat4& toSim, const Quat& rotToSim, float age)
     Vec3 pos(0), dir(0, 1, 0);
     switch (shape) {
         case ParticleShape::Point:
-            dir = random_.PointOnUnitSphere();
+            dir = random_.OnUnitSphere();
             break;
         case ParticleShape::Sphere:
         case ParticleShape::Hemisphere: {
-            dir = random_.PointOnUnitSphere();
+            dir = random_.OnUnitSphere();
             if (shape == ParticleShape::Hemisphere) dir.y = std::abs(dir.y);
             pos = dir * (shapeRadius * std::cbrt(random_.Value()));
             break;
@@ -142,7 +142,7 @@ void ParticleEffect::EmitOne(const Mat4& toSim, const Quat& rotToSim, float age)
         case ParticleShape::Cone: {
             // A point on the base disc; the further out, the more the direction leans outwards,
             // up to the half-angle at the rim.
-            const Vec2 u = random_.PointInUnitCircle();
+            const Vec2 u = random_.InsideUnitCircle();
             pos = Vec3(u.x, 0, u.y) * shapeRadius;
             const float r = glm::length(u);
             const float tilt = std::clamp(shapeAngle, 0.0f, 90.0f) * math::kDeg2Rad * r;

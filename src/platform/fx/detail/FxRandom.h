@@ -32,21 +32,21 @@ public:
     float Range(float a, float b) { return a + (b - a) * Value(); }
     // Signed value in [-1, 1).
     float Signed() { return Value() * 2.0f - 1.0f; }
-    Vec2 PointInUnitCircle() {
+    Vec2 InsideUnitCircle() {
         for (;;) {
             Vec2 p(Signed(), Signed());
             if (glm::dot(p, p) <= 1.0f) return p;
         }
     }
-    Vec3 PointInUnitSphere() {
+    Vec3 InsideUnitSphere() {
         for (;;) {
             Vec3 p(Signed(), Signed(), Signed());
             if (glm::dot(p, p) <= 1.0f) return p;
         }
     }
-    Vec3 PointOnUnitSphere() {
+    Vec3 OnUnitSphere() {
         for (;;) {
-            Vec3 p = PointInUnitSphere();
+            Vec3 p = InsideUnitSphere();
             float l = glm::length(p);
             if (l > 1e-4f) return p / l;
         }
