@@ -273,7 +273,7 @@ Routine Staff_Controller::GoToStation(Ref<SceneObject> target) {
     if (!a || !target) co_return;
     Vec3 position = target->transform()->position();
     if (!a->SetDestination(position)) {
-        GiveUp(position);
+        GiveUp(position, "no walkable ground near it");
         co_return;
     }
     float best = std::numeric_limits<float>::infinity();
@@ -288,7 +288,7 @@ Routine Staff_Controller::GoToStation(Ref<SceneObject> target) {
         if (const SceneObject* t = target.Get(); t && glm::length(t->transform()->position() - position) > kReaimDistance) {
             position = t->transform()->position();
             if (!a->SetDestination(position)) {
-                GiveUp(position);
+                GiveUp(position, "no walkable ground near it");
                 co_return;
             }
             best = std::numeric_limits<float>::infinity();
@@ -299,7 +299,7 @@ Routine Staff_Controller::GoToStation(Ref<SceneObject> target) {
             const float remaining = a->remainingDistance();
             if (status == NavigationMeshPathStatus::PathInvalid ||
                 (status == NavigationMeshPathStatus::PathPartial && remaining <= kArrivedDistance)) {
-                GiveUp(position);
+                GiveUp(position, status == NavigationMeshPathStatus::PathInvalid ? "no path" : "the path stops short");
                 co_return;
             }
             if (remaining <= kArrivedDistance) {
@@ -310,7 +310,7 @@ Routine Staff_Controller::GoToStation(Ref<SceneObject> target) {
                 best = remaining;
                 sinceHeadway = 0;
             } else if ((sinceHeadway += Time::step()) >= kStuckSeconds) {
-                GiveUp(position);
+                GiveUp(position, "no headway for 4 s");
                 co_return;
             }
         }
@@ -318,9 +318,9 @@ Routine Staff_Controller::GoToStation(Ref<SceneObject> target) {
     }
 }
 
-void Staff_Controller::GiveUp(Vec3 position) {
+void Staff_Controller::GiveUp(Vec3 position, const char* why) {
     Log::Warning(Cat("Staff_Controller on \"", sceneObject()->Path(), "\": cannot reach (", position.x, ", ", position.y,
-                     ", ", position.z, "); the task is given up"));
+                     ", ", position.z, "): ", why, "; the task is given up"));
     if (NavigationAgent* a = agent.Get(); a && a->isOnNavigationMesh()) a->ResetPath();
     // A nozzle carried off goes back to its pump, so the player (or the worker, later) can fetch it.
     if (Service_Collectible* nozzle = currentHoldingPump.Get()) {

@@ -97,7 +97,7 @@ private:
     rs::Routine _Roam();
 
     // The worker cannot get there: the task is dropped (a carried nozzle goes back to its pump).
-    void GiveUp(rs::Vec3 position);
+    void GiveUp(rs::Vec3 position, const char* why);
 
     bool fetchingTires_ = false;  // sent to the tyre station for the current car
     bool walkArrived_ = false;    // the last walk ended at its destination
