@@ -4,13 +4,7 @@
 # dispatcher, a click selects it, a click on its fuelUnlocked box sets the field, and the state
 # dump at the end of the run shows the change. The overlay's layout is fixed (540×960 window).
 set -euo pipefail
-runner=$1
-work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-export SDL_AUDIODRIVER=dummy
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/script_start.sh"
 cat > drive.sh <<'SCRIPT'
 #!/usr/bin/env bash
 set -u

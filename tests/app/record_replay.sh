@@ -6,13 +6,7 @@
 #     names the first frame that differs;
 #  3. a windowed run that crashes leaves its own recording beside the log, and that replays.
 set -euo pipefail
-runner=$1
-work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work"
-export SDL_AUDIODRIVER=dummy
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/script_start.sh"
 
 cat > drive.jsonl <<'SCRIPT'
 {"frame": 5, "pointer": "down", "x": 270, "y": 300}
