@@ -365,12 +365,17 @@ if late:
         fmt(late["allocs_per_frame"], 2), fmt(100 * late["alloc_free_frames"], 1), fmt(late["customers"], 1),
         fmt(late["workers_busy"], 2)))
     md.append("")
-if top_functions:
-    md.append("Where the instructions go (callgrind, inclusive, per frame):\n")
+def top_function_table(title, rows):
+    """A callgrind top-functions table: name, instructions per frame and share."""
+    md.append(title + "\n")
     md.append("| function | instructions / frame | share |\n|---|---|---|")
-    for t in top_functions:
+    for t in rows:
         md.append("| `%s` | {:,.0f} | %.1f%% |".format(t["ir_per_frame"]) % (t["function"], t["percent"]))
     md.append("")
+
+
+if top_functions:
+    top_function_table("Where the instructions go (callgrind, inclusive, per frame):", top_functions)
 
 md.append("## Scale curve\n")
 md.append("The same garage with C customer cars on an open field beside the lot, and W workers: half the cars "
@@ -406,11 +411,7 @@ if scale:
                                                    if "instructions_per_frame" in r else "—"))
         md.append("")
     if top_10000:
-        md.append("Where a 10 000-car frame's instructions go (callgrind, exclusive, per frame):\n")
-        md.append("| function | instructions / frame | share |\n|---|---|---|")
-        for t in top_10000:
-            md.append("| `%s` | {:,.0f} | %.1f%% |".format(t["ir_per_frame"]) % (t["function"], t["percent"]))
-        md.append("")
+        top_function_table("Where a 10 000-car frame's instructions go (callgrind, exclusive, per frame):", top_10000)
     if idle:
         md.append("With nothing towed in, every worker idle and looking for work on every frame:\n")
         md.append("| cars | workers | mean ms (p99) |\n|---|---|---|")
