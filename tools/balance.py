@@ -124,6 +124,13 @@ def main():
         r.update(analyse(r))
 
     charts = []
+
+    def save_chart(fig, title, name):
+        fig.tight_layout()
+        fig.savefig(os.path.join(a.outdir, name), dpi=110)
+        charts.append((title, name))
+        plt.close(fig)
+
     # 1. each step's time: from reaching step k to reaching step k + 1
     last = max(max(r["steps"]) for r in runs if r["steps"])
     step_rows = []
@@ -140,10 +147,7 @@ def main():
     ax.set_ylabel("minutes to finish the step")
     ax.set_title(f"Time each step takes (median, range over {len(runs)} seeds)")
     ax.set_xticks(range(last))
-    fig.tight_layout()
-    fig.savefig(os.path.join(a.outdir, "step_times.png"), dpi=110)
-    charts.append(("Each step's time", "step_times.png"))
-    plt.close(fig)
+    save_chart(fig, "Each step's time", "step_times.png")
 
     # 2. income and spend over time
     fig, ax = plt.subplots(figsize=(8, 4))
@@ -154,10 +158,7 @@ def main():
     ax.set_ylabel("$ (running total)")
     ax.set_title("Income earned and money spent over time, one line per seed")
     ax.legend()
-    fig.tight_layout()
-    fig.savefig(os.path.join(a.outdir, "income_spend.png"), dpi=110)
-    charts.append(("Income and spend over time", "income_spend.png"))
-    plt.close(fig)
+    save_chart(fig, "Income and spend over time", "income_spend.png")
 
     # 3. customers served per minute
     minutes = int(a.minutes)
@@ -176,10 +177,7 @@ def main():
     ax.set_ylabel("customers who paid")
     ax.set_title("Customers served per minute")
     ax.legend()
-    fig.tight_layout()
-    fig.savefig(os.path.join(a.outdir, "served_per_minute.png"), dpi=110)
-    charts.append(("Customers served per minute", "served_per_minute.png"))
-    plt.close(fig)
+    save_chart(fig, "Customers served per minute", "served_per_minute.png")
 
     # 4. station idle time
     stations = sorted({k for r in runs for k in r["idle"]})
@@ -195,10 +193,7 @@ def main():
     ax.set_xticklabels(stations)
     ax.set_ylabel("% of its time with no car")
     ax.set_title("How long each station stands idle once it is there")
-    fig.tight_layout()
-    fig.savefig(os.path.join(a.outdir, "station_idle.png"), dpi=110)
-    charts.append(("Station idle time", "station_idle.png"))
-    plt.close(fig)
+    save_chart(fig, "Station idle time", "station_idle.png")
 
     with open(os.path.join(a.outdir, "report.md"), "w") as out:
         out.write(f"# Balance report\n\nThe garage autoplay from an empty save, {len(runs)} seeds "
