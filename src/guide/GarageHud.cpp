@@ -23,6 +23,8 @@ void GarageHud::Reflect(Fields& f) {
 }
 
 void GarageHud::OnFirstFrame() {
+    for (Unlockable* u : FindAll<Unlockable>(true)) zones_.push_back(u);
+    for (UnlockableUpgrades* u : FindAll<UnlockableUpgrades>(true)) upgrades_.push_back(u);
     if (Joystick* j = joystick.Get()) {
         baseColor_ = j->color;
         knobColor_ = j->knobColor;
@@ -38,11 +40,12 @@ void GarageHud::OnFrame() {
                          std::to_string(Vexa_PlayerServiceController::maxCarryCapacity);
 
     std::string paying;
-    for (Unlockable* u : FindAll<Unlockable>())
-        if (u->spending().IsRunning() && !u->isUnlocked)
+    for (Unlockable* u : zones_)
+        if (u && u->sceneObject()->activeInTree() && u->spending().IsRunning() && !u->isUnlocked)
             paying = std::string(EnumNames<Unlockable::UnlockCategory>::names[static_cast<size_t>(u->category)]) +
                      "  $" + UIController::FormatAmount(u->unlockValue) + " to go";
-    for (UnlockableUpgrades* u : FindAll<UnlockableUpgrades>()) {
+    for (UnlockableUpgrades* u : upgrades_) {
+        if (!u || !u->sceneObject()->activeInTree()) continue;
         const int next = u->currentLevel + 1;
         if (!u->spending().IsRunning() || next >= static_cast<int>(u->unlockValues.size())) continue;
         paying = "LIFT LEVEL " + std::to_string(next + 1) + "  $" +

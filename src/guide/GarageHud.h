@@ -7,6 +7,11 @@
 #include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
 
+#include <vector>
+
+class Unlockable;
+class UnlockableUpgrades;
+
 namespace rs {
 class Joystick;
 class Text;
@@ -29,6 +34,9 @@ public:
 private:
     void UpdateJoystick();
 
+    // The scene's zones and lift upgrades (shown or hidden), found once rather than every frame.
+    std::vector<rs::Ref<Unlockable>> zones_;
+    std::vector<rs::Ref<UnlockableUpgrades>> upgrades_;
     rs::Color baseColor_, knobColor_;
     bool faded_ = false;
 };

@@ -71,7 +71,10 @@ void Vexa_ActionSounds::Watch(bool baseline) {
     }
     int fitted = 0;
     bool pumping = false;
-    for (Vexa_TowableObject* car : FindAll<Vexa_TowableObject>()) {
+    cars_.Sync(Engine::Current());
+    for (const Ref<Vexa_TowableObject>& ref : cars_.cars()) {
+        Vexa_TowableObject* car = ref.Get();
+        if (!car || !car->sceneObject()->activeInTree()) continue;
         fitted += car->wheelsReplacedCount;
         // A fuel car is served from the nozzle's arrival until it drives off (it leaves the station then).
         const bool served = car->isStaffTaskCompleted || (car->wheelsToReplaceCount > 0 &&
