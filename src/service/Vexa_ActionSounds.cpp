@@ -71,10 +71,8 @@ void Vexa_ActionSounds::Watch(bool baseline) {
     }
     int fitted = 0;
     bool pumping = false;
-    cars_.Sync(Engine::Current());
-    for (const Ref<Vexa_TowableObject>& ref : cars_.cars()) {
-        Vexa_TowableObject* car = ref.Get();
-        if (!car || !car->sceneObject()->activeInTree()) continue;
+    for (Vexa_TowableObject* car : Engine::Current().Live<Vexa_TowableObject>()) {
+        if (!car->sceneObject()->activeInTree()) continue;
         fitted += car->wheelsReplacedCount;
         // A fuel car is served from the nozzle's arrival until it drives off (it leaves the station then).
         const bool served = car->isStaffTaskCompleted || (car->wheelsToReplaceCount > 0 &&

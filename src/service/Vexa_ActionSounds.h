@@ -16,7 +16,6 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/Referable.h"
 #include "platform/core/Reflect.h"
-#include "stations/detail/CarRoster.h"
 
 namespace rs {
 class AudioClip;
@@ -60,7 +59,6 @@ private:
     std::vector<rs::Ref<UnlockableUpgrades>> upgrades_;
     Seen seen_;
     std::unordered_map<int64_t, int> remaining_;  // zone or upgrade object id → price left (or level)
-    stations::CarRoster cars_;                    // the customer cars, kept up to date each frame
     std::unordered_map<int64_t, bool> done_;      // car object id → its service was done
     float sincePayIn_ = 1e9f;
     float engineVolume_ = -1;  // the engine channel's own volume, read on the first frame

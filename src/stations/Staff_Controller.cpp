@@ -7,6 +7,7 @@
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/SceneOrder.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/navigation/NavigationMesh.h"
@@ -87,59 +88,17 @@ namespace {
 bool IsOpen(const Vexa_TowableObject& car) {
     return car.isDocked && !car.isStaffTaskCompleted && car.sceneObject()->GetBehaviour<Vexa_TowableObject>() == &car;
 }
-
-int Depth(const SceneObject* g) {
-    int d = 0;
-    for (; g->parentObject(); g = g->parentObject()) ++d;
-    return d;
-}
-
-// Place of a root in the order the engine visits roots: the scene's, then those kept across loads.
-size_t RootRank(const SceneObject* root) {
-    Engine& engine = Engine::Current();
-    const auto& roots = engine.scene().roots();
-    for (size_t i = 0; i < roots.size(); ++i)
-        if (roots[i].get() == root) return i;
-    const auto& kept = engine.persistentRoots();
-    for (size_t i = 0; i < kept.size(); ++i)
-        if (kept[i].get() == root) return roots.size() + i;
-    return roots.size() + kept.size();
-}
-
-// Whether `a` comes before `b` (another object) when the scene is walked depth first: each root
-// in turn, an object before its children, children in order.
-bool ComesFirstInScene(const SceneObject* a, const SceneObject* b) {
-    int da = Depth(a), db = Depth(b);
-    const SceneObject* x = a;
-    const SceneObject* y = b;
-    for (; da > db; --da) x = x->parentObject();
-    for (; db > da; --db) y = y->parentObject();
-    if (x == y) return x == a;  // one holds the other; the holder comes first
-    while (x->parentObject() != y->parentObject()) {
-        x = x->parentObject();
-        y = y->parentObject();
-    }
-    if (const SceneObject* parent = x->parentObject()) {
-        for (const auto& child : parent->children()) {
-            if (child.get() == x) return true;
-            if (child.get() == y) return false;
-        }
-        return false;
-    }
-    return RootRank(x) < RootRank(y);
-}
 }  // namespace
 
 void Staff_Controller::ScanForTasks() {
-    // Every frame while idle: a walk over the known cars, not over the scene. Of several open
-    // cars the first in scene order is taken; the roster knows only the order in which they woke.
-    cars_.Sync(Engine::Current());
+    // Every frame while idle: a walk over the live cars, not over the scene. Of several open
+    // cars the first in scene order is taken (the live list is in creation order).
+    Engine& engine = Engine::Current();
     Vexa_TowableObject* task = nullptr;
-    for (const Ref<Vexa_TowableObject>& ref : cars_.cars()) {
-        Vexa_TowableObject* car = ref.Get();
-        if (!car || !car->sceneObject()->activeInTree() || !IsOpen(*car)) continue;
+    for (Vexa_TowableObject* car : engine.Live<Vexa_TowableObject>()) {
+        if (!car->sceneObject()->activeInTree() || !IsOpen(*car)) continue;
         if (car == givenUp_.Get() && Time::time() - givenUpAt_ < kRetrySeconds) continue;
-        if (!task || ComesFirstInScene(car->sceneObject(), task->sceneObject())) task = car;
+        if (!task || ComesBefore(engine, *car->sceneObject(), *task->sceneObject())) task = car;
     }
     if (task) PerformTask(task);
     if (isTaskComplete && !roamingRoutine) roamingRoutine = StartRoutine(_Roam());

@@ -21,7 +21,6 @@
 #include "platform/physics/Collider.h"
 #include "service/ServiceTypes.h"
 #include "service/Service_Collectible.h"
-#include "stations/detail/CarRoster.h"
 
 class Service_Pump;
 class Station_Tire;
@@ -104,5 +103,4 @@ private:
     bool walkGivenUp_ = false;    // the last walk found its destination out of reach
     rs::Ref<Vexa_TowableObject> givenUp_;  // the car last given up, left alone for a while
     float givenUpAt_ = 0;
-    stations::CarRoster cars_;    // the cars looked at while idle
 };

@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "Reflect.h"
 #include "TypeRegistry.h"
+#include "detail/TypeLists.h"
 
 namespace rs {
 
@@ -29,6 +30,7 @@ Engine::Engine(EngineConfig config)
       screenWidth_(config.screenWidth),
       screenHeight_(config.screenHeight),
       scene_(std::make_unique<Scene>()),
+      typeLists_(std::make_unique<detail::TypeLists>()),
       previous_(g_current) {
     g_current = this;
 }
@@ -132,6 +134,7 @@ void Engine::RunCreate(Behaviour& b) {
     const size_t slot = live_.size();
     b.liveIndex_ = static_cast<int64_t>(slot);
     live_.push_back(&b);
+    typeLists_->Joined(b, slot);
     firstFramePass_.Add(&b, slot);
     if (b.hooks_ & Behaviour::kPhysicsStepHook) physicsStepPass_.Add(&b, slot);
     if (b.hooks_ & Behaviour::kFrameHook) framePass_.Add(&b, slot);
@@ -357,11 +360,17 @@ void Engine::LeaveLive(Behaviour& b) {
     live_[slot] = nullptr;
     firstGap_ = std::min(firstGap_, slot);
     b.liveIndex_ = -1;
+    typeLists_->Left(slot);
     // Null its pass entries at once: a pass under way may still come to them.
     if (!b.started_) firstFramePass_.Remove(slot);
     if (b.hooks_ & Behaviour::kPhysicsStepHook) physicsStepPass_.Remove(slot);
     if (b.hooks_ & Behaviour::kFrameHook) framePass_.Remove(slot);
     if (b.hooks_ & Behaviour::kAfterFrameHook) afterFramePass_.Remove(slot);
+}
+
+const LiveEntries& Engine::LiveEntriesOf(std::type_index type, bool (*matches)(const Behaviour&)) {
+    if (const detail::TypeList* list = typeLists_->Find(type)) return list->entries();
+    return typeLists_->Make(type, matches, live_).entries();
 }
 
 void Engine::OnBehaviourDeleted(Behaviour& b) {
@@ -404,6 +413,7 @@ void Engine::CompactLive() {
             live_[w++] = b;
         }
     live_.resize(w);
+    typeLists_->Compact(firstGap_, [](const Behaviour& b) { return b.liveIndex_; });
     for (PassList* list : {&physicsStepPass_, &firstFramePass_, &framePass_, &afterFramePass_}) {
         list->Sweep();
         for (size_t i = 0; i < list->items.size(); ++i)

@@ -27,6 +27,7 @@
 #include "Behaviour.h"
 #include "SceneObject.h"
 #include "Input.h"
+#include "LiveList.h"
 #include "Random.h"
 #include "Routine.h"
 #include "Scene.h"
@@ -36,6 +37,9 @@
 namespace rs {
 
 class CloneContext;
+namespace detail {
+class TypeLists;
+}
 
 struct EngineConfig {
     uint32_t seed = 1;
@@ -65,6 +69,7 @@ public:
 
     // ---- scene and objects ------------------------------------------------------------------
     Scene& scene() { return *scene_; }
+    const Scene& scene() const { return *scene_; }
     // Destroys every object (except those kept across loads) and starts an empty scene.
     void ResetScene(std::string name = "Untitled", int buildIndex = -1);
 
@@ -129,6 +134,12 @@ public:
                     return;
     }
     const std::vector<std::unique_ptr<SceneObject>>& persistentRoots() const { return persistentRoots_; }
+    // Every live behaviour of type T or derived from it, inactive objects' too, in OnCreate order
+    // (see LiveList.h). Kept up to date from the first call on, so a walk costs only the list.
+    template <class T>
+    LiveList<T> Live() {
+        return LiveList<T>(LiveEntriesOf(typeid(T), [](const Behaviour& b) { return dynamic_cast<const T*>(&b) != nullptr; }));
+    }
 
     // ---- the frame ------------------------------------------------------------------------------
     void Step(float realStep);
@@ -220,6 +231,7 @@ private:
     void AddSystem(std::unique_ptr<EngineSystem> s, std::type_index t);
     void RefreshStages();
     void ReportHookError(Behaviour& b, const char* hook, const char* what);
+    const LiveEntries& LiveEntriesOf(std::type_index type, bool (*matches)(const Behaviour&));
     void RunCreate(Behaviour& b);
     void Enable(Behaviour& b);
     void Disable(Behaviour& b);
@@ -255,6 +267,7 @@ private:
     std::vector<Behaviour*> live_;
     bool liveHasGaps_ = false;
     size_t firstGap_ = SIZE_MAX;  // lowest live_ slot emptied since the last compaction
+    std::unique_ptr<detail::TypeLists> typeLists_;  // live_ by type, for the types asked for
     // The behaviours one of the frame's passes calls, in live_ order, so a pass touches only those
     // (in the 1000-car field about a thousand of a hundred thousand). Beside each its live_ slot,
     // ascending, so a destruction finds its entry. An entry is null where its behaviour has gone

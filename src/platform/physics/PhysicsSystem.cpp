@@ -6,6 +6,7 @@
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneOrder.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterJoint.h"
 #include "platform/physics/Collider.h"
@@ -38,12 +39,6 @@ bool Near(const PhysicsPose& a, const PhysicsPose& b) {
     const Vec4 qb(b.rotation.x, b.rotation.y, b.rotation.z, b.rotation.w);
     const Vec4 d = glm::min(glm::abs(qa - qb), glm::abs(qa + qb));  // q and −q are one rotation
     return std::max({d.x, d.y, d.z, d.w}) <= 2e-6f;
-}
-
-int Depth(const SceneObject& g) {
-    int depth = 0;
-    for (const SceneObject* o = g.parentObject(); o; o = o->parentObject()) ++depth;
-    return depth;
 }
 
 // The collider's frame relative to its body (or in the world when static), from the transforms.
