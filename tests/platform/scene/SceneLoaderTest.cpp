@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../core/Recorder.h"
+#include "platform/core/SceneOrder.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/BuildList.h"
 #include "platform/scene/StateDump.h"
@@ -139,6 +140,46 @@ TEST(BuildList, DeferredLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
     EXPECT_FALSE(sceneObject);
     EXPECT_EQ(engine.Find("Keeper"), keeper);
     EXPECT_EQ(engine.FindFirst<Recorder>(), rec);
+}
+
+// The live list of a type over scene loads: file order for what loads active, nothing for
+// templates, inactive objects' behaviours once they wake; a load drops the old scene's but for
+// those kept across loads. And the engine's walk of a loaded scene is its scene order.
+TEST(SceneLoader, LiveListsFollowLoadsAndTheWalkIsTheSceneOrder) {
+    Engine engine;
+    auto labels = [&] {
+        std::vector<std::string> out;
+        for (Recorder* r : engine.Live<Recorder>()) out.push_back(r->label);
+        return out;
+    };
+    auto load = [&](const char* text) { SceneLoader::LoadText(engine, text, "fixture", Fixtures()); };
+    load(R"({ "objects": [
+      { "id": 1, "name": "A", "components": [ {"type": "Recorder", "fields": {"label": "a"}} ],
+        "children": [ { "id": 2, "name": "A1", "active": false,
+                        "components": [ {"type": "Recorder", "fields": {"label": "a1"}} ] },
+                      { "id": 3, "name": "A2", "components": [ {"type": "Recorder", "fields": {"label": "a2"}} ] } ] },
+      { "id": 4, "name": "B", "components": [ {"type": "Recorder", "fields": {"label": "b"}},
+                                              {"type": "Recorder", "fields": {"label": "b'"}} ] } ],
+      "templates": [ { "id": 9, "name": "T", "components": [ {"type": "Recorder", "fields": {"label": "t"}} ] } ] })");
+    EXPECT_THAT(labels(), ::testing::ElementsAre("a", "a2", "b", "b'"));
+    engine.FindById(2)->SetActive(true);
+    EXPECT_THAT(labels(), ::testing::ElementsAre("a", "a2", "b", "b'", "a1"));
+
+    engine.KeepAcrossLoads(engine.FindById(4));
+    load(R"({ "objects": [ { "id": 1, "name": "C", "components": [ {"type": "Recorder", "fields": {"label": "c"}} ],
+      "children": [ { "id": 2, "name": "C1", "components": [ {"type": "Recorder", "fields": {"label": "c1"}} ] } ] } ] })");
+    EXPECT_THAT(labels(), ::testing::ElementsAre("b", "b'", "c", "c1"));
+
+    std::vector<SceneObject*> walk;
+    engine.VisitAll(true, [&](SceneObject* g) {
+        walk.push_back(g);
+        return true;
+    });
+    std::vector<SceneObject*> sorted(walk.rbegin(), walk.rend());
+    SortInSceneOrder(engine, sorted);
+    EXPECT_EQ(sorted, walk);
+    ASSERT_EQ(walk.size(), 3u);
+    EXPECT_TRUE(ComesBefore(engine, *walk[1], *walk[2])) << "the loaded scene's objects before the kept one";
 }
 
 TEST(StateDump, ListsEveryObjectWithPathPoseAndFields) {
