@@ -236,67 +236,106 @@ std::optional<RunOptions> ParseRunOptions(const std::vector<std::string>& args, 
     return o;
 }
 
-int Run(const RunOptions& given) {
-    RunOptions options = given;
+namespace {
+// What the stages of a run share. Members go in the order they must be made: the engine after
+// the tools, and what holds on to the engine (the inspector's release, the sound recording, the
+// autoplay) after it, so every way out of the run takes them down first.
+struct RunContext {
+    explicit RunContext(const RunOptions& given) : options(given) {}
+    RunOptions options;
     RunTools tools;
-    if (auto code = tools.Prepare(options)) return *code;
+    bool headless = false;
+    std::optional<uint64_t> frames;
+    std::optional<InputScript> script;
+    std::filesystem::path dataDir;
+    std::optional<Engine> engine;
+    // Detaches the inspector before the engine goes.
+    struct InspectorRelease {
+        explicit InspectorRelease(RunTools& t) : tools(t) {}
+        InspectorRelease(const InspectorRelease&) = delete;
+        InspectorRelease& operator=(const InspectorRelease&) = delete;
+        ~InspectorRelease() { tools.DetachInspector(); }
+        RunTools& tools;
+    };
+    std::optional<InspectorRelease> inspectorRelease;
+    RenderSystem* render = nullptr;
+    Window* window = nullptr;
+    std::optional<AudioRecording> recording;
+    std::optional<Autoplay> autoplay;
+    uint64_t frame = 0;  // frames stepped
+    bool failed = false;
+};
+
+// No display: show the game working anyway, the garage played by the autoplay.
+void PlayHeadlessInstead(RunContext& run, const std::string& why) {
+    if (!run.frames) run.frames = kNoDisplayFrames;
+    std::cout << why << ": the autoplay plays the garage headless for " << *run.frames << " frames." << std::endl;
+    run.headless = true;
+    run.options.autoplay = true;
+}
+
+// The tools' own options, the stop signals, how many frames and whether a window; the input
+// script. A value: the run ends at once with that code.
+std::optional<int> PrepareRun(RunContext& run) {
+    if (auto code = run.tools.Prepare(run.options)) return *code;
     std::signal(SIGINT, OnStopSignal);
     std::signal(SIGTERM, OnStopSignal);
     // A full disk or a file-size limit must fail a save, not kill the game.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    bool headless = options.headless;
-    std::optional<uint64_t> frames = options.frames;
-    if (!headless && !HasDisplay()) {
-        // No display: show the game working anyway, the garage played by the autoplay.
-        if (!frames) frames = kNoDisplayFrames;
-        std::cout << "No display found: the autoplay plays the garage headless for " << *frames << " frames."
-                  << std::endl;
-        headless = true;
-        options.autoplay = true;
-    }
+    run.headless = run.options.headless;
+    run.frames = run.options.frames;
+    if (!run.headless && !HasDisplay()) PlayHeadlessInstead(run, "No display found");
     // A screenshot run ends with its frame unless told to go on.
-    if (!options.screenshot.empty() && !frames) frames = options.atFrame;
+    if (!run.options.screenshot.empty() && !run.frames) run.frames = run.options.atFrame;
 
-    std::optional<InputScript> script;
-    if (!options.inputScript.empty()) {
+    if (!run.options.inputScript.empty()) {
         try {
-            script = InputScript::Load(options.inputScript);
+            run.script = InputScript::Load(run.options.inputScript);
         } catch (const InputScriptError& e) {
             Log::Error(e.what());
             return 1;
         }
     }
+    return std::nullopt;
+}
 
-    std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
-    if (dataDir.empty()) {
+// The data folder, its log and its lock, the preference store and analytics.
+std::optional<int> OpenDataFolder(RunContext& run) {
+    const RunOptions& options = run.options;
+    run.dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    if (run.dataDir.empty()) {
         Log::Error("no folder for saved data: set HOME or XDG_DATA_HOME, or give --data-dir");
         return 1;
     }
     std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
+    std::filesystem::create_directories(run.dataDir, ec);
     if (ec) {
-        Log::Error("cannot create the data folder " + dataDir.string() + ": " + ec.message());
+        Log::Error("cannot create the data folder " + run.dataDir.string() + ": " + ec.message());
         return 1;
     }
-    tools.OpenLog(dataDir);
+    run.tools.OpenLog(run.dataDir);
     // A second copy of the game on this folder plays on without saving (and says so on screen and
     // in the log) rather than tearing the first one's saves.
     std::string lockProblem;
-    const bool saving = Preferences::OpenLocked(dataDir, lockProblem);
-    tools.PrepareStore();
-    if (saving) Analytics::Open(dataDir);
+    const bool saving = Preferences::OpenLocked(run.dataDir, lockProblem);
+    run.tools.PrepareStore();
+    if (saving) Analytics::Open(run.dataDir);
+    return std::nullopt;
+}
 
+void StartEngine(RunContext& run) {
     EngineConfig config;
-    config.seed = options.seed;
-    Engine engine(config);
-    // Destroyed before the engine on every way out of the run, taking the inspector with it.
-    struct InspectorRelease {
-        RunTools& tools;
-        ~InspectorRelease() { tools.DetachInspector(); }
-    } inspectorRelease{tools};
-    engine.AddQuitCallback([] { Preferences::Save(); });
+    config.seed = run.options.seed;
+    run.engine.emplace(config);
+    run.inspectorRelease.emplace(run.tools);
+    run.engine->AddQuitCallback([] { Preferences::Save(); });
+}
 
+// The build list, and the scene asked for (the garage for the autoplay, else the boot scene).
+std::optional<int> LoadFirstScene(RunContext& run) {
+    const RunOptions& options = run.options;
+    Engine& engine = *run.engine;
     try {
         BuildList::Install(engine, FindAssetsDir(options));
         int index = 0;
@@ -308,6 +347,7 @@ int Run(const RunOptions& given) {
         } else if (options.autoplay) {
             index = cat.IndexOf("garage");
         }
+        std::error_code ec;
         if (index >= 0 && index < static_cast<int>(cat.scenes().size())) {
             BuildList::LoadSceneNow(engine, index);
         } else if (IsPlainSceneName(options.scene) &&
@@ -325,18 +365,19 @@ int Run(const RunOptions& given) {
         Log::Error(e.what());
         return 1;
     }
+    return std::nullopt;
+}
 
-    RenderSystem* render = nullptr;
-    if (!headless || !options.screenshot.empty()) render = &engine.GetSystem<RenderSystem>();
-    if (!headless) {
+// The window (or headless after all when none opens), the sound, the save notice, the recording
+// and the inspector.
+std::optional<int> OpenWindowAndSound(RunContext& run) {
+    const RunOptions& options = run.options;
+    Engine& engine = *run.engine;
+    if (!run.headless || !options.screenshot.empty()) run.render = &engine.GetSystem<RenderSystem>();
+    if (!run.headless) {
         std::string error;
-        if (!render->OpenWindow(WindowSettingsFromPrefs(), &error)) {
-            // No display: show the game working anyway, the garage played by the autoplay.
-            if (!frames) frames = kNoDisplayFrames;
-            std::cout << "Cannot open a window (" << error << "): the autoplay plays the garage headless for "
-                      << *frames << " frames." << std::endl;
-            headless = true;
-            options.autoplay = true;
+        if (!run.render->OpenWindow(WindowSettingsFromPrefs(), &error)) {
+            PlayHeadlessInstead(run, "Cannot open a window (" + error + ")");
             if (options.scene.empty()) {
                 try {
                     BuildList::LoadSceneNow(engine, engine.GetSystem<SceneCatalog>().IndexOf("garage"));
@@ -347,41 +388,44 @@ int Run(const RunOptions& given) {
             }
         }
     }
-    Window* window = render ? render->window() : nullptr;
+    run.window = run.render ? run.render->window() : nullptr;
     // A window plays in real time: if this machine cannot draw the full picture at frame rate,
     // the renderer draws less rather than the game stuttering.
-    if (window) render->SetAutoQuality(true);
+    if (run.window) run.render->SetAutoQuality(true);
     // Sound only with a window; headless runs mix silently (and deterministically).
-    std::optional<AudioRecording> recording;
     if (!options.recordAudio.empty())
-        recording.emplace(engine, options.recordAudio);
-    else if (window)
+        run.recording.emplace(engine, options.recordAudio);
+    else if (run.window)
         engine.GetSystem<AudioSystem>().OpenDevice();
     // While progress does not reach the disk the player sees it, over everything else.
-    if (render) render->AddOverlayHook([](Batch2D& b) { DrawSaveNotice(b); }, 1 << 20);
-    tools.StartRecording(engine, options, window != nullptr, dataDir);
-    if (window) tools.AttachInspector(engine, *render);
+    if (run.render) run.render->AddOverlayHook([](Batch2D& b) { DrawSaveNotice(b); }, 1 << 20);
+    run.tools.StartRecording(engine, options, run.window != nullptr, run.dataDir);
+    if (run.window) run.tools.AttachInspector(engine, *run.render);
+    return std::nullopt;
+}
 
-    using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
+
+// Steps frames until the run is told to stop, quits, runs out of frames or fails.
+void PlayFrames(RunContext& run) {
+    const RunOptions& options = run.options;
+    Engine& engine = *run.engine;
+    Window* window = run.window;
     auto last = Clock::now();
-    const auto started = Clock::now();
-    std::optional<Autoplay> autoplay;
-    if (options.autoplay) autoplay.emplace(std::cout);
-    uint64_t frame = 0;
-    bool failed = false;
-    while (!g_stop && !engine.quitRequested && (!frames || frame < *frames)) {
-        ++frame;
+    while (!g_stop && !engine.quitRequested && (!run.frames || run.frame < *run.frames)) {
+        const uint64_t frame = ++run.frame;
         if (window) window->PollEvents(engine);
-        if (tools.HoldFrame()) {  // the inspector's pause: the frame was drawn, the world stands
-            --frame;
+        if (run.tools.HoldFrame()) {  // the inspector's pause: the frame was drawn, the world stands
+            --run.frame;
             continue;
         }
-        if (script) script->Feed(frame, engine.input());
-        if (autoplay) autoplay->BeforeStep(engine);
-        if (render && !options.screenshot.empty() && frame == options.atFrame) render->RequestScreenshot(options.screenshot);
+        if (run.script) run.script->Feed(frame, engine.input());
+        if (run.autoplay) run.autoplay->BeforeStep(engine);
+        if (run.render && !options.screenshot.empty() && frame == options.atFrame)
+            run.render->RequestScreenshot(options.screenshot);
         float dt = options.dt;
-        if (tools.replaying()) {
-            dt = tools.BeginReplayFrame(engine, frame);
+        if (run.tools.replaying()) {
+            dt = run.tools.BeginReplayFrame(engine, frame);
         } else if (window) {
             // Windowed runs follow the real clock (the engine cuts long stalls itself).
             auto now = Clock::now();
@@ -390,10 +434,10 @@ int Run(const RunOptions& given) {
             if (frame == 1) dt = options.dt;
             dt *= options.speed;
         }
-        dt *= tools.timeScale();
+        dt *= run.tools.timeScale();
         engine.Step(dt);
-        if (!tools.EndFrame(engine, frame, dt, window && window->paused())) {
-            failed = true;
+        if (!run.tools.EndFrame(engine, frame, dt, window && window->paused())) {
+            run.failed = true;
             break;
         }
         if (window) {
@@ -401,45 +445,67 @@ int Run(const RunOptions& given) {
             window->PaceFrame(Game::targetFrameRate());
         }
     }
-    if (window) RememberWindowPlacement(*window);
-    engine.NotifyQuit();
-    tools.Finish(false);
-    if (autoplay) {
-        autoplay->Report(engine);
-        const double wall = std::chrono::duration<double>(Clock::now() - started).count();
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        char line[160];
-        std::snprintf(line, sizeof line,
-                      "autoplay: %llu frames, %.1f simulated s in %.2f s of wall time (%.0fx real time); peak memory %.1f MB",
-                      static_cast<unsigned long long>(frame), engine.time().time, wall,
-                      wall > 0 ? engine.time().time / wall : 0.0, static_cast<double>(usage.ru_maxrss) / 1024.0);
-        std::cout << line << std::endl;
-    }
+}
 
-    int code = failed ? 1 : 0;
-    // The quit above saved for the last time: if that failed, this run's progress is lost.
+// The autoplay's report, and how fast and how big the run was.
+void ReportAutoplay(RunContext& run, Clock::time_point started) {
+    Engine& engine = *run.engine;
+    run.autoplay->Report(engine);
+    const double wall = std::chrono::duration<double>(Clock::now() - started).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "autoplay: %llu frames, %.1f simulated s in %.2f s of wall time (%.0fx real time); peak memory %.1f MB",
+                  static_cast<unsigned long long>(run.frame), engine.time().time, wall,
+                  wall > 0 ? engine.time().time / wall : 0.0, static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::cout << line << std::endl;
+}
+
+// The last save's fate, the sound recording and the state dump; the run's exit code.
+int WriteResults(RunContext& run) {
+    int code = run.failed ? 1 : 0;
+    // The quit before this saved for the last time: if that failed, this run's progress is lost.
     if (Preferences::Store().lastSaveFailed()) {
         Log::Error("the progress of this run was not saved (" + std::to_string(Preferences::Store().savesFailed()) + " of " +
                    std::to_string(Preferences::Store().savesTried()) + " saves failed; last: " +
                    Preferences::Store().lastError() + ")");
         code = 3;
     }
-    if (recording) {
+    if (run.recording) {
         std::string error;
-        if (!recording->Write(&error)) {
+        if (!run.recording->Write(&error)) {
             Log::Error(error);
             code = code ? code : 1;
         }
     }
-    if (!options.dumpState.empty()) {
+    if (!run.options.dumpState.empty()) {
         std::string error;
-        if (!WriteStateDump(engine, options.dumpState, &error)) {
+        if (!WriteStateDump(*run.engine, run.options.dumpState, &error)) {
             Log::Error("state dump: " + error);
             code = 1;
         }
     }
     return code;
+}
+}  // namespace
+
+int Run(const RunOptions& given) {
+    RunContext run(given);
+    if (auto code = PrepareRun(run)) return *code;
+    if (auto code = OpenDataFolder(run)) return *code;
+    StartEngine(run);
+    if (auto code = LoadFirstScene(run)) return *code;
+    if (auto code = OpenWindowAndSound(run)) return *code;
+
+    const auto started = Clock::now();
+    if (run.options.autoplay) run.autoplay.emplace(std::cout);
+    PlayFrames(run);
+    if (run.window) RememberWindowPlacement(*run.window);
+    run.engine->NotifyQuit();
+    run.tools.Finish(false);
+    if (run.autoplay) ReportAutoplay(run, started);
+    return WriteResults(run);
 }
 
 }  // namespace rs

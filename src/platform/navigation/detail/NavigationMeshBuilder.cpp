@@ -77,23 +77,47 @@ struct TileBuild {
     BuildContext ctx;
 };
 
-// Builds one tile's Detour data; returns false when the tile holds nothing walkable.
-bool BuildTile(TileBuild& b, int tx, int ty, const float* tileMin, const float* tileMax, dtNavMesh& mesh) {
-    rcConfig cfg = b.cfg;
+// One tile on its way through Recast: the stages below each take the part they need and leave
+// the next one's, freeing what no later stage reads.
+struct Tile {
+    TileBuild& b;
+    int tx, ty;
+    rcConfig cfg;  // the build's, bounded to this tile and its border
+    RecastPtr<rcHeightfield> solid;
+    RecastPtr<rcCompactHeightfield> chf;
+    RecastPtr<rcContourSet> cset;
+    RecastPtr<rcPolyMesh> pmesh;
+    RecastPtr<rcPolyMeshDetail> dmesh;
+
+    [[noreturn]] void Fail(const std::string& what) const { rs::detail::Fail(what, tx, ty, b.ctx); }
+    // Whether an x/z box misses this tile (with its border).
+    bool Misses(float minX, float maxX, float minZ, float maxZ) const {
+        return maxX < cfg.bmin[0] || minX > cfg.bmax[0] || maxZ < cfg.bmin[2] || minZ > cfg.bmax[2];
+    }
+};
+
+// The tile's box widened by the border Recast needs to see its neighbours' edges.
+rcConfig TileConfig(const rcConfig& build, const float* tileMin, const float* tileMax) {
+    rcConfig cfg = build;
     rcVcopy(cfg.bmin, tileMin);
     rcVcopy(cfg.bmax, tileMax);
     cfg.bmin[0] -= cfg.borderSize * cfg.cs;
     cfg.bmin[2] -= cfg.borderSize * cfg.cs;
     cfg.bmax[0] += cfg.borderSize * cfg.cs;
     cfg.bmax[2] += cfg.borderSize * cfg.cs;
+    return cfg;
+}
 
-    RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
-    if (!solid || !rcCreateHeightfield(&b.ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        Fail("cannot create the heightfield", tx, ty, b.ctx);
+// The triangles over the tile into its heightfield; false when none reach it.
+bool RasteriseGeometry(Tile& t) {
+    const rcConfig& cfg = t.cfg;
+    t.solid.reset(rcAllocHeightfield());
+    if (!t.solid || !rcCreateHeightfield(&t.b.ctx, *t.solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        t.Fail("cannot create the heightfield");
 
-    const auto& verts = b.geometry.Vertices();
-    const auto& tris = b.geometry.Triangles();
-    const int nt = b.geometry.TriangleCount();
+    const auto& verts = t.b.geometry.Vertices();
+    const auto& tris = t.b.geometry.Triangles();
+    const int nt = t.b.geometry.TriangleCount();
     bool any = false;
     for (int i = 0; i < nt; ++i) {
         const float* v0 = &verts[tris[i * 3] * 3];
@@ -101,100 +125,134 @@ bool BuildTile(TileBuild& b, int tx, int ty, const float* tileMin, const float* 
         const float* v2 = &verts[tris[i * 3 + 2] * 3];
         const float minX = std::min({v0[0], v1[0], v2[0]}), maxX = std::max({v0[0], v1[0], v2[0]});
         const float minZ = std::min({v0[2], v1[2], v2[2]}), maxZ = std::max({v0[2], v1[2], v2[2]});
-        if (maxX < cfg.bmin[0] || minX > cfg.bmax[0] || maxZ < cfg.bmin[2] || minZ > cfg.bmax[2]) continue;
-        if (!rcRasterizeTriangle(&b.ctx, v0, v1, v2, b.areas[i], *solid, cfg.walkableClimb))
-            Fail("cannot rasterise the geometry", tx, ty, b.ctx);
+        if (t.Misses(minX, maxX, minZ, maxZ)) continue;
+        if (!rcRasterizeTriangle(&t.b.ctx, v0, v1, v2, t.b.areas[i], *t.solid, cfg.walkableClimb))
+            t.Fail("cannot rasterise the geometry");
         any = true;
     }
-    if (!any) return false;
+    return any;
+}
 
-    rcFilterLowHangingWalkableObstacles(&b.ctx, cfg.walkableClimb, *solid);
-    rcFilterLedgeSpans(&b.ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
-    rcFilterWalkableLowHeightSpans(&b.ctx, cfg.walkableHeight, *solid);
+// Drops the spans an agent cannot stand on, then packs the rest into the compact heightfield.
+void CompactWalkableSpans(Tile& t) {
+    const rcConfig& cfg = t.cfg;
+    rcFilterLowHangingWalkableObstacles(&t.b.ctx, cfg.walkableClimb, *t.solid);
+    rcFilterLedgeSpans(&t.b.ctx, cfg.walkableHeight, cfg.walkableClimb, *t.solid);
+    rcFilterWalkableLowHeightSpans(&t.b.ctx, cfg.walkableHeight, *t.solid);
 
-    RecastPtr<rcCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&b.ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
-        Fail("cannot build the compact heightfield", tx, ty, b.ctx);
-    solid.reset();
+    t.chf.reset(rcAllocCompactHeightfield());
+    if (!t.chf || !rcBuildCompactHeightfield(&t.b.ctx, cfg.walkableHeight, cfg.walkableClimb, *t.solid, *t.chf))
+        t.Fail("cannot build the compact heightfield");
+    t.solid.reset();
+}
 
-    // Carve before eroding, so the erosion also keeps agents a radius away from carved volumes.
-    const float climb = b.settings.agentMaxClimb;
+// Carves the carving volumes over the tile out of the walkable area. Runs before the erosion, so
+// that also keeps agents a radius away from carved volumes.
+void CarveVolumes(Tile& t) {
+    const float climb = t.b.settings.agentMaxClimb;
     std::vector<float> poly;
-    for (const auto& v : b.geometry.CarveVolumes()) {
+    for (const auto& v : t.b.geometry.CarveVolumes()) {
         float minX = v.footprint[0].x, maxX = minX, minZ = v.footprint[0].y, maxZ = minZ;
         for (const auto& p : v.footprint) {
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
             minZ = std::min(minZ, p.y), maxZ = std::max(maxZ, p.y);
         }
-        if (maxX < cfg.bmin[0] || minX > cfg.bmax[0] || maxZ < cfg.bmin[2] || minZ > cfg.bmax[2]) continue;
+        if (t.Misses(minX, maxX, minZ, maxZ)) continue;
         poly.clear();
         for (const auto& p : v.footprint) poly.insert(poly.end(), {p.x, v.yMin, p.y});
         // Reach a little below the base: a box standing on the floor must carve that floor.
-        rcMarkConvexPolyArea(&b.ctx, poly.data(), static_cast<int>(v.footprint.size()), v.yMin - climb, v.yMax,
-                             RC_NULL_AREA, *chf);
+        rcMarkConvexPolyArea(&t.b.ctx, poly.data(), static_cast<int>(v.footprint.size()), v.yMin - climb, v.yMax,
+                             RC_NULL_AREA, *t.chf);
     }
+}
 
-    if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&b.ctx, cfg.walkableRadius, *chf))
-        Fail("cannot erode the walkable area", tx, ty, b.ctx);
-    if (!rcBuildDistanceField(&b.ctx, *chf)) Fail("cannot build the distance field", tx, ty, b.ctx);
-    if (!rcBuildRegions(&b.ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
-        Fail("cannot build regions", tx, ty, b.ctx);
+// Keeps agents a radius from the edges, then splits the walkable area into regions.
+void PartitionRegions(Tile& t) {
+    const rcConfig& cfg = t.cfg;
+    if (cfg.walkableRadius > 0 && !rcErodeWalkableArea(&t.b.ctx, cfg.walkableRadius, *t.chf))
+        t.Fail("cannot erode the walkable area");
+    if (!rcBuildDistanceField(&t.b.ctx, *t.chf)) t.Fail("cannot build the distance field");
+    if (!rcBuildRegions(&t.b.ctx, *t.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea))
+        t.Fail("cannot build regions");
+}
 
-    RecastPtr<rcContourSet> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&b.ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-        Fail("cannot build contours", tx, ty, b.ctx);
-    if (cset->nconts == 0) return false;
+// The regions' outlines, their polygons and the polygons' height detail; false when the tile
+// ends up with no polygon.
+bool BuildPolygons(Tile& t) {
+    const rcConfig& cfg = t.cfg;
+    t.cset.reset(rcAllocContourSet());
+    if (!t.cset || !rcBuildContours(&t.b.ctx, *t.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *t.cset))
+        t.Fail("cannot build contours");
+    if (t.cset->nconts == 0) return false;
 
-    RecastPtr<rcPolyMesh> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&b.ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
-        Fail("cannot build polygons (too many vertices? lower tileSize or raise cellSize)", tx, ty, b.ctx);
-    if (pmesh->npolys == 0) return false;
-    RecastPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&b.ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
-        Fail("cannot build the detail mesh", tx, ty, b.ctx);
-    chf.reset();
-    cset.reset();
+    t.pmesh.reset(rcAllocPolyMesh());
+    if (!t.pmesh || !rcBuildPolyMesh(&t.b.ctx, *t.cset, cfg.maxVertsPerPoly, *t.pmesh))
+        t.Fail("cannot build polygons (too many vertices? lower tileSize or raise cellSize)");
+    if (t.pmesh->npolys == 0) return false;
+    t.dmesh.reset(rcAllocPolyMeshDetail());
+    if (!t.dmesh ||
+        !rcBuildPolyMeshDetail(&t.b.ctx, *t.pmesh, *t.chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *t.dmesh))
+        t.Fail("cannot build the detail mesh");
+    t.chf.reset();
+    t.cset.reset();
 
-    for (int i = 0; i < pmesh->npolys; ++i) {
-        if (pmesh->areas[i] == RC_WALKABLE_AREA) {
-            pmesh->areas[i] = 0;
-            pmesh->flags[i] = kWalkableFlag;
+    for (int i = 0; i < t.pmesh->npolys; ++i) {
+        if (t.pmesh->areas[i] == RC_WALKABLE_AREA) {
+            t.pmesh->areas[i] = 0;
+            t.pmesh->flags[i] = kWalkableFlag;
         }
     }
+    return true;
+}
 
+// The polygons as Detour tile data, added to the navmesh (which then owns the data).
+void AddToNavMesh(const Tile& t, dtNavMesh& mesh) {
+    const rcPolyMesh& pmesh = *t.pmesh;
+    const rcPolyMeshDetail& dmesh = *t.dmesh;
+    const NavBuildSettings& settings = t.b.settings;
     dtNavMeshCreateParams params{};
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
-    params.walkableHeight = b.settings.agentHeight;
-    params.walkableRadius = b.settings.agentRadius;
-    params.walkableClimb = b.settings.agentMaxClimb;
-    params.tileX = tx;
-    params.tileY = ty;
+    params.verts = pmesh.verts;
+    params.vertCount = pmesh.nverts;
+    params.polys = pmesh.polys;
+    params.polyAreas = pmesh.areas;
+    params.polyFlags = pmesh.flags;
+    params.polyCount = pmesh.npolys;
+    params.nvp = pmesh.nvp;
+    params.detailMeshes = dmesh.meshes;
+    params.detailVerts = dmesh.verts;
+    params.detailVertsCount = dmesh.nverts;
+    params.detailTris = dmesh.tris;
+    params.detailTriCount = dmesh.ntris;
+    params.walkableHeight = settings.agentHeight;
+    params.walkableRadius = settings.agentRadius;
+    params.walkableClimb = settings.agentMaxClimb;
+    params.tileX = t.tx;
+    params.tileY = t.ty;
     params.tileLayer = 0;
-    rcVcopy(params.bmin, pmesh->bmin);
-    rcVcopy(params.bmax, pmesh->bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
+    rcVcopy(params.bmin, pmesh.bmin);
+    rcVcopy(params.bmax, pmesh.bmax);
+    params.cs = t.cfg.cs;
+    params.ch = t.cfg.ch;
     params.buildBvTree = true;
 
     unsigned char* data = nullptr;
     int size = 0;
-    if (!dtCreateNavMeshData(&params, &data, &size)) Fail("cannot create Detour tile data", tx, ty, b.ctx);
+    if (!dtCreateNavMeshData(&params, &data, &size)) t.Fail("cannot create Detour tile data");
     if (dtStatusFailed(mesh.addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
         dtFree(data);
-        Fail("cannot add the tile to the navmesh", tx, ty, b.ctx);
+        t.Fail("cannot add the tile to the navmesh");
     }
+}
+
+// Builds one tile's Detour data; returns false when the tile holds nothing walkable.
+bool BuildTile(TileBuild& b, int tx, int ty, const float* tileMin, const float* tileMax, dtNavMesh& mesh) {
+    Tile t{b, tx, ty, TileConfig(b.cfg, tileMin, tileMax), {}, {}, {}, {}, {}};
+    if (!RasteriseGeometry(t)) return false;
+    CompactWalkableSpans(t);
+    CarveVolumes(t);
+    PartitionRegions(t);
+    if (!BuildPolygons(t)) return false;
+    AddToNavMesh(t, mesh);
     return true;
 }
 

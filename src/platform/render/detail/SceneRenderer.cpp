@@ -334,6 +334,39 @@ void SceneRenderer::PrepareShadowMap(int size) {
     staticValid_ = false;
 }
 
+// What the stages of a frame share.
+struct SceneRenderer::Frame {
+    Frame(const RenderList& l, const RenderTarget& t) : list(l), target(t) {}
+    const RenderList& list;
+    const RenderTarget& target;
+    Planes planes{};  // the view's, for culling
+    bool skyHidden = false;
+    bool shadowsOn = false;
+    bool redrawStatic = false;  // the static shadow map is drawn afresh this frame
+
+    // Draws that lie wholly nearer than the fog's start (most of them) skip its per-pixel work.
+    bool FogReaches(const Prepared& p) const {
+        return list.environment.fog && p.depth + p.radius > list.environment.fogStart;
+    }
+};
+
+namespace {
+bool Mirrored(const MeshDraw& d) { return glm::determinant(Mat3(d.localToWorld)) < 0; }
+
+// Sorts `entries` and calls `group(first, last)` for each run of them that share a state, in
+// state order.
+template <class Entries, class Fn>
+void ForEachGroup(Entries& entries, Fn&& group) {
+    std::sort(entries.begin(), entries.end());
+    for (size_t first = 0; first < entries.size();) {
+        size_t last = first + 1;
+        while (last < entries.size() && entries[last].Key() == entries[first].Key()) ++last;
+        group(first, last);
+        first = last;
+    }
+}
+}  // namespace
+
 void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
     if (target.width <= 0 || target.height <= 0)
         throw std::invalid_argument("SceneRenderer::Render: target size " + std::to_string(target.width) + "x" +
@@ -342,18 +375,42 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
     [[maybe_unused]] const DriverLeaksIgnored quiet(framesDrawn_++ < 2);
     cache_.CollectReleased();
 
-    const RenderCamera& cam = list.camera;
+    Frame f(list, target);
+    PlaceCamera(f);
+    PrepareDraws(f);
+    f.skyHidden = SkyHidden(f);
+    f.shadowsOn = list.hasLight && list.light.shadows && list.light.shadowStrength > 0;
+    lightViewProj_ = Mat4(1);
+    if (f.shadowsOn) f.redrawStatic = PlaceShadowCasters(f);
+    // Every instance of the frame goes into one buffer, uploaded once.
+    scratch_->instances.clear();
+    GroupShadowCasters(f);
+    GroupOpaqueDraws(f);
+    GroupTransparentMeshes(f);
+    UploadInstances();
+    if (f.shadowsOn) ShadowPass(f.redrawStatic);
+    ClearTarget(f);
+    DrawScene(f);
+
+    gl::BindVertexArray(0);
+    gl::CheckError("SceneRenderer::Render");
+}
+
+void SceneRenderer::PlaceCamera(Frame& f) {
+    const RenderCamera& cam = f.list.camera;
     const Mat4 view = cam.ViewMatrix();
     const Mat4 proj = cam.ProjectionMatrix();
     viewProj_ = proj * view;
     cameraPos_ = cam.position;
     cameraForward_ = cam.rotation * Vec3(0, 0, 1);
-    const Planes planes = FrustumPlanes(viewProj_);
+    f.planes = FrustumPlanes(viewProj_);
+}
 
-    Scratch& scratch = *scratch_;
-    std::vector<Prepared>& items = scratch.items;
+// One item per mesh draw that has triangles: its bounds, whether the view sees it, its depth.
+void SceneRenderer::PrepareDraws(Frame& f) {
+    std::vector<Prepared>& items = scratch_->items;
     items.clear();
-    for (const MeshDraw& d : list.meshes) {
+    for (const MeshDraw& d : f.list.meshes) {
         if (!d.mesh || d.subMesh < 0 || d.subMesh >= d.mesh->subMeshCount()) continue;
         if (d.mesh->GetTriangles(d.subMesh).empty()) continue;
         Prepared p;
@@ -361,7 +418,7 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
         const Bounds& b = d.mesh->bounds();
         p.center = Vec3(d.localToWorld * Vec4(b.center, 1));
         p.radius = glm::length(b.extents) * MaxScale(d.localToWorld);
-        p.visible = SphereVisible(planes, p.center, p.radius);
+        p.visible = SphereVisible(f.planes, p.center, p.radius);
         p.transparent = d.material && d.material->IsTransparent();
         p.depth = glm::dot(p.center - cameraPos_, cameraForward_);
         p.sortOffset = d.material ? d.material->renderQueueOffset : 0;
@@ -369,89 +426,77 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
         if (p.visible || d.castShadows) p.gpu = &cache_.Get(*d.mesh);
         items.push_back(p);
     }
+}
 
-    // The sky fills what the opaque draws leave uncovered; when one flat draw (a ground plane
-    // under a camera looking down) covers it all, the sky would cost a pass over the whole screen
-    // for no pixel.
-    bool skyHidden = false;
-    if (list.environment.sky) {
-        const ViewCorners corners = CornersOf(viewProj_);
-        for (const Prepared& p : items) {
-            if (!p.visible || p.transparent) continue;
-            const GpuMesh::Range& r = p.gpu->subMeshes[static_cast<size_t>(p.draw->subMesh)];
-            const bool cullBack = MaterialOf(*p.draw).cull == CullMode::Back;
-            if (r.flatQuad && QuadCoversView(r, p.draw->localToWorld, cullBack, corners)) {
-                skyHidden = true;
-                break;
-            }
-        }
+// The sky fills what the opaque draws leave uncovered; when one flat draw (a ground plane under a
+// camera looking down) covers it all, the sky would cost a pass over the whole screen for no pixel.
+bool SceneRenderer::SkyHidden(const Frame& f) const {
+    if (!f.list.environment.sky) return false;
+    const ViewCorners corners = CornersOf(viewProj_);
+    for (const Prepared& p : scratch_->items) {
+        if (!p.visible || p.transparent) continue;
+        const GpuMesh::Range& r = p.gpu->subMeshes[static_cast<size_t>(p.draw->subMesh)];
+        const bool cullBack = MaterialOf(*p.draw).cull == CullMode::Back;
+        if (r.flatQuad && QuadCoversView(r, p.draw->localToWorld, cullBack, corners)) return true;
     }
+    return false;
+}
 
-    const bool shadowsOn = list.hasLight && list.light.shadows && list.light.shadowStrength > 0;
-    lightViewProj_ = Mat4(1);
-    bool redrawStatic = false;
-    if (shadowsOn) {
-        // The world box of what receives shadows in view: the map need cover no more.
-        ShadowBox receivers{Vec3(INFINITY), Vec3(-INFINITY)};
-        for (const Prepared& p : items) {
-            if (!p.visible || !p.draw->receiveShadows) continue;
-            const Bounds& b = p.draw->mesh->bounds();
-            const Mat3 m(p.draw->localToWorld);
-            const Vec3 c = Vec3(p.draw->localToWorld * Vec4(b.center, 1));
-            const Vec3 e = glm::abs(m[0]) * b.extents.x + glm::abs(m[1]) * b.extents.y + glm::abs(m[2]) * b.extents.z;
-            receivers.lo = glm::min(receivers.lo, c - e);
-            receivers.hi = glm::max(receivers.hi, c + e);
-        }
-        const bool moved = FitShadow(list, target, receivers.lo.x <= receivers.hi.x ? &receivers : nullptr);
-        const Planes lightPlanes = FrustumPlanes(lightViewProj_);
-        std::vector<std::pair<uint64_t, uint32_t>>& casters = scratch.casters;
-        casters.clear();
-        for (uint32_t i = 0; i < items.size(); ++i) {
-            Prepared& p = items[i];
-            if (!p.draw->castShadows || p.transparent || !p.gpu || !SphereVisible(lightPlanes, p.center, p.radius))
-                continue;
-            // What it draws and where: the same key in a later frame is the same shadow.
-            const MeshDraw& d = *p.draw;
-            uint64_t h = 0x9e3779b97f4a7c15ull;
-            auto mix = [&h](uint64_t v) {
-                h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-                h *= 0xff51afd7ed558ccdull;
-            };
-            mix(reinterpret_cast<uintptr_t>(d.mesh));
-            mix(d.mesh->version());
-            mix(static_cast<uint64_t>(d.subMesh) * 2 + (MaterialOf(d).cull == CullMode::Back ? 1 : 0));
-            const float* m = &d.localToWorld[0][0];
-            for (int k = 0; k < 16; k += 2) {
-                uint32_t lo, hi;
-                std::memcpy(&lo, m + k, 4);
-                std::memcpy(&hi, m + k + 1, 4);
-                mix(static_cast<uint64_t>(hi) << 32 | lo);
-            }
-            casters.emplace_back(h, i);
-            p.caster = Prepared::Caster::Moving;
-        }
-        redrawStatic = SortCasters(moved);
+// Fits the shadow map over the receivers in view and marks the casters it sees; true when the
+// static map must be drawn afresh.
+bool SceneRenderer::PlaceShadowCasters(Frame& f) {
+    std::vector<Prepared>& items = scratch_->items;
+    // The world box of what receives shadows in view: the map need cover no more.
+    ShadowBox receivers{Vec3(INFINITY), Vec3(-INFINITY)};
+    for (const Prepared& p : items) {
+        if (!p.visible || !p.draw->receiveShadows) continue;
+        const Bounds& b = p.draw->mesh->bounds();
+        const Mat3 m(p.draw->localToWorld);
+        const Vec3 c = Vec3(p.draw->localToWorld * Vec4(b.center, 1));
+        const Vec3 e = glm::abs(m[0]) * b.extents.x + glm::abs(m[1]) * b.extents.y + glm::abs(m[2]) * b.extents.z;
+        receivers.lo = glm::min(receivers.lo, c - e);
+        receivers.hi = glm::max(receivers.hi, c + e);
     }
+    const bool moved = FitShadow(f.list, f.target, receivers.lo.x <= receivers.hi.x ? &receivers : nullptr);
+    const Planes lightPlanes = FrustumPlanes(lightViewProj_);
+    std::vector<std::pair<uint64_t, uint32_t>>& casters = scratch_->casters;
+    casters.clear();
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        Prepared& p = items[i];
+        if (!p.draw->castShadows || p.transparent || !p.gpu || !SphereVisible(lightPlanes, p.center, p.radius))
+            continue;
+        // What it draws and where: the same key in a later frame is the same shadow.
+        const MeshDraw& d = *p.draw;
+        uint64_t h = 0x9e3779b97f4a7c15ull;
+        auto mix = [&h](uint64_t v) {
+            h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+            h *= 0xff51afd7ed558ccdull;
+        };
+        mix(reinterpret_cast<uintptr_t>(d.mesh));
+        mix(d.mesh->version());
+        mix(static_cast<uint64_t>(d.subMesh) * 2 + (MaterialOf(d).cull == CullMode::Back ? 1 : 0));
+        const float* m = &d.localToWorld[0][0];
+        for (int k = 0; k < 16; k += 2) {
+            uint32_t lo, hi;
+            std::memcpy(&lo, m + k, 4);
+            std::memcpy(&hi, m + k + 1, 4);
+            mix(static_cast<uint64_t>(hi) << 32 | lo);
+        }
+        casters.emplace_back(h, i);
+        p.caster = Prepared::Caster::Moving;
+    }
+    return SortCasters(moved);
+}
 
-    // Group the draws. Every instance of the frame goes into one buffer, uploaded once.
-    std::vector<Instance>& instances = scratch.instances;
-    instances.clear();
+// The casters drawn this frame into instanced groups by their state: the moving ones every frame,
+// the still ones when the static map is drawn afresh.
+void SceneRenderer::GroupShadowCasters(const Frame& f) {
     shadowGroups_.clear();
     staticGroups_.clear();
-    opaqueGroups_.clear();
-    singleGroups_.clear();
-    auto mirroredOf = [](const MeshDraw& d) { return glm::determinant(Mat3(d.localToWorld)) < 0; };
+    if (!f.shadowsOn) return;
+    Scratch& scratch = *scratch_;
+    std::vector<Prepared>& items = scratch.items;
     std::vector<Scratch::Entry>& entries = scratch.entries;
-    // Calls `group(first, last)` for each run of entries that share a state, in state order.
-    auto forEachGroup = [&](auto&& group) {
-        std::sort(entries.begin(), entries.end());
-        for (size_t first = 0; first < entries.size();) {
-            size_t last = first + 1;
-            while (last < entries.size() && entries[last].Key() == entries[first].Key()) ++last;
-            group(first, last);
-            first = last;
-        }
-    };
     auto casterGroups = [&](Prepared::Caster kind, std::vector<Group>& out) {
         entries.clear();
         for (uint32_t i = 0; i < items.size(); ++i) {
@@ -461,67 +506,72 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
             e.group.gpu = p.gpu;
             e.group.subMesh = p.draw->subMesh;
             e.group.cullBack = MaterialOf(*p.draw).cull == CullMode::Back;
-            e.group.mirrored = mirroredOf(*p.draw);
+            e.group.mirrored = Mirrored(*p.draw);
             entries.push_back(e);
         }
-        forEachGroup([&](size_t first, size_t last) {
+        ForEachGroup(entries, [&](size_t first, size_t last) {
             Group g = entries[first].group;
-            g.first = static_cast<uint32_t>(instances.size());
+            g.first = static_cast<uint32_t>(scratch.instances.size());
             for (size_t k = first; k < last; ++k)
-                instances.push_back(MakeInstance(*items[entries[k].index].draw, false));
+                scratch.instances.push_back(MakeInstance(*items[entries[k].index].draw, false));
             g.count = static_cast<uint32_t>(last - first);
             out.push_back(g);
             stats_.shadowCastersDrawn += static_cast<int>(g.count);
         });
     };
-    if (shadowsOn) {
-        casterGroups(Prepared::Caster::Moving, shadowGroups_);
-        if (redrawStatic) casterGroups(Prepared::Caster::Still, staticGroups_);
-        stats_.shadowCasters = static_cast<int>(scratch.casters.size());
+    casterGroups(Prepared::Caster::Moving, shadowGroups_);
+    if (f.redrawStatic) casterGroups(Prepared::Caster::Still, staticGroups_);
+    stats_.shadowCasters = static_cast<int>(scratch.casters.size());
+}
+
+// The opaque draws in view into instanced groups, nearest first inside a group and groups by
+// their nearest member, so the depth test rejects hidden pixels before they are shaded.
+void SceneRenderer::GroupOpaqueDraws(const Frame& f) {
+    opaqueGroups_.clear();
+    Scratch& scratch = *scratch_;
+    std::vector<Prepared>& items = scratch.items;
+    std::vector<Scratch::Entry>& entries = scratch.entries;
+    entries.clear();
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        const Prepared& p = items[i];
+        if (!p.visible || p.transparent) continue;
+        const Material& m = MaterialOf(*p.draw);
+        Scratch::Entry e{Group{}, p.depth, i};
+        e.group.gpu = p.gpu;
+        e.group.subMesh = p.draw->subMesh;
+        e.group.texture = cache_.Get(m.mainTexture());
+        e.group.lit = m.shader == MaterialShader::Lit;
+        e.group.cullBack = m.cull == CullMode::Back;
+        e.group.mirrored = Mirrored(*p.draw);
+        entries.push_back(e);
     }
-    // Draws that lie wholly nearer than the fog's start (most of them) skip its per-pixel work.
-    auto fogReaches = [&](const Prepared& p) {
-        return list.environment.fog && p.depth + p.radius > list.environment.fogStart;
-    };
-    {
-        entries.clear();
-        for (uint32_t i = 0; i < items.size(); ++i) {
-            const Prepared& p = items[i];
-            if (!p.visible || p.transparent) continue;
-            const Material& m = MaterialOf(*p.draw);
-            Scratch::Entry e{Group{}, p.depth, i};
-            e.group.gpu = p.gpu;
-            e.group.subMesh = p.draw->subMesh;
-            e.group.texture = cache_.Get(m.mainTexture());
-            e.group.lit = m.shader == MaterialShader::Lit;
-            e.group.cullBack = m.cull == CullMode::Back;
-            e.group.mirrored = mirroredOf(*p.draw);
-            entries.push_back(e);
+    ForEachGroup(entries, [&](size_t first, size_t last) {
+        Group g = entries[first].group;
+        g.first = static_cast<uint32_t>(scratch.instances.size());
+        for (size_t k = first; k < last; ++k) {
+            const Prepared& p = items[entries[k].index];
+            scratch.instances.push_back(MakeInstance(*p.draw, false));
+            g.fogged |= f.FogReaches(p);
         }
-        // Nearest first inside a group, and groups by their nearest member, so the depth test
-        // rejects hidden pixels before they are shaded.
-        forEachGroup([&](size_t first, size_t last) {
-            Group g = entries[first].group;
-            g.first = static_cast<uint32_t>(instances.size());
-            for (size_t k = first; k < last; ++k) {
-                const Prepared& p = items[entries[k].index];
-                instances.push_back(MakeInstance(*p.draw, false));
-                g.fogged |= fogReaches(p);
-            }
-            g.count = static_cast<uint32_t>(last - first);
-            // Groups go by the far side of their nearest member's bounds: the ground, roads and
-            // slabs are large and centred near the view, but everything stands on them, so they
-            // come after it and the depth test rejects what it hides (overdraw 1.7× → 1.03× in
-            // the garage).
-            const Prepared& nearest = items[entries[first].index];
-            g.depth = nearest.depth + nearest.radius;
-            opaqueGroups_.push_back(g);
-            stats_.opaqueDrawn += static_cast<int>(g.count);
-        });
-        std::sort(opaqueGroups_.begin(), opaqueGroups_.end(),
-                  [](const Group& x, const Group& y) { return x.depth < y.depth; });
-    }
-    for (Prepared& p : items) {
+        g.count = static_cast<uint32_t>(last - first);
+        // Groups go by the far side of their nearest member's bounds: the ground, roads and
+        // slabs are large and centred near the view, but everything stands on them, so they
+        // come after it and the depth test rejects what it hides (overdraw 1.7× → 1.03× in
+        // the garage).
+        const Prepared& nearest = items[entries[first].index];
+        g.depth = nearest.depth + nearest.radius;
+        opaqueGroups_.push_back(g);
+        stats_.opaqueDrawn += static_cast<int>(g.count);
+    });
+    std::sort(opaqueGroups_.begin(), opaqueGroups_.end(),
+              [](const Group& x, const Group& y) { return x.depth < y.depth; });
+}
+
+// A group of one for each transparent mesh in view: they draw one by one, sorted with the quads.
+void SceneRenderer::GroupTransparentMeshes(const Frame& f) {
+    singleGroups_.clear();
+    std::vector<Instance>& instances = scratch_->instances;
+    for (Prepared& p : scratch_->items) {
         if (!p.visible || !p.transparent) continue;
         const Material& m = MaterialOf(*p.draw);
         Group g;
@@ -530,22 +580,27 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
         g.texture = cache_.Get(m.mainTexture());
         g.lit = m.shader == MaterialShader::Lit;
         g.cullBack = m.cull == CullMode::Back;
-        g.mirrored = mirroredOf(*p.draw);
-        g.fogged = fogReaches(p);
+        g.mirrored = Mirrored(*p.draw);
+        g.fogged = f.FogReaches(p);
         g.first = static_cast<uint32_t>(instances.size());
         g.count = 1;
         instances.push_back(MakeInstance(*p.draw, true));
         p.single = singleGroups_.size();
         singleGroups_.push_back(g);
     }
+}
+
+void SceneRenderer::UploadInstances() {
+    const std::vector<Instance>& instances = scratch_->instances;
     gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
                    instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
+}
 
-    if (shadowsOn) ShadowPass(redrawStatic);
-
-    gl::BindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    gl::Viewport(0, 0, target.width, target.height);
+void SceneRenderer::ClearTarget(const Frame& f) {
+    const RenderCamera& cam = f.list.camera;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, f.target.framebuffer);
+    gl::Viewport(0, 0, f.target.width, f.target.height);
     gl::Disable(GL_SCISSOR_TEST);
     gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl::DepthMask(GL_TRUE);
@@ -557,18 +612,18 @@ void SceneRenderer::Render(const RenderList& list, const RenderTarget& target) {
     gl::Disable(GL_BLEND);
     gl::FrontFace(GL_CW);
     gl::CullFace(GL_BACK);
+}
 
+// The opaque groups, the sky behind them, then the transparent draws over both.
+void SceneRenderer::DrawScene(const Frame& f) {
     // Two filtered taps make the soft edge: each reads a 2×2 block, and a software renderer pays
     // for every tap at every pixel (four took a third of the frame).
-    shadowTaps_ = shadowsOn ? (list.environment.shadowSoftness > 0 ? 2 : 1) : 0;
-    SetFrameUniforms(list, shadowsOn);
+    shadowTaps_ = f.shadowsOn ? (f.list.environment.shadowSoftness > 0 ? 2 : 1) : 0;
+    SetFrameUniforms(f.list, f.shadowsOn);
     for (const Group& g : opaqueGroups_) DrawGroup(g, true);
 
-    if (list.environment.sky && !skyHidden) DrawSky(list);
-    TransparentPass(list);
-
-    gl::BindVertexArray(0);
-    gl::CheckError("SceneRenderer::Render");
+    if (f.list.environment.sky && !f.skyHidden) DrawSky(f.list);
+    TransparentPass(f.list);
 }
 
 bool SceneRenderer::FitShadow(const RenderList& list, const RenderTarget& target, const ShadowBox* receivers) {
@@ -826,21 +881,25 @@ void SceneRenderer::DrawSky(const RenderList& list) {
     gl::Enable(GL_CULL_FACE);
 }
 
-void SceneRenderer::TransparentPass(const RenderList& list) {
-    Scratch& scratch = *scratch_;
-    std::vector<Prepared>& items = scratch.items;
-    const RenderCamera& cam = list.camera;
-    const Vec3 camRight = cam.rotation * Vec3(1, 0, 0);
-    const Vec3 camUp = cam.rotation * Vec3(0, 1, 0);
-    Vec3 flatRight = Vec3(camRight.x, 0, camRight.z);
-    flatRight = glm::length(flatRight) > 1e-5f ? glm::normalize(flatRight) : Vec3(1, 0, 0);
+// Lays the frame's sprites, world text and billboards into the quad buffer, each draw one item to
+// sort among the transparent meshes.
+struct SceneRenderer::QuadBuilder {
+    std::vector<QuadVertex>& verts;
+    std::vector<Prepared>& items;
+    Vec3 cameraPos, cameraForward;
+    Vec3 camRight, camUp, flatRight;
 
-    std::vector<QuadVertex>& verts = scratch.verts;
-    std::vector<Prepared>& quadItems = scratch.quadItems;
-    verts.clear();
-    quadItems.clear();
+    QuadBuilder(Scratch& scratch, const RenderCamera& cam, Vec3 pos, Vec3 forward)
+        : verts(scratch.verts), items(scratch.quadItems), cameraPos(pos), cameraForward(forward) {
+        camRight = cam.rotation * Vec3(1, 0, 0);
+        camUp = cam.rotation * Vec3(0, 1, 0);
+        flatRight = Vec3(camRight.x, 0, camRight.z);
+        flatRight = glm::length(flatRight) > 1e-5f ? glm::normalize(flatRight) : Vec3(1, 0, 0);
+        verts.clear();
+        items.clear();
+    }
     // Axes a quad of this mode spans in the world, with the object's scale.
-    auto axes = [&](BillboardMode mode, const Mat4& m, Vec3& ax, Vec3& ay) {
+    void Axes(BillboardMode mode, const Mat4& m, Vec3& ax, Vec3& ay) const {
         switch (mode) {
             case BillboardMode::None:
                 ax = Vec3(m[0]);
@@ -855,75 +914,94 @@ void SceneRenderer::TransparentPass(const RenderList& list) {
                 ay = Vec3(0, 1, 0) * glm::length(Vec3(m[1]));
                 break;
         }
-    };
-    auto pushQuad = [&](Vec3 o, Vec3 ax, Vec3 ay, Vec2 mn, Vec2 mx, Vec2 uvMin, Vec2 uvMax, uint32_t col, float fog) {
+    }
+    void Push(Vec3 o, Vec3 ax, Vec3 ay, Vec2 mn, Vec2 mx, Vec2 uvMin, Vec2 uvMax, uint32_t col, float fog) {
         // Two triangles, corners bottom-left, top-left, top-right, bottom-right.
         const QuadVertex a{o + ax * mn.x + ay * mn.y, uvMin, col, fog};
         const QuadVertex b{o + ax * mn.x + ay * mx.y, {uvMin.x, uvMax.y}, col, fog};
         const QuadVertex c{o + ax * mx.x + ay * mx.y, uvMax, col, fog};
         const QuadVertex d{o + ax * mx.x + ay * mn.y, {uvMax.x, uvMin.y}, col, fog};
         verts.insert(verts.end(), {a, b, c, a, c, d});
-    };
-    auto begin = [&](const Texture* tex, Texture* atlas, BlendMode blend, Vec3 center, int offset) {
+    }
+    Prepared Begin(const Texture* tex, Texture* atlas, BlendMode blend, Vec3 center, int offset) const {
         Prepared p;
         p.kind = Prepared::Kind::Quads;
         p.texture = tex;
         p.atlas = atlas;
         p.blend = blend;
         p.center = center;
-        p.depth = glm::dot(center - cameraPos_, cameraForward_);
+        p.depth = glm::dot(center - cameraPos, cameraForward);
         p.sortOffset = offset;
         p.firstVertex = static_cast<uint32_t>(verts.size());
         return p;
-    };
-    auto end = [&](Prepared& p) {
+    }
+    void End(Prepared& p) {
         p.vertexCount = static_cast<uint32_t>(verts.size()) - p.firstVertex;
-        if (p.vertexCount) quadItems.push_back(p);
-    };
+        if (p.vertexCount) items.push_back(p);
+    }
 
-    for (const SpriteDraw& s : list.sprites) {
-        const Vec3 o(s.localToWorld[3]);
-        Vec3 ax, ay;
-        axes(s.mode, s.localToWorld, ax, ay);
-        Prepared p = begin(s.texture, nullptr, s.blend, o, s.sortOffset);
-        const Vec2 mn = -s.pivot * s.size, mx = (Vec2(1) - s.pivot) * s.size;
-        pushQuad(o, ax, ay, mn, mx, s.uv.min(), s.uv.max(), Pack(s.color), s.fog ? 1.0f : 0.0f);
-        end(p);
-    }
-    std::vector<Font::Quad>& glyphs = scratch.glyphs;
-    for (const TextDraw& t : list.texts) {
-        Font* font = t.font ? t.font : &Font::Default();
-        glyphs.clear();
-        font->Layout(t.text, Vec2(0), t.size, t.align, t.anchor, glyphs);
-        const Vec3 o(t.localToWorld[3]);
-        Vec3 ax, ay;
-        axes(t.mode, t.localToWorld, ax, ay);
-        Prepared p = begin(nullptr, &font->atlas(), BlendMode::Alpha, o, t.sortOffset);
-        const uint32_t col = Pack(t.color);
-        for (const Font::Quad& q : glyphs) pushQuad(o, ax, ay, q.min, q.max, q.uvMin, q.uvMax, col, t.fog ? 1.0f : 0.0f);
-        end(p);
-    }
-    for (const BillboardBatch& bb : list.billboards) {
-        if (bb.items.empty()) continue;
-        const Vec3 c = bb.hasSortCenter ? bb.sortCenter : bb.items.front().position;
-        Prepared p = begin(bb.texture, nullptr, bb.blend, c, bb.sortOffset);
-        const Mat4 unit(1);
-        Vec3 ax, ay;
-        axes(bb.mode == BillboardMode::None ? BillboardMode::Spherical : bb.mode, unit, ax, ay);
-        for (const Billboard& b : bb.items) {
-            const float a = glm::radians(b.rotation), ca = std::cos(a), sa = std::sin(a);
-            const Vec3 rx = ax * ca + ay * sa, ry = ay * ca - ax * sa;
-            pushQuad(b.position, rx, ry, -b.size * 0.5f, b.size * 0.5f, b.uv.min(), b.uv.max(), Pack(b.color), 1.0f);
+    void AddSprites(const std::vector<SpriteDraw>& sprites) {
+        for (const SpriteDraw& s : sprites) {
+            const Vec3 o(s.localToWorld[3]);
+            Vec3 ax, ay;
+            Axes(s.mode, s.localToWorld, ax, ay);
+            Prepared p = Begin(s.texture, nullptr, s.blend, o, s.sortOffset);
+            const Vec2 mn = -s.pivot * s.size, mx = (Vec2(1) - s.pivot) * s.size;
+            Push(o, ax, ay, mn, mx, s.uv.min(), s.uv.max(), Pack(s.color), s.fog ? 1.0f : 0.0f);
+            End(p);
         }
-        end(p);
     }
+    void AddTexts(const std::vector<TextDraw>& texts, std::vector<Font::Quad>& glyphs) {
+        for (const TextDraw& t : texts) {
+            Font* font = t.font ? t.font : &Font::Default();
+            glyphs.clear();
+            font->Layout(t.text, Vec2(0), t.size, t.align, t.anchor, glyphs);
+            const Vec3 o(t.localToWorld[3]);
+            Vec3 ax, ay;
+            Axes(t.mode, t.localToWorld, ax, ay);
+            Prepared p = Begin(nullptr, &font->atlas(), BlendMode::Alpha, o, t.sortOffset);
+            const uint32_t col = Pack(t.color);
+            for (const Font::Quad& q : glyphs) Push(o, ax, ay, q.min, q.max, q.uvMin, q.uvMax, col, t.fog ? 1.0f : 0.0f);
+            End(p);
+        }
+    }
+    void AddBillboards(const std::vector<BillboardBatch>& billboards) {
+        for (const BillboardBatch& bb : billboards) {
+            if (bb.items.empty()) continue;
+            const Vec3 c = bb.hasSortCenter ? bb.sortCenter : bb.items.front().position;
+            Prepared p = Begin(bb.texture, nullptr, bb.blend, c, bb.sortOffset);
+            const Mat4 unit(1);
+            Vec3 ax, ay;
+            Axes(bb.mode == BillboardMode::None ? BillboardMode::Spherical : bb.mode, unit, ax, ay);
+            for (const Billboard& b : bb.items) {
+                const float a = glm::radians(b.rotation), ca = std::cos(a), sa = std::sin(a);
+                const Vec3 rx = ax * ca + ay * sa, ry = ay * ca - ax * sa;
+                Push(b.position, rx, ry, -b.size * 0.5f, b.size * 0.5f, b.uv.min(), b.uv.max(), Pack(b.color), 1.0f);
+            }
+            End(p);
+        }
+    }
+};
 
+void SceneRenderer::TransparentPass(const RenderList& list) {
+    QuadBuilder quads(*scratch_, list.camera, cameraPos_, cameraForward_);
+    quads.AddSprites(list.sprites);
+    quads.AddTexts(list.texts, scratch_->glyphs);
+    quads.AddBillboards(list.billboards);
+    if (!SortTransparents()) return;
+    DrawTransparents();
+}
+
+// The transparent meshes in view and the quad items, in the order they draw; false when there
+// are none.
+bool SceneRenderer::SortTransparents() {
+    Scratch& scratch = *scratch_;
     std::vector<Prepared*>& order = scratch.order;
     order.clear();
-    for (Prepared& p : items)
+    for (Prepared& p : scratch.items)
         if (p.visible && p.transparent) order.push_back(&p);
-    for (Prepared& p : quadItems) order.push_back(&p);
-    if (order.empty()) return;
+    for (Prepared& p : scratch.quadItems) order.push_back(&p);
+    if (order.empty()) return false;
     // Queue first, then far to near; ties keep submission order (a plain sort on the place in
     // the list: a stable sort would allocate every frame).
     for (uint32_t k = 0; k < order.size(); ++k) order[k]->submitted = k;
@@ -932,7 +1010,13 @@ void SceneRenderer::TransparentPass(const RenderList& list) {
         if (a->depth != b->depth) return a->depth > b->depth;
         return a->submitted < b->submitted;
     });
+    return true;
+}
 
+// Blends the sorted transparent draws over the frame, without writing depth.
+void SceneRenderer::DrawTransparents() {
+    const std::vector<QuadVertex>& verts = scratch_->verts;
+    const std::vector<Prepared*>& order = scratch_->order;
     if (!verts.empty()) {
         gl::BindBuffer(GL_ARRAY_BUFFER, quadVbo_);
         gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(QuadVertex)), verts.data(),
@@ -944,7 +1028,7 @@ void SceneRenderer::TransparentPass(const RenderList& list) {
     GlProgram* quadProgram = nullptr;
     bool meshBlend = false;
     for (size_t i = 0; i < order.size(); ++i) {
-        Prepared& p = *order[i];
+        const Prepared& p = *order[i];
         if (p.kind == Prepared::Kind::Mesh) {
             if (!meshBlend) {
                 gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -955,37 +1039,43 @@ void SceneRenderer::TransparentPass(const RenderList& list) {
             ++stats_.transparentDrawn;
             continue;
         }
-        meshBlend = false;  // quads set their own blend below
-        GlProgram& program = *quads_[p.atlas ? 1 : 0];
-        if (quadProgram != &program) {
-            if (!quadProgram) {
-                gl::Disable(GL_CULL_FACE);
-                gl::BindVertexArray(quadVao_);
-            }
-            program.Use();
-            quadProgram = &program;
-        }
-        // Merge the following quad items that share texture and blend into one draw.
-        uint32_t count = p.vertexCount;
-        size_t j = i + 1;
-        while (j < order.size() && order[j]->kind == Prepared::Kind::Quads && order[j]->texture == p.texture &&
-               order[j]->atlas == p.atlas && order[j]->blend == p.blend &&
-               order[j]->firstVertex == p.firstVertex + count) {
-            count += order[j]->vertexCount;
-            ++j;
-        }
-        stats_.transparentDrawn += static_cast<int>(j - i);
-        i = j - 1;
-        if (p.blend == BlendMode::Additive) gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        else gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        program.Set("uAdditive", p.blend == BlendMode::Additive ? 1.0f : 0.0f);
-        gl::BindTexture(GL_TEXTURE_2D, p.atlas ? cache_.Get(p.atlas) : cache_.Get(p.texture));
-        gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(p.firstVertex), static_cast<GLsizei>(count));
-        ++stats_.drawCalls;
+        meshBlend = false;  // quads set their own blend
+        i = DrawQuadRun(i, quadProgram);
     }
     gl::Enable(GL_CULL_FACE);
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
+}
+
+// Draws the quad item at `first` of the order together with the ones after it that share its
+// texture and blend and follow it in the quad buffer, in one call; returns the last one drawn.
+size_t SceneRenderer::DrawQuadRun(size_t first, GlProgram*& quadProgram) {
+    const std::vector<Prepared*>& order = scratch_->order;
+    const Prepared& p = *order[first];
+    GlProgram& program = *quads_[p.atlas ? 1 : 0];
+    if (quadProgram != &program) {
+        if (!quadProgram) {
+            gl::Disable(GL_CULL_FACE);
+            gl::BindVertexArray(quadVao_);
+        }
+        program.Use();
+        quadProgram = &program;
+    }
+    uint32_t count = p.vertexCount;
+    size_t j = first + 1;
+    while (j < order.size() && order[j]->kind == Prepared::Kind::Quads && order[j]->texture == p.texture &&
+           order[j]->atlas == p.atlas && order[j]->blend == p.blend && order[j]->firstVertex == p.firstVertex + count) {
+        count += order[j]->vertexCount;
+        ++j;
+    }
+    stats_.transparentDrawn += static_cast<int>(j - first);
+    if (p.blend == BlendMode::Additive) gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+    else gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program.Set("uAdditive", p.blend == BlendMode::Additive ? 1.0f : 0.0f);
+    gl::BindTexture(GL_TEXTURE_2D, p.atlas ? cache_.Get(p.atlas) : cache_.Get(p.texture));
+    gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(p.firstVertex), static_cast<GLsizei>(count));
+    ++stats_.drawCalls;
+    return j - 1;
 }
 
 void SceneRenderer::RenderOverlay(const Batch2D& batch, const RenderTarget& target) {

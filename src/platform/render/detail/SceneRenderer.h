@@ -68,6 +68,18 @@ private:
         uint32_t first = 0, count = 0;  // range of the frame's instance buffer
         float depth = 0;                // along the view: the far side of the nearest member
     };
+    // The stages of a frame, in the order Render runs them, sharing what the frame works out.
+    struct Frame;
+    void PlaceCamera(Frame& f);
+    void PrepareDraws(Frame& f);
+    bool SkyHidden(const Frame& f) const;
+    bool PlaceShadowCasters(Frame& f);
+    void GroupShadowCasters(const Frame& f);
+    void GroupOpaqueDraws(const Frame& f);
+    void GroupTransparentMeshes(const Frame& f);
+    void UploadInstances();
+    void ClearTarget(const Frame& f);
+    void DrawScene(const Frame& f);
     void PrepareShadowMap(int size);
     // Places the shadow map over what the view sees of the receivers; true when it moved.
     bool FitShadow(const RenderList& list, const RenderTarget& target, const ShadowBox* receivers);
@@ -78,7 +90,12 @@ private:
     void DrawGroup(const Group& g, bool withMaterial);
     void SetFrameUniforms(const RenderList& list, bool shadowsOn);
     void DrawSky(const RenderList& list);
+    // The stages of the transparent pass.
     void TransparentPass(const RenderList& list);
+    struct QuadBuilder;
+    bool SortTransparents();
+    void DrawTransparents();
+    size_t DrawQuadRun(size_t first, GlProgram*& quadProgram);
 
     GpuCache cache_;
     // The lit variant for this frame's shadow taps, in use, with the frame's uniforms set.
