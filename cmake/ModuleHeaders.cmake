@@ -47,7 +47,8 @@ function(rs_module_headers target)
   if(problems)
     message(FATAL_ERROR "${where}/CMakeLists.txt: the header lists of ${target} do not match the folder:${problems}")
   endif()
-  target_sources(${target}
-    PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/src FILES ${arg_PUBLIC}
-    PRIVATE FILE_SET detail TYPE HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/src FILES ${arg_DETAIL})
+  target_sources(${target} PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/src FILES ${arg_PUBLIC})
+  if(arg_DETAIL)
+    target_sources(${target} PRIVATE FILE_SET detail TYPE HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR}/src FILES ${arg_DETAIL})
+  endif()
 endfunction()

@@ -58,6 +58,7 @@ public:
     // A game controller is plugged in and is the pad.
     bool gamepadConnected() const;
 
+    // The backends underneath, for the render module and its tests.
     detail::SdlWindowSurface& surface() { return *surface_; }
     detail::SdlGamepad& gamepad() { return *gamepad_; }
 

@@ -105,7 +105,6 @@ private:
     void Navigate();
     void DrawFocus(Batch2D& batch) const;
 
-
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Keyed> keyed_;     // the layout's root canvases (storage kept between frames)
     std::vector<uint32_t> order_;  // drawing order of keyed_
