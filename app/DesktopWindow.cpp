@@ -24,7 +24,7 @@ WindowSettings WindowSettingsFromPrefs() {
 }
 
 void RememberWindowPlacement(const Window& window) {
-    const detail::WindowPlacement p = window.placement();
+    const WindowPlacement p = window.placement();
     if (p.width <= 0 || p.height <= 0) return;
     Preferences::SetInt("windowX", p.x);
     Preferences::SetInt("windowY", p.y);

@@ -47,7 +47,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderSystem.h"
-#include "platform/render/detail/Gl.h"
 #include "platform/scene/BuildList.h"
 #include "platform/services/PreferenceStore.h"
 
@@ -229,18 +228,16 @@ void BM_GarageRender(benchmark::State& state) {
         return;
     }
     state.SetLabel(render.outputDescription());
-    unsigned char pixel[4];
     auto frame = [&] {
         garage.BeforeStep();
         engine.Step(LateGarage::kFrame);
-        detail::gl::ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-        benchmark::DoNotOptimize(pixel);
+        render.WaitForFrame();
     };
     frame();  // shaders and meshes reach the GPU side on the first frame
     if (state.range(2)) {
         render.SetAutoQuality(true);
         // Room for every step down, then one frame to compile what the settled level draws with.
-        for (int i = 0; i < 2 * (detail::QualityGovernor::kWindow + 1); ++i) frame();
+        for (int i = 0; i < 2 * (RenderSystem::qualityWindowFrames() + 1); ++i) frame();
         render.SetAutoQuality(false);
         frame();
     }
@@ -331,11 +328,10 @@ int CallgrindRender(int frames, int quality) {
         return 1;
     }
     render.SetQuality(static_cast<RenderQuality>(std::clamp(quality, 0, 2)));
-    unsigned char pixel[4];
     auto frame = [&] {
         garage.BeforeStep();
         engine.Step(LateGarage::kFrame);
-        detail::gl::ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        render.WaitForFrame();
     };
     // Shaders compiled (the rasteriser compiles variants as it first meets each state), meshes
     // uploaded.
@@ -381,8 +377,7 @@ int FirstFrame() {
         } else {
             const int64_t opened = RealtimeNs();
             engine.Step(LateGarage::kFrame);
-            unsigned char pixel[4];
-            detail::gl::ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+            render.WaitForFrame();
             const int64_t shown = RealtimeNs();
             auto ms = [](int64_t a, int64_t b) { return static_cast<double>(b - a) / 1e6; };
             std::printf(

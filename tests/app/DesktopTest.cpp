@@ -117,7 +117,7 @@ TEST_F(WindowPlacementTest, TheWindowOpensWhereItWasLeftWhenADisplayShowsIt) {
         } catch (const std::exception& e) {
             GTEST_SKIP() << "no window can be opened here: " << e.what();
         }
-        const detail::WindowPlacement p = window->placement();
+        const WindowPlacement p = window->placement();
         EXPECT_EQ(p.width, c.openW);
         EXPECT_EQ(p.height, c.openH);
         EXPECT_EQ(p.x, c.openX);
@@ -133,8 +133,8 @@ TEST_F(WindowPlacementTest, MovesAndResizesAreRememberedButNotFullscreen) {
         GTEST_SKIP() << "no window can be opened here: " << e.what();
     }
     Engine engine(EngineConfig{1, 540, 768});
-    SDL_SetWindowPosition(window->surface().window(), 30, 20);
-    SDL_SetWindowSize(window->surface().window(), 500, 600);
+    SDL_SetWindowPosition(window->sdlWindow(), 30, 20);
+    SDL_SetWindowSize(window->sdlWindow(), 500, 600);
     window->PollEvents(engine);
     window->SetFullscreen(true);
     window->PollEvents(engine);

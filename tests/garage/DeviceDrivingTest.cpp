@@ -89,7 +89,7 @@ protected:
         e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         e.key.keysym.sym = k;
         e.key.keysym.mod = mod;
-        e.key.windowID = window->surface().windowId();
+        e.key.windowID = window->windowId();
         SDL_PushEvent(&e);
     }
     RigidBody* TruckBody() { return Truck()->GetBehaviour<RigidBody>(); }
@@ -169,11 +169,11 @@ TEST_F(DeviceDriving, KeysAndAPadDriveTheTruckAsFarAsTheStickInTheSameTime) {
 
 TEST_F(DeviceDriving, APadPlugsInAtAnyTimeAndPullingItOutStopsTheTruck) {
     Fresh();
-    EXPECT_FALSE(window->gamepad().connected());
+    EXPECT_FALSE(window->gamepadConnected());
     pad.emplace();
     ASSERT_TRUE(pad->ok()) << SDL_GetError();
     Pump(2);
-    EXPECT_TRUE(window->gamepad().connected()) << "plugged in while the game runs";
+    EXPECT_TRUE(window->gamepadConnected()) << "plugged in while the game runs";
 
     // A stick resting a little off centre (a worn pad) does not drive.
     pad->Axis(SDL_CONTROLLER_AXIS_LEFTX, 6000);
@@ -187,7 +187,7 @@ TEST_F(DeviceDriving, APadPlugsInAtAnyTimeAndPullingItOutStopsTheTruck) {
     EXPECT_TRUE(Truck()->GetBehaviour<JoystickMovement>()->isMoving);
     pad->Unplug();
     Pump(2);
-    EXPECT_FALSE(window->gamepad().connected());
+    EXPECT_FALSE(window->gamepadConnected());
     const Vec3 stopped = TruckAt();
     Pump(60);
     EXPECT_LT(glm::distance(TruckAt(), stopped), 0.05f) << "the truck stopped when the pad went";

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/detail/AudioVoice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -11,6 +13,8 @@
 namespace rs {
 
 RS_REGISTER_TYPE(AudioChannel)
+
+AudioChannel::AudioChannel() : voices_(std::make_unique<detail::ChannelVoices>()) {}
 
 AudioChannel::~AudioChannel() {
     if (!registered_) return;
@@ -45,16 +49,16 @@ bool AudioChannel::Usable(const char* operation) const {
 void AudioChannel::Play() {
     if (!Usable("play")) return;
     if (!clip) return;
-    main_ = {};
-    main_.clip = clip;
-    main_.active = true;
+    voices_->main = {};
+    voices_->main.clip = clip;
+    voices_->main.active = true;
     paused_ = false;
     AudioSystem::Current().NoteStarted(*this, *clip.Get(), volume);
 }
 
 void AudioChannel::Stop() {
-    main_ = {};
-    oneShots_.clear();
+    voices_->main = {};
+    voices_->oneShots.clear();
     paused_ = false;
 }
 
@@ -68,29 +72,30 @@ void AudioChannel::PlayOneShot(AudioClip* sound, float volumeScale) {
     v.clip = sound;
     v.volumeScale = std::max(0.0f, volumeScale);
     v.active = true;
-    oneShots_.push_back(v);
+    voices_->oneShots.push_back(v);
     AudioSystem::Current().NoteStarted(*this, *sound, volume * v.volumeScale);
 }
 
 bool AudioChannel::isPlaying() const {
     if (paused_) return false;
-    if (main_.active) return true;
-    return std::any_of(oneShots_.begin(), oneShots_.end(), [](const detail::AudioVoice& v) { return v.active; });
+    if (voices_->main.active) return true;
+    const auto& oneShots = voices_->oneShots;
+    return std::any_of(oneShots.begin(), oneShots.end(), [](const detail::AudioVoice& v) { return v.active; });
 }
 
-bool AudioChannel::hasVoices() const { return main_.active || !oneShots_.empty(); }
+bool AudioChannel::hasVoices() const { return voices_->main.active || !voices_->oneShots.empty(); }
 
 float AudioChannel::time() const {
-    const AudioClip* c = main_.clip.Get();
-    if (!main_.active || !c) return 0;
-    return static_cast<float>(static_cast<double>(main_.position) / 4294967296.0 / c->sampleRate);
+    const AudioClip* c = voices_->main.clip.Get();
+    if (!voices_->main.active || !c) return 0;
+    return static_cast<float>(static_cast<double>(voices_->main.position) / 4294967296.0 / c->sampleRate);
 }
 
 void AudioChannel::SetTime(float seconds) {
-    const AudioClip* c = main_.active ? main_.clip.Get() : nullptr;
+    const AudioClip* c = voices_->main.active ? voices_->main.clip.Get() : nullptr;
     if (!c || !std::isfinite(seconds)) return;
     const double frames = std::clamp(static_cast<double>(seconds) * c->sampleRate, 0.0, static_cast<double>(c->frames()));
-    main_.position = static_cast<uint64_t>(frames * 4294967296.0);
+    voices_->main.position = static_cast<uint64_t>(frames * 4294967296.0);
 }
 
 uint64_t AudioChannel::StepFor(const AudioClip& c, int outputRate) const {
@@ -99,21 +104,23 @@ uint64_t AudioChannel::StepFor(const AudioClip& c, int outputRate) const {
 
 void AudioChannel::Mix(float* out, size_t frames, int outputRate, float masterVolume) {
     if (paused_) return;
+    detail::AudioVoice& main = voices_->main;
+    std::vector<detail::AudioVoice>& oneShots = voices_->oneShots;
     const float pan = std::clamp(panStereo, -1.0f, 1.0f);
     const float base = mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * masterVolume;
     const float gl = base * std::min(1.0f, 1.0f - pan), gr = base * std::min(1.0f, 1.0f + pan);
-    if (main_.active) {
+    if (main.active) {
         // A clip changed while playing stops the old one.
-        const AudioClip* c = main_.clip.Get();
+        const AudioClip* c = main.clip.Get();
         if (!c || c != clip.Get()) {
-            main_ = {};
+            main = {};
         } else if (base > 0) {
-            main_.active = detail::MixVoice(main_, *c, StepFor(*c, outputRate), loop, gl, gr, out, frames);
+            main.active = detail::MixVoice(main, *c, StepFor(*c, outputRate), loop, gl, gr, out, frames);
         } else {
-            main_.active = detail::AdvanceVoice(main_, *c, StepFor(*c, outputRate), loop, frames);
+            main.active = detail::AdvanceVoice(main, *c, StepFor(*c, outputRate), loop, frames);
         }
     }
-    for (auto& v : oneShots_) {
+    for (auto& v : oneShots) {
         const AudioClip* c = v.clip.Get();
         if (!c) {
             v.active = false;
@@ -123,21 +130,23 @@ void AudioChannel::Mix(float* out, size_t frames, int outputRate, float masterVo
         v.active = base * k > 0 ? detail::MixVoice(v, *c, StepFor(*c, outputRate), false, gl * k, gr * k, out, frames)
                                 : detail::AdvanceVoice(v, *c, StepFor(*c, outputRate), false, frames);
     }
-    std::erase_if(oneShots_, [](const detail::AudioVoice& v) { return !v.active; });
+    std::erase_if(oneShots, [](const detail::AudioVoice& v) { return !v.active; });
 }
 
 void AudioChannel::Advance(size_t frames, int outputRate) {
     if (paused_) return;
-    if (main_.active) {
-        const AudioClip* c = main_.clip.Get();
-        if (!c || c != clip.Get()) main_ = {};
-        else main_.active = detail::AdvanceVoice(main_, *c, StepFor(*c, outputRate), loop, frames);
+    detail::AudioVoice& main = voices_->main;
+    std::vector<detail::AudioVoice>& oneShots = voices_->oneShots;
+    if (main.active) {
+        const AudioClip* c = main.clip.Get();
+        if (!c || c != clip.Get()) main = {};
+        else main.active = detail::AdvanceVoice(main, *c, StepFor(*c, outputRate), loop, frames);
     }
-    for (auto& v : oneShots_) {
+    for (auto& v : oneShots) {
         const AudioClip* c = v.clip.Get();
         v.active = c && detail::AdvanceVoice(v, *c, StepFor(*c, outputRate), false, frames);
     }
-    std::erase_if(oneShots_, [](const detail::AudioVoice& v) { return !v.active; });
+    std::erase_if(oneShots, [](const detail::AudioVoice& v) { return !v.active; });
 }
 
 }  // namespace rs

@@ -3,14 +3,19 @@
 // any number of one-shot sounds on top. The mixer advances it once per frame by the frame's real
 // time, so isPlaying() falls on the frame the clip ends — on a real device and on the silent
 // one alike. A pitch of 2 plays twice as fast (and an octave up), so it ends in half the time.
-#include <vector>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 
 #include "platform/audio/AudioClip.h"
-#include "platform/audio/detail/AudioVoice.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Reflect.h"
 
 namespace rs {
+
+namespace detail {
+struct ChannelVoices;
+}
 
 class AudioChannel : public Behaviour {
 public:
@@ -23,6 +28,7 @@ public:
     float panStereo = 0;      // −1 left .. 1 right
     bool playsWhilePaused = false;  // goes on while a menu pauses the world (buttons, music)
 
+    AudioChannel();
     ~AudioChannel() override;
     void Reflect(Fields& f) override;
     void OnEnable() override;
@@ -54,8 +60,7 @@ private:
     bool Usable(const char* operation) const;
     uint64_t StepFor(const AudioClip& c, int outputRate) const;
 
-    detail::AudioVoice main_;
-    std::vector<detail::AudioVoice> oneShots_;
+    std::unique_ptr<detail::ChannelVoices> voices_;  // never null
     bool paused_ = false;
     bool registered_ = false;
 };

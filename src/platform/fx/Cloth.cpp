@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/fx/FxSystem.h"
+#include "platform/fx/detail/FxRandom.h"
 
 namespace rs {
 
@@ -25,6 +26,8 @@ float PerPass(float k, int passes) {
 }
 }  // namespace
 
+Cloth::Cloth() : random_(std::make_unique<detail::FxRandom>()) {}
+
 Cloth::~Cloth() {
     if (!registered_) return;
     if (Engine* e = Engine::CurrentOrNull())
@@ -40,7 +43,7 @@ void Cloth::Reflect(Fields& f) {
 }
 
 void Cloth::OnCreate() {
-    random_.Seed(FxSystem::Current().NextEffectSeed());
+    random_->Seed(FxSystem::Current().NextEffectSeed());
     if (!built_) Build();
 }
 
@@ -166,13 +169,14 @@ void Cloth::ApplyLimits() {
 void Cloth::SubStep(float h, const Vec3& accelLocal, const Vec3& shiftLocal) {
     const float keep = std::pow(1.0f - std::clamp(damping, 0.0f, 1.0f), h / kMaxSubStep);
     const bool jitter = randomAcceleration != Vec3(0);
+    detail::FxRandom& random = *random_;
     const Quat toLocal = math::Inverse(transform()->rotation());
     const Vec3 scale = glm::max(glm::abs(transform()->worldScale()), Vec3(1e-6f));
     for (size_t i = 0; i < x_.size(); ++i) {
         if (invMass_[i] <= 0) continue;
         Vec3 a = accelLocal;
         if (jitter)
-            a += (toLocal * (randomAcceleration * Vec3(random_.Signed(), random_.Signed(), random_.Signed()))) / scale;
+            a += (toLocal * (randomAcceleration * Vec3(random.Signed(), random.Signed(), random.Signed()))) / scale;
         const Vec3 v = (x_[i] - prev_[i]) * keep;
         prev_[i] = x_[i];
         x_[i] += v + a * (h * h) + shiftLocal;

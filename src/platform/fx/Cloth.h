@@ -13,14 +13,18 @@
 // curtain or a cover's side) or its xz plane (centred, a flag or a tablecloth).
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
-#include "platform/fx/detail/FxRandom.h"
 
 namespace rs {
+
+namespace detail {
+class FxRandom;
+}
 
 struct ClothSkinningCoefficient {
     // m [Limit: >= 0]; 0 pins the vertex to its skinned position; the default is no limit.
@@ -64,6 +68,7 @@ public:
     int solverIterations = 8;        // [Limit: 1..64]
     Color color{0.9f, 0.2f, 0.2f, 1};  // for drawing
 
+    Cloth();
     ~Cloth() override;
     void Reflect(Fields& f) override;
     void OnCreate() override;
@@ -109,7 +114,7 @@ private:
     std::vector<float> invMass_;
     std::vector<Link> stretch_, bend_;
     std::vector<uint32_t> triangles_;
-    detail::FxRandom random_;
+    std::unique_ptr<detail::FxRandom> random_;  // never null
     bool built_ = false;
     bool hasMotion_ = false;
     Vec3 lastOrigin_{0};

@@ -7,10 +7,10 @@
 // Renderer adapters hook in without the effects knowing the renderer: a hook added with
 // AddCreatedHook runs whenever an FxSystem is made.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/System.h"
-#include "platform/fx/detail/EffectList.h"
 
 namespace rs {
 
@@ -18,9 +18,14 @@ class Cloth;
 class ParticleEffect;
 class Rope;
 
+namespace detail {
+struct FxLists;
+}
+
 class FxSystem final : public EngineSystem {
 public:
     explicit FxSystem(Engine& engine);
+    ~FxSystem() override;
 
     // After physics (0) and the animators (-10).
     int order() const override { return 10; }
@@ -32,17 +37,17 @@ public:
 
     // Enabled effects that may have something to do: an idle one leaves after its step and joins
     // again when it plays or emits (ParticleEffect keeps itself listed).
-    void Register(ParticleEffect& p) { particles_.Add(&p); }
-    void Unregister(ParticleEffect& p) { particles_.Remove(&p); }
-    void Register(Rope& r) { ropes_.Add(&r); }
-    void Unregister(Rope& r) { ropes_.Remove(&r); }
-    void Register(Cloth& c) { cloths_.Add(&c); }
-    void Unregister(Cloth& c) { cloths_.Remove(&c); }
+    void Register(ParticleEffect& p);
+    void Unregister(ParticleEffect& p);
+    void Register(Rope& r);
+    void Unregister(Rope& r);
+    void Register(Cloth& c);
+    void Unregister(Cloth& c);
 
     // The enabled particle effects that are playing, paused or hold particles.
-    const std::vector<ParticleEffect*>& particleSystems() const { return particles_.items(); }
-    const std::vector<Rope*>& ropes() const { return ropes_.items(); }
-    const std::vector<Cloth*>& cloths() const { return cloths_.items(); }
+    const std::vector<ParticleEffect*>& particleSystems() const;
+    const std::vector<Rope*>& ropes() const;
+    const std::vector<Cloth*>& cloths() const;
 
     // A seed for the next effect's own generator: the engine's seed mixed with a creation count.
     uint64_t NextEffectSeed();
@@ -51,9 +56,7 @@ public:
     static void AddCreatedHook(CreatedHook hook);
 
 private:
-    detail::EffectList<ParticleEffect> particles_;
-    detail::EffectList<Rope> ropes_;
-    detail::EffectList<Cloth> cloths_;
+    std::unique_ptr<detail::FxLists> lists_;  // never null
     uint64_t effectsMade_ = 0;
 };
 

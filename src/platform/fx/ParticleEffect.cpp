@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/fx/FxSystem.h"
+#include "platform/fx/detail/FxRandom.h"
 
 namespace rs {
 
@@ -17,6 +18,8 @@ constexpr float kMinDuration = 1e-3f;
 
 Color Multiply(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 }  // namespace
+
+ParticleEffect::ParticleEffect() : random_(std::make_unique<detail::FxRandom>()) {}
 
 ParticleEffect::~ParticleEffect() {
     if (!listed_) return;
@@ -37,7 +40,7 @@ void ParticleEffect::Reflect(Fields& f) {
     f("sprite", sprite)("additive", additive);
 }
 
-void ParticleEffect::OnCreate() { random_.Seed(FxSystem::Current().NextEffectSeed()); }
+void ParticleEffect::OnCreate() { random_->Seed(FxSystem::Current().NextEffectSeed()); }
 
 void ParticleEffect::OnEnable() {
     registered_ = true;
@@ -127,22 +130,23 @@ void ParticleEffect::Step(Particle& p, float dt, const Vec3& gravity, float damp
 
 void ParticleEffect::EmitOne(const Mat4& toSim, const Quat& rotToSim, float age) {
     if (static_cast<int>(particles_.size()) >= maxParticles) return;
+    detail::FxRandom& random = *random_;
     Vec3 pos(0), dir(0, 1, 0);
     switch (shape) {
         case ParticleShape::Point:
-            dir = random_.PointOnUnitSphere();
+            dir = random.PointOnUnitSphere();
             break;
         case ParticleShape::Sphere:
         case ParticleShape::Hemisphere: {
-            dir = random_.PointOnUnitSphere();
+            dir = random.PointOnUnitSphere();
             if (shape == ParticleShape::Hemisphere) dir.y = std::abs(dir.y);
-            pos = dir * (shapeRadius * std::cbrt(random_.Value()));
+            pos = dir * (shapeRadius * std::cbrt(random.Value()));
             break;
         }
         case ParticleShape::Cone: {
             // A point on the base disc; the further out, the more the direction leans outwards,
             // up to the half-angle at the rim.
-            const Vec2 u = random_.PointInUnitCircle();
+            const Vec2 u = random.PointInUnitCircle();
             pos = Vec3(u.x, 0, u.y) * shapeRadius;
             const float r = glm::length(u);
             const float tilt = std::clamp(shapeAngle, 0.0f, 90.0f) * math::kDeg2Rad * r;
@@ -151,18 +155,18 @@ void ParticleEffect::EmitOne(const Mat4& toSim, const Quat& rotToSim, float age)
             break;
         }
         case ParticleShape::Box:
-            pos = Vec3(random_.Signed(), random_.Signed(), random_.Signed()) * (boxSize * 0.5f);
+            pos = Vec3(random.Signed(), random.Signed(), random.Signed()) * (boxSize * 0.5f);
             break;
     }
     Particle p;
     p.position = Vec3(toSim * Vec4(pos, 1));
-    p.velocity = rotToSim * dir * startSpeed.Sample(random_);
-    p.lifetime = std::max(1e-4f, startLifetime.Sample(random_));
-    p.startSize = startSize.Sample(random_);
-    p.rotation = startRotation.Sample(random_);
-    p.angularVelocity = rotationSpeed.Sample(random_);
+    p.velocity = rotToSim * dir * startSpeed.Sample(random);
+    p.lifetime = std::max(1e-4f, startLifetime.Sample(random));
+    p.startSize = startSize.Sample(random);
+    p.rotation = startRotation.Sample(random);
+    p.angularVelocity = rotationSpeed.Sample(random);
     if (!startColors.empty()) {
-        const size_t i = std::min(startColors.size() - 1, static_cast<size_t>(random_.Value() * startColors.size()));
+        const size_t i = std::min(startColors.size() - 1, static_cast<size_t>(random.Value() * startColors.size()));
         p.startColor = startColors[i];
     } else {
         p.startColor = startColor;

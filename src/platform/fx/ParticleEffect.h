@@ -13,6 +13,7 @@
 // `shapeRadius`) or a hemisphere; a sphere and a point emit in every direction; a box emits
 // straight up from anywhere inside `boxSize`.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -21,9 +22,12 @@
 #include "platform/fx/ColorGradient.h"
 #include "platform/fx/FloatCurve.h"
 #include "platform/fx/FloatRange.h"
-#include "platform/fx/detail/FxRandom.h"
 
 namespace rs {
+
+namespace detail {
+class FxRandom;
+}
 
 enum class ParticleShape : uint8_t { Point, Sphere, Hemisphere, Cone, Box };
 // Local: particles move with the object. World: once born they stay behind as it moves.
@@ -101,6 +105,7 @@ public:
     ParticleSprite sprite = ParticleSprite::SoftDisc;
     bool additive = false;       // glows (adds light) instead of covering
 
+    ParticleEffect();
     ~ParticleEffect() override;
     void Reflect(Fields& f) override;
     void OnCreate() override;
@@ -150,7 +155,7 @@ private:
     float delayLeft_ = 0;   // s
     float rateCarry_ = 0;   // fractional births carried to the next frame
     std::vector<Particle> particles_;
-    detail::FxRandom random_;
+    std::unique_ptr<detail::FxRandom> random_;  // never null
     bool registered_ = false;  // enabled on an active object
     bool listed_ = false;      // on the FxSystem's list of effects to step
 };

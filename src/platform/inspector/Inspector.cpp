@@ -130,7 +130,7 @@ void Inspector::EnsureImGui() {
     io.IniFilename = nullptr;  // the layout is the same every run
     ImGui::StyleColorsDark();
     ImGui::GetStyle().Alpha = 0.95f;
-    ImGui_ImplSDL2_InitForOpenGL(window_->surface().window(), SDL_GL_GetCurrentContext());
+    ImGui_ImplSDL2_InitForOpenGL(window_->sdlWindow(), SDL_GL_GetCurrentContext());
     ImGui_ImplOpenGL3_Init("#version 330 core");
     imguiReady_ = true;
 }

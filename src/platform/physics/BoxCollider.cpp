@@ -4,6 +4,7 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/detail/PhysicsTypes.h"
 
 namespace rs {
 
@@ -19,10 +20,10 @@ Bounds BoxCollider::bounds() const {
     return {Vec3(m * Vec4(center, 1.0f)), extents};
 }
 
-bool BoxCollider::MakeGeometry(const Vec3& scale, detail::ColliderGeometry& out) const {
+bool BoxCollider::MakeGeometry(const Vec3& scale, detail::ColliderDesc& out) const {
     if (size.x < 0 || size.y < 0 || size.z < 0)
         ReportOnce("size " + math::ToString(size) + " has a negative component; using its absolute value");
-    out = detail::BoxGeometry{glm::abs(size * scale) * 0.5f};
+    out.geometry = detail::BoxGeometry{glm::abs(size * scale) * 0.5f};
     return true;
 }
 

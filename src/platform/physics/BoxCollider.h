@@ -16,7 +16,7 @@ public:
     Bounds bounds() const override;
 
 protected:
-    bool MakeGeometry(const Vec3& scale, detail::ColliderGeometry& out) const override;
+    bool MakeGeometry(const Vec3& scale, detail::ColliderDesc& out) const override;
     Vec3 FrameCenter() const override { return center; }
     uint64_t ShapeRevision() const override;
 

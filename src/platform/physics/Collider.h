@@ -7,13 +7,17 @@
 // belongs to a body. Disabling, deactivating or destroying a collider ends its pairs without an
 // exit; enabling it again gives a fresh enter.
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-#include "platform/physics/detail/PhysicsTypes.h"
 
 namespace rs {
 
+namespace detail {
+class PhysicsCollider;
+struct ColliderDesc;
+}  // namespace detail
 class PhysicsSystem;
 class RigidBody;
 
@@ -32,9 +36,9 @@ public:
     RigidBody* attachedRigidBody() const;
 
 protected:
-    // The shape in the collider's frame, with the object's world scale applied; false when there is
-    // nothing to collide with yet (a mesh collider without triangles).
-    virtual bool MakeGeometry(const Vec3& scale, detail::ColliderGeometry& out) const = 0;
+    // Sets `out.geometry` to the shape in the collider's frame, with the object's world scale
+    // applied; false when there is nothing to collide with yet (a mesh collider without triangles).
+    virtual bool MakeGeometry(const Vec3& scale, detail::ColliderDesc& out) const = 0;
     // Where the collider's frame sits in its object's local space.
     virtual Vec3 FrameCenter() const { return Vec3(0); }
     // Bumped whenever the shape fields change in a way a world scale check cannot see.
@@ -54,7 +58,8 @@ private:
     // What the Bullet collider was last given.
     Vec3 appliedScale_{0};
     uint64_t appliedRevision_ = 0;
-    detail::PhysicsPose appliedPose_;
+    Vec3 appliedPosition_{0};
+    Quat appliedRotation_{1, 0, 0, 0};
     // What the last sync looked at: with all of it unchanged there is nothing to do.
     uint64_t syncedVersion_ = 0;  // transform's world version
     uint64_t syncedStamp_ = 0;    // newest local change between it and its body (see OffsetKey)

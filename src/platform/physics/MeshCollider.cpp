@@ -5,6 +5,7 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/detail/PhysicsTypes.h"
 
 namespace rs {
 
@@ -52,7 +53,7 @@ Bounds MeshCollider::bounds() const {
     return Bounds::FromMinMax(lo, hi);
 }
 
-bool MeshCollider::MakeGeometry(const Vec3& scale, detail::ColliderGeometry& out) const {
+bool MeshCollider::MakeGeometry(const Vec3& scale, detail::ColliderDesc& out) const {
     if (triangles_.empty()) return false;
     if (std::string problem = Problem(); !problem.empty()) {
         ReportOnce(problem);
@@ -63,7 +64,7 @@ bool MeshCollider::MakeGeometry(const Vec3& scale, detail::ColliderGeometry& out
     mesh.vertices.reserve(vertices_.size());
     for (const Vec3& v : vertices_) mesh.vertices.push_back(v * scale);
     mesh.indices.assign(triangles_.begin(), triangles_.end());
-    out = std::move(mesh);
+    out.geometry = std::move(mesh);
     return true;
 }
 

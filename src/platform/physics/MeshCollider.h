@@ -33,7 +33,7 @@ public:
     const std::vector<int>& triangles() const { return triangles_; }
 
 protected:
-    bool MakeGeometry(const Vec3& scale, detail::ColliderGeometry& out) const override;
+    bool MakeGeometry(const Vec3& scale, detail::ColliderDesc& out) const override;
     uint64_t ShapeRevision() const override;
 
 private:

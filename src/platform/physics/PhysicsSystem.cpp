@@ -92,6 +92,13 @@ float LimitRadians(float degrees) { return std::clamp(degrees, 0.0f, 180.0f) * m
 
 }  // namespace
 
+detail::PhysicsPose PhysicsSystem::AppliedPose(const Collider& c) { return {c.appliedPosition_, c.appliedRotation_}; }
+
+void PhysicsSystem::SetAppliedPose(Collider& c, const PhysicsPose& pose) {
+    c.appliedPosition_ = pose.position;
+    c.appliedRotation_ = pose.rotation;
+}
+
 PhysicsSystem::PhysicsSystem(Engine& engine) : EngineSystem(engine), world_(std::make_unique<detail::PhysicsWorld>()) {}
 
 PhysicsSystem::~PhysicsSystem() {
@@ -163,7 +170,7 @@ void PhysicsSystem::Unregister(RigidBody& rb) {
     while (!rb.owned_.empty()) {
         Collider* c = rb.owned_.back();
         SetOwner(*c, nullptr);
-        if (c->physics_) c->appliedPose_ = c->physics_->Pose();
+        if (c->physics_) SetAppliedPose(*c, c->physics_->Pose());
     }
     membershipDirty_ = true;
 }
@@ -262,7 +269,7 @@ void PhysicsSystem::ResolveMembership() {
         if (!c->physics_) continue;
         const PhysicsPose pose = ColliderPose(*c->transform(), c->FrameCenter(), want);
         c->physics_->Attach(want ? want->body_ : nullptr, pose);
-        c->appliedPose_ = pose;
+        SetAppliedPose(*c, pose);
     }
 }
 
@@ -339,31 +346,29 @@ void PhysicsSystem::SyncCollider(Collider& c) {
     if (reshape) {
         c.appliedRevision_ = revision;
         c.appliedScale_ = scale;
-        detail::ColliderGeometry geometry;
-        if (!c.MakeGeometry(scale, geometry)) {
+        detail::ColliderDesc d;
+        if (!c.MakeGeometry(scale, d)) {
             if (c.physics_) world_->DestroyCollider(c.physics_);
             c.physics_ = nullptr;
             return;
         }
         if (!c.physics_) {
-            detail::ColliderDesc d;
-            d.geometry = std::move(geometry);
             d.isTrigger = c.isTrigger;
             d.body = c.owner_ ? c.owner_->body_ : nullptr;
             d.pose = pose;
             d.userData = &c;
             c.physics_ = world_->CreateCollider(d);
             c.syncedPhysics_ = c.physics_;
-            c.appliedPose_ = pose;
+            SetAppliedPose(c, pose);
             return;
         }
-        c.physics_->SetGeometry(geometry);
+        c.physics_->SetGeometry(d.geometry);
     }
     c.syncedPhysics_ = c.physics_;
     if (c.physics_->IsTrigger() != c.isTrigger) c.physics_->SetTrigger(c.isTrigger);
-    if (!Near(pose, c.appliedPose_)) {
+    if (!Near(pose, AppliedPose(c))) {
         c.physics_->SetPose(pose);
-        c.appliedPose_ = pose;
+        SetAppliedPose(c, pose);
     }
 }
 

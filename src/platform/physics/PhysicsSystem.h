@@ -15,13 +15,14 @@
 #include "platform/core/Referable.h"
 #include "platform/core/System.h"
 #include "platform/physics/Physics.h"
-#include "platform/physics/detail/PhysicsTypes.h"
 
 namespace rs {
 
 namespace detail {
 class PhysicsWorld;
-}
+struct PhysicsPose;
+struct TriggerEvent;
+}  // namespace detail
 class Behaviour;
 class CharacterJoint;
 class Collider;
@@ -50,6 +51,7 @@ public:
     // The object a pointer press is being held on, if any.
     SceneObject* pressedObject() const { return pressed_.Get(); }
 
+    // The Bullet wrapper underneath, for the module's own tests and benches.
     detail::PhysicsWorld& world() { return *world_; }
 
     // From the behaviours' OnEnable / OnDisable.
@@ -77,6 +79,9 @@ private:
     void WriteBack();
     void DispatchTriggers();
     void SendPointer(SceneObject& g, bool down);
+    // What a collider's Bullet collider was last given.
+    static detail::PhysicsPose AppliedPose(const Collider& c);
+    static void SetAppliedPose(Collider& c, const detail::PhysicsPose& pose);
 
     std::unique_ptr<detail::PhysicsWorld> world_;
     std::vector<RigidBody*> bodies_;  // parents before children once membership is resolved

@@ -13,8 +13,11 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/WorldText.h"
 #include "platform/render/detail/EglOffscreenSurface.h"
+#include "platform/render/detail/Gl.h"
 #include "platform/render/detail/PngWriter.h"
+#include "platform/render/detail/QualityGovernor.h"
 #include "platform/render/detail/SceneRenderer.h"
+#include "platform/render/detail/SdlWindowSurface.h"
 
 namespace rs {
 
@@ -27,11 +30,14 @@ const char* RenderQualityName(RenderQuality q) {
     return "?";
 }
 
-RenderSystem::RenderSystem(Engine& engine) : EngineSystem(engine) {}
+RenderSystem::RenderSystem(Engine& engine)
+    : EngineSystem(engine), governor_(std::make_unique<detail::QualityGovernor>()) {}
+
+int RenderSystem::qualityWindowFrames() { return detail::QualityGovernor::kWindow; }
 
 void RenderSystem::SetAutoQuality(bool on) {
     autoQuality_ = on;
-    governor_.Reset();
+    governor_->Reset();
     lastPresent_ = {};
 }
 
@@ -52,15 +58,15 @@ void RenderSystem::GovernQuality() {
     lastPresent_ = now;
     if (window_ && window_->paused()) {
         // In the background frames may wait on anything; start counting again on return.
-        governor_.Reset();
+        governor_->Reset();
         lastPresent_ = {};
         return;
     }
     if (first || !autoQuality_ || quality_ == RenderQuality::NoShadows) return;
-    if (!governor_.Record(frame, detail::QualityGovernor::LongFrame(Game::targetFrameRate()))) return;
+    if (!governor_->Record(frame, detail::QualityGovernor::LongFrame(Game::targetFrameRate()))) return;
     quality_ = quality_ == RenderQuality::Full ? RenderQuality::ReducedShadows : RenderQuality::NoShadows;
     char ms[32];
-    std::snprintf(ms, sizeof ms, "%.1f", governor_.lastMedian() * 1e3);
+    std::snprintf(ms, sizeof ms, "%.1f", governor_->lastMedian() * 1e3);
     Log::Info(std::string("render: frames take ") + ms + " ms; quality lowered to " + RenderQualityName(quality_));
 }
 
@@ -72,6 +78,12 @@ detail::RenderSurface* RenderSystem::surface() const {
 }
 
 bool RenderSystem::hasOutput() const { return surface() != nullptr; }
+
+void RenderSystem::WaitForFrame() {
+    if (!hasOutput()) return;
+    unsigned char pixel[4];
+    detail::gl::ReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
 
 const char* RenderSystem::outputDescription() const {
     detail::RenderSurface* s = surface();

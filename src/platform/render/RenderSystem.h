@@ -19,7 +19,6 @@
 #include "platform/render/Batch2D.h"
 #include "platform/render/RenderList.h"
 #include "platform/render/Window.h"
-#include "platform/render/detail/QualityGovernor.h"
 
 namespace rs {
 
@@ -27,6 +26,8 @@ class Camera;
 
 namespace detail {
 class EglOffscreenSurface;
+class QualityGovernor;
+class RenderSurface;
 class SceneRenderer;
 struct RenderStats;
 }  // namespace detail
@@ -78,6 +79,8 @@ public:
     RenderQuality quality() const { return quality_; }
     void SetAutoQuality(bool on);
     bool autoQuality() const { return autoQuality_; }
+    // Frames the auto quality looks at before each step down.
+    static int qualityWindowFrames();
 
     // --- Hooks ---
     // World hooks add to the frame's draw lists (particle billboards, debug shapes); overlay
@@ -102,6 +105,9 @@ public:
     // when the map of those that stand still was drawn afresh.
     int lastShadowCastersDrawn() const;
     int framesRendered() const { return framesRendered_; }
+    // Waits until the output has finished the last frame, by reading back one pixel as a
+    // screenshot or a swap would (for benches timing whole frames). Nothing without an output.
+    void WaitForFrame();
 
 private:
     struct Hook {
@@ -129,7 +135,7 @@ private:
     int framesRendered_ = 0;
     RenderQuality quality_ = RenderQuality::Full;
     bool autoQuality_ = false;
-    detail::QualityGovernor governor_;
+    std::unique_ptr<detail::QualityGovernor> governor_;  // never null
     std::chrono::steady_clock::time_point lastPresent_{};
 };
 

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include "platform/core/Engine.h"
+#include "platform/render/detail/SdlGamepad.h"
+#include "platform/render/detail/SdlWindowSurface.h"
 
 namespace rs {
 
@@ -43,6 +45,15 @@ Window::Window(const WindowSettings& settings) {
 }
 
 Window::~Window() = default;
+
+void Window::SetFullscreen(bool on) { surface_->SetFullscreen(on); }
+void Window::ToggleFullscreen() { surface_->ToggleFullscreen(); }
+bool Window::fullscreen() const { return surface_->fullscreen(); }
+void Window::SetTitle(const std::string& title) { surface_->SetTitle(title); }
+WindowPlacement Window::placement() const { return surface_->placement(); }
+SDL_Window* Window::sdlWindow() const { return surface_->window(); }
+uint32_t Window::windowId() const { return surface_->windowId(); }
+bool Window::gamepadConnected() const { return gamepad_->connected(); }
 
 Vec2 Window::ToScreen(float x, float y) const {
     int w = 0, h = 0;

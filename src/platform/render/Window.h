@@ -13,15 +13,19 @@
 #include <memory>
 #include <string>
 
-#include "platform/render/detail/SdlGamepad.h"
-#include "platform/render/detail/SdlWindowSurface.h"
+#include "platform/core/Math.h"
+#include "platform/render/WindowSettings.h"
 
 union SDL_Event;
+struct SDL_Window;
 
 namespace rs {
 
 class Engine;
-using detail::WindowSettings;
+namespace detail {
+class SdlGamepad;
+class SdlWindowSurface;
+}  // namespace detail
 
 class Window {
 public:
@@ -39,13 +43,22 @@ public:
     // a rate <= 0).
     void PaceFrame(int framesPerSecond);
 
-    void SetFullscreen(bool on) { surface_->SetFullscreen(on); }
-    void ToggleFullscreen() { surface_->ToggleFullscreen(); }
-    bool fullscreen() const { return surface_->fullscreen(); }
+    void SetFullscreen(bool on);
+    void ToggleFullscreen();
+    bool fullscreen() const;
     bool paused() const { return paused_; }
-    void SetTitle(const std::string& title) { surface_->SetTitle(title); }
-    detail::WindowPlacement placement() const { return surface_->placement(); }
+    void SetTitle(const std::string& title);
+    // The last place and size the window had while not fullscreen.
+    WindowPlacement placement() const;
 
+    // SDL's window and its id (what SDL's window events carry), for tools that draw into the
+    // window themselves and for tests that send it events.
+    SDL_Window* sdlWindow() const;
+    uint32_t windowId() const;
+    // A game controller is plugged in and is the pad.
+    bool gamepadConnected() const;
+
+    // The backends underneath, for the render module and its tests.
     detail::SdlWindowSurface& surface() { return *surface_; }
     detail::SdlGamepad& gamepad() { return *gamepad_; }
 

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/ui/detail/UiFrame.h"
 
 namespace rs {
 

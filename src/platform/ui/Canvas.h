@@ -22,9 +22,12 @@
 #include "platform/core/Math.h"
 #include "platform/core/Reflect.h"
 #include "platform/render/Rect.h"
-#include "platform/ui/detail/UiFrame.h"
 
 namespace rs {
+
+namespace detail {
+struct UiFrame;
+}
 
 class Camera;
 

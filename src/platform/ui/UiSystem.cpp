@@ -14,8 +14,31 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/UiRect.h"
 #include "platform/ui/detail/UiChain.h"
+#include "platform/ui/detail/UiFrame.h"
 
 namespace rs {
+
+struct UiSystem::Node {
+    Ref<SceneObject> object;
+    detail::UiFrame frame;
+    Rect screen;        // pixels
+    bool clipped;
+    Rect clip;          // pixels
+    bool interactive;   // on a screen canvas
+    uint32_t firstGraphic, graphicCount;  // in graphics_, behaviour order
+};
+
+struct UiSystem::RootCanvas {
+    Canvas* canvas;
+    detail::UiFrame frame;
+    float depth;
+};
+
+// A root canvas to lay out, with its place in the scene (sibling indices from the root).
+struct UiSystem::Keyed {
+    RootCanvas root;
+    std::vector<int> path;
+};
 
 namespace {
 
@@ -61,6 +84,8 @@ void ScenePath(const SceneObject& g, std::vector<int>& path) {
 UiSystem::UiSystem(Engine& engine) : EngineSystem(engine), self_(std::make_shared<UiSystem*>(this)) {}
 
 UiSystem::~UiSystem() { *self_ = nullptr; }
+
+size_t UiSystem::nodeCount() const { return nodes_.size(); }
 
 UiSystem* UiSystem::Current() {
     Engine* e = Engine::CurrentOrNull();

@@ -22,10 +22,12 @@
 #include "platform/render/Rect.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerEvent.h"
-#include "platform/ui/detail/UiFrame.h"
 
 namespace rs {
 
+namespace detail {
+struct UiFrame;
+}
 class Button;
 class SceneObject;
 class Graphic;
@@ -78,7 +80,7 @@ public:
     // Number of the last layout pass (grows by one per pass).
     uint64_t layoutPass() const { return pass_; }
     // UI objects laid out by the last pass, in draw order.
-    size_t nodeCount() const { return nodes_.size(); }
+    size_t nodeCount() const;
 
     // A white ring on transparent (outer radius at the texture's edge, inner at 1 − thickness),
     // made once per thickness step and kept for the system's life.
@@ -89,20 +91,11 @@ public:
     void Unregister(Canvas& c);
 
 private:
-    struct Node {
-        Ref<SceneObject> object;
-        detail::UiFrame frame;
-        Rect screen;        // pixels
-        bool clipped;
-        Rect clip;          // pixels
-        bool interactive;   // on a screen canvas
-        uint32_t firstGraphic, graphicCount;  // in graphics_, behaviour order
-    };
-    struct RootCanvas {
-        Canvas* canvas;
-        detail::UiFrame frame;
-        float depth;
-    };
+    // A laid-out UI object, a root canvas and a root canvas with its place in the scene (defined
+    // in UiSystem.cpp: they hold the layout's frames).
+    struct Node;
+    struct RootCanvas;
+    struct Keyed;
     void Walk(SceneObject& g, const detail::UiFrame& frame, bool clipped, const Rect& clip, bool interactive);
     void Press(Vec2 pos);
     void Drag(Vec2 pos);
@@ -111,12 +104,6 @@ private:
     void EnsureOverlayHook();
     void Navigate();
     void DrawFocus(Batch2D& batch) const;
-
-    // A root canvas to lay out, with its place in the scene (sibling indices from the root).
-    struct Keyed {
-        RootCanvas root;
-        std::vector<int> path;
-    };
 
     std::vector<Ref<Canvas>> canvases_;
     std::vector<Keyed> keyed_;     // the layout's root canvases (storage kept between frames)

@@ -20,6 +20,7 @@
 #include "platform/render/ProceduralMesh.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/WorldText.h"
+#include "platform/render/detail/QualityGovernor.h"
 
 #include "support/Picture.h"
 
@@ -267,7 +268,7 @@ TEST_F(WindowEvents, KeysFocusAndCloseReachTheEngine) {
 
     e = SDL_Event{};
     e.type = SDL_WINDOWEVENT;
-    e.window.windowID = window->surface().windowId();
+    e.window.windowID = window->windowId();
     for (auto ev : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED}) {
         e.window.event = static_cast<Uint8>(ev);
         window->HandleEvent(e, engine);
@@ -306,7 +307,7 @@ TEST_F(WindowEvents, FocusLossPausesTheWorldAndItsSoundAndPlayResumesWhereItStoo
         SCOPED_TRACE(static_cast<int>(c.away));
         e = SDL_Event{};
         e.type = SDL_WINDOWEVENT;
-        e.window.windowID = window->surface().windowId();
+        e.window.windowID = window->windowId();
         e.window.event = static_cast<Uint8>(c.away);
         window->HandleEvent(e, engine);
         EXPECT_TRUE(engine.paused(Engine::PauseReason::Focus));

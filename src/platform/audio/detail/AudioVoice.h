@@ -4,6 +4,7 @@
 // mixing sample by sample, and a sound ends on the same frame either way.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Referable.h"
@@ -15,6 +16,12 @@ struct AudioVoice {
     uint64_t position = 0;  // clip frames × 2^32
     float volumeScale = 1;
     bool active = false;
+};
+
+// What one channel plays: its clip, and the one-shots on top.
+struct ChannelVoices {
+    AudioVoice main;
+    std::vector<AudioVoice> oneShots;
 };
 
 // Clip frames per output frame (× 2^32) for a pitch, with resampling from the clip's rate.

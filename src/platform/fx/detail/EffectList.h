@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <vector>
 
+namespace rs {
+class Cloth;
+class ParticleEffect;
+class Rope;
+}  // namespace rs
+
 namespace rs::detail {
 
 template <class T>
@@ -53,6 +59,13 @@ private:
     std::vector<T*> items_;
     int passes_ = 0;
     bool holes_ = false;
+};
+
+// An effects system's lists, one per kind.
+struct FxLists {
+    EffectList<ParticleEffect> particles;
+    EffectList<Rope> ropes;
+    EffectList<Cloth> cloths;
 };
 
 }  // namespace rs::detail
