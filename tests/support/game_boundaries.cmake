@@ -1,6 +1,7 @@
 # Holds every game file to the links of its library: a file may include headers of its own folder,
 # of the game folders and platform modules its library links, and the few headers allowed by name,
-# and nothing else of the game or the platform; another folder's detail/ only when allowed by name.
+# and nothing else of the game or the platform; another folder's detail/ (or a platform module's)
+# only when allowed by name.
 #
 #   cmake -DSRC=<src folder> -DBOUNDARIES=<build>/game_boundaries.txt -P game_boundaries.cmake
 #
@@ -80,6 +81,8 @@ foreach(r IN LISTS records)
         if(module AND NOT module IN_LIST platform)
           string(JOIN ", " platform_text ${platform})
           set(why "${target} does not link platform/${module} (it links ${platform_text})")
+        elseif(header MATCHES "^platform/[^/]+/(.*/)?detail/")
+          set(why "platform/${module}/detail/ is private to the platform")
         endif()
       elseif(top IN_LIST game_folders)
         if(NOT top STREQUAL folder AND NOT header MATCHES "^${folder}/")

@@ -1,6 +1,6 @@
 # The include check must catch what it is there for: a small tree of two game folders, run once as
-# it should be and then with a wrong include planted in each of three ways (a folder not linked,
-# another folder's detail/, a platform module not linked). Each run must fail, naming the file,
+# it should be and then with a wrong include planted in each of four ways (a folder not linked,
+# another folder's detail/, a platform module not linked, a platform module's detail/). Each run must fail, naming the file,
 # the line and the missing link.
 #   cmake -DCHECK=<game_boundaries.cmake> -DWORK=<scratch folder> -P game_boundaries_planted.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -30,7 +30,8 @@ run_check(TRUE)
 set(cases
   "4|economy/Stats.h|service/Truck.cpp:4: includes \"economy/Stats.h\": rs_service does not link economy (it links shell)"
   "4|shell/detail/Mixer.h|service/Truck.cpp:4: includes \"shell/detail/Mixer.h\": shell/detail/ is private to shell"
-  "4|platform/physics/RigidBody.h|service/Truck.cpp:4: includes \"platform/physics/RigidBody.h\": rs_service does not link platform/physics (it links core, audio)")
+  "4|platform/physics/RigidBody.h|service/Truck.cpp:4: includes \"platform/physics/RigidBody.h\": rs_service does not link platform/physics (it links core, audio)"
+  "4|platform/audio/detail/AudioVoice.h|service/Truck.cpp:4: includes \"platform/audio/detail/AudioVoice.h\": platform/audio/detail/ is private to the platform")
 foreach(c IN LISTS cases)
   string(REPLACE "|" ";" parts "${c}")
   list(GET parts 1 header)
