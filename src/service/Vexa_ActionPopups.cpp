@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "economy/Player_Stats.h"
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiRect.h"
 #include "service/Vexa_PlayerServiceController.h"
+#include "service/detail/ServicePeers.h"
 #include "shell/UIController.h"
 
 using namespace rs;
@@ -36,8 +36,8 @@ void Vexa_ActionPopups::OnFirstFrame() {
 }
 
 void Vexa_ActionPopups::OnFrame() {
-    const Player_Stats* stats = Player_Stats::Instance.Get();
-    if (!stats || !stats->isInitialized) return;
+    const std::optional<peers::Stats> stats = peers::PlayerStats();
+    if (!stats || !stats->loaded) return;
     // The first loaded value is where the save stood, not money earned.
     if (income_ >= 0 && stats->income > income_) {
         const int earned = stats->income - income_;

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "economy/Player_Stats.h"
-#include "economy/SequenceManager.h"
-#include "economy/Unlockable.h"
-#include "economy/UnlockableUpgrades.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioChannel.h"
 #include "platform/core/Engine.h"
@@ -17,6 +13,7 @@
 #include "platform/physics/RigidBody.h"
 #include "service/Vexa_PlayerServiceController.h"
 #include "service/Vexa_TowableObject.h"
+#include "service/detail/ServicePeers.h"
 #include "shell/Quorl_AudioManager.h"
 
 using namespace rs;
@@ -43,8 +40,7 @@ void Vexa_ActionSounds::OnFirstFrame() {
     if (SceneObject* t = Engine::Current().FindFirstWithTag("Player")) truck_ = t->GetBehaviour<RigidBody>();
     if (AudioChannel* e = engine.Get()) engineVolume_ = e->volume;
     // The zones are the scene's own (shown or hidden): found once, not looked for every frame.
-    for (Unlockable* z : FindAll<Unlockable>(true)) zones_.push_back(z);
-    for (UnlockableUpgrades* u : FindAll<UnlockableUpgrades>(true)) upgrades_.push_back(u);
+    peers::FindZones(zones_, upgrades_);
     Watch(true);
 }
 
@@ -54,8 +50,8 @@ void Vexa_ActionSounds::Cue(const Ref<AudioClip>& clip, float vol) {
 
 void Vexa_ActionSounds::OnFrame() {
     // Before the save has loaded, what is there is not yet the garage's state.
-    const Player_Stats* stats = Player_Stats::Instance.Get();
-    Watch(!stats || !stats->isInitialized);
+    const std::optional<peers::Stats> stats = peers::PlayerStats();
+    Watch(!stats || !stats->loaded);
     const Quorl_AudioManager* a = audio_.Get();
     const bool soundOn = a && a->CanSFX();
     UpdateEngine(soundOn);
@@ -88,10 +84,10 @@ void Vexa_ActionSounds::Watch(bool baseline) {
     // Zones: money draining in ticks; a zone bought or a lift upgraded.
     bool paying = false, bought = false;
     for (const Ref<Unlockable>& ref : zones_) {
-        Unlockable* z = ref.Get();
-        if (!z) continue;
-        const int left = z->isUnlocked ? -1 : z->unlockValue;
-        auto [it, fresh] = remaining_.try_emplace(z->sceneObject()->id(), left);
+        peers::UnlockZone z;
+        if (!peers::ReadUnlockZone(ref, z)) continue;
+        const int left = z.unlocked ? -1 : z.priceLeft;
+        auto [it, fresh] = remaining_.try_emplace(z.id, left);
         if (!fresh && left != it->second) {
             if (left < 0) bought = true;
             else if (left < it->second) paying = true;
@@ -99,11 +95,11 @@ void Vexa_ActionSounds::Watch(bool baseline) {
         it->second = left;
     }
     for (const Ref<UnlockableUpgrades>& ref : upgrades_) {
-        UnlockableUpgrades* u = ref.Get();
-        if (!u) continue;
+        peers::UpgradeZone u;
+        if (!peers::ReadUpgradeZone(ref, u)) continue;
         // Level and money spent in one number: a purchase moves the level, a payment the money.
-        const int state = u->currentLevel * 1000000 + u->amountSpentTowardsNextLevel;
-        auto [it, fresh] = remaining_.try_emplace(u->sceneObject()->id(), state);
+        const int state = u.level * 1000000 + u.spent;
+        auto [it, fresh] = remaining_.try_emplace(u.id, state);
         if (!fresh && state != it->second) {
             if (state / 1000000 > it->second / 1000000) bought = true;
             else if (state > it->second) paying = true;
@@ -119,13 +115,13 @@ void Vexa_ActionSounds::Watch(bool baseline) {
         }
     }
 
-    if (const Player_Stats* stats = Player_Stats::Instance.Get()) {
+    if (const std::optional<peers::Stats> stats = peers::PlayerStats()) {
         if (!baseline && stats->level > seen_.level) Cue(levelUpClip, 0.7f);
         seen_.level = stats->level;
     }
-    if (const SequenceManager* seq = SequenceManager::Instance.Get()) {
-        if (!baseline && seq->isRoutineRunning && !seen_.revealing) Cue(revealClip, 0.6f);
-        seen_.revealing = seq->isRoutineRunning;
+    if (const std::optional<bool> revealing = peers::SequenceRevealing()) {
+        if (!baseline && *revealing && !seen_.revealing) Cue(revealClip, 0.6f);
+        seen_.revealing = *revealing;
     }
     const Quorl_AudioManager* a = audio_.Get();
     UpdateFuel(pumping, a && a->CanSFX());

@@ -1,7 +1,7 @@
 #pragma once
 // Frames the renderer drew, as pictures a test can look into pixel by pixel: read back from a
-// screenshot PNG or taken straight from the framebuffer. Test executables that use it compile
-// Picture.cpp and link stb::headers (it decodes with stb_image).
+// screenshot PNG or taken straight from the framebuffer. Test executables that use it link
+// rs_testing_picture (it decodes with stb_image).
 #include <cstdint>
 #include <filesystem>
 #include <string>

@@ -109,9 +109,10 @@ const BadCase kBadCases[] = {
 INSTANTIATE_TEST_SUITE_P(All, SceneErrors, ::testing::ValuesIn(kBadCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// The build list over three fixture scenes of platform types only, so no game is needed.
 TEST(BuildList, BuildListScenesLoadAndABrokenLoadKeepsTheCurrentScene) {
     Engine engine;
-    BuildList::Install(engine, SourceDir() + "/assets");
+    BuildList::Install(engine, SourceDir() + "/tests/fixtures/buildlist");
     EXPECT_EQ(BuildList::sceneCount(), 3);
     for (int i = 0; i < 3; ++i) {
         BuildList::LoadSceneNow(engine, i);
@@ -127,7 +128,7 @@ TEST(BuildList, BuildListScenesLoadAndABrokenLoadKeepsTheCurrentScene) {
 
 TEST(BuildList, DeferredLoadHappensAtTheEndOfTheFrameAndKeepsSurvivors) {
     Engine engine;
-    BuildList::Install(engine, SourceDir() + "/assets");
+    BuildList::Install(engine, SourceDir() + "/tests/fixtures/buildlist");
     BuildList::LoadSceneNow(engine, 1);
     SceneObject* keeper = engine.CreateSceneObject("Keeper");
     auto* rec = keeper->AddBehaviour<Recorder>();
