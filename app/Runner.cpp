@@ -369,7 +369,7 @@ int Run(const RunOptions& given) {
     if (options.autoplay) autoplay.emplace(std::cout);
     uint64_t frame = 0;
     bool failed = false;
-    while (!g_stop && !engine.quitRequested && (!frames || frame < *frames)) {
+    while (!g_stop && !engine.quitRequested() && (!frames || frame < *frames)) {
         ++frame;
         if (window) window->PollEvents(engine);
         if (tools.HoldFrame()) {  // the inspector's pause: the frame was drawn, the world stands

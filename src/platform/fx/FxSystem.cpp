@@ -19,8 +19,6 @@ FxSystem::FxSystem(Engine& engine) : EngineSystem(engine) {
     for (CreatedHook h : CreatedHooks()) h(engine, *this);
 }
 
-FxSystem& FxSystem::Current() { return Engine::Current().GetSystem<FxSystem>(); }
-
 void FxSystem::AddCreatedHook(CreatedHook hook) { CreatedHooks().push_back(hook); }
 
 uint64_t FxSystem::NextEffectSeed() { return detail::MixSeed(engine().random().seed(), effectsMade_++); }

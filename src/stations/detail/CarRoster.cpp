@@ -4,6 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
+#include "platform/core/detail/EngineAccess.h"
 #include "service/Vexa_TowableObject.h"
 
 using namespace rs;
@@ -33,7 +34,7 @@ void CarRoster::Add(Vexa_TowableObject* car) {
 }
 
 void CarRoster::Sync(const Engine& engine) {
-    const std::vector<Behaviour*>& live = engine.liveBehaviours();
+    const std::vector<Behaviour*>& live = rs::detail::EngineAccess::LiveBehaviours({}, engine);
     size_t from = 0;
     if (!ResumeAfterMark(live, from)) {
         cars_.clear();
