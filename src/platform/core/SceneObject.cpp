@@ -205,6 +205,10 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         Log::Error(Cat("cannot move \"", self->name_, "\" between a template and the live scene"));
         return;
     }
+    if (np && np->engine_ != self->engine_) {
+        Log::Error(Cat("cannot move \"", self->name_, "\" under \"", np->name_, "\" of another engine"));
+        return;
+    }
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = worldScale();

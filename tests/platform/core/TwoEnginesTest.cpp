@@ -167,5 +167,16 @@ TEST_F(TwoEngines, StaticDestroyAndCloneGoToTheObjectsOwnEngine) {
     EXPECT_EQ(a.FindAll<FrameCounter>().size(), 1u);
 }
 
+TEST_F(TwoEngines, AnObjectCannotMoveUnderAnotherEnginesObject) {
+    SceneObject* mine = a.CreateSceneObject("Mine");
+    SceneObject* theirs = b.CreateSceneObject("Theirs");
+    LogCapture log;
+    mine->transform()->SetParent(theirs->transform());
+    EXPECT_TRUE(log.Contains("\"Mine\" under \"Theirs\" of another engine")) << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(mine->parentObject(), nullptr);
+    EXPECT_EQ(a.Find("Mine"), mine);
+    EXPECT_EQ(theirs->transform()->childCount(), 0u);
+}
+
 }  // namespace
 }  // namespace rs::testing
