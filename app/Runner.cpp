@@ -412,7 +412,7 @@ void PlayFrames(RunContext& run) {
     Engine& engine = *run.engine;
     Window* window = run.window;
     auto last = Clock::now();
-    while (!g_stop && !engine.quitRequested && (!run.frames || run.frame < *run.frames)) {
+    while (!g_stop && !engine.quitRequested() && (!run.frames || run.frame < *run.frames)) {
         const uint64_t frame = ++run.frame;
         if (window) window->PollEvents(engine);
         if (run.tools.HoldFrame()) {  // the inspector's pause: the frame was drawn, the world stands

@@ -10,6 +10,11 @@ Each platform module (src/platform/X) keeps its machinery in src/platform/X/deta
      all, not even its own module's: whoever includes it would see the machinery too. It
      forward-declares the detail types it names instead.
 
+One detail header is the platform's own door: platform/core/detail/EngineAccess.h, the engine's
+plumbing behind a key that only the classes it names can make (the scene loader, the systems that
+call hooks). Other platform modules (src/platform/*, not public headers) may include it; game
+code, the runner, tests and benches may not.
+
 Includes are read as written ("platform/X/detail/..." from the src/ root) and, for quoted ones,
 also relative to the including file, so "../physics/detail/PhysicsWorld.h" is caught as well.
 
@@ -23,6 +28,8 @@ SCANNED = ("src", "app", "tests", "bench", "fuzz", "tools")
 SUFFIXES = (".h", ".hpp", ".hh", ".cpp", ".cc", ".cxx", ".c", ".inl", ".ipp")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 DETAIL = re.compile(r"(?:^|/)platform/([A-Za-z0-9_]+)/detail/")
+# Detail headers every platform module may include (see above).
+PLATFORM_DOORS = {"platform/core/detail/EngineAccess.h"}
 
 
 def modules(root):
@@ -63,6 +70,14 @@ def detail_module(root, including_dir, kind, target):
     return None
 
 
+def door(root, including_dir, target):
+    """Whether the include names one of the platform's doors."""
+    if target in PLATFORM_DOORS:
+        return True
+    resolved = os.path.relpath(os.path.normpath(os.path.join(including_dir, target)), os.path.join(root, "src"))
+    return resolved.replace(os.sep, "/") in PLATFORM_DOORS
+
+
 def check(root):
     known = modules(root)
     problems = []
@@ -91,7 +106,8 @@ def check(root):
                             problems.append(
                                 f"{where}, a detail header, from a public header of the {allowed} module: "
                                 f"forward-declare the detail types it names and include the header in the .cpp")
-                        elif allowed != module:
+                        elif allowed != module and not (
+                                rel.startswith("src/platform/") and door(root, dirpath, inc.group(2))):
                             problems.append(
                                 f"{where}, a detail header of the {module} module; only src/platform/{module}, "
                                 f"tests/platform/{module} and bench/{module} may include it: use the module's "

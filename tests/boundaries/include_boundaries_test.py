@@ -33,6 +33,13 @@ CASES = [
     # a relative path that climbs into another module's detail folder
     ("src/platform/fx/Cloth.cpp", ['"../physics/detail/World.h"'], 1),
     ("src/stations/Bay.cpp", ['"../platform/physics/detail/World.h"'], 1),
+    # the engine's door: other platform modules' sources, never game code, tests or public headers
+    ("src/platform/physics/PhysicsSystem.cpp", ['"platform/core/detail/EngineAccess.h"'], None),
+    ("src/platform/ui/UiSystem.cpp", ['"../core/detail/EngineAccess.h"'], None),
+    ("src/platform/physics/detail/World.cpp", ['"platform/core/detail/Other.h"'], 1),
+    ("src/service/Tow.cpp", ['"platform/core/detail/EngineAccess.h"'], 1),
+    ("tests/garage/DrivingTest.cpp", ['"platform/core/detail/EngineAccess.h"'], 1),
+    ("src/platform/physics/Collider.h", ['"platform/core/detail/EngineAccess.h"'], 1),
     # a public header may not include detail, not even its own module's
     ("src/platform/physics/Collider.h", ['"platform/physics/detail/World.h"'], 1),
     ("src/platform/physics/RigidBody.h", ['"detail/World.h"'], 1),

@@ -59,7 +59,7 @@ protected:
         Preferences::SetInt("progressedLevels", level);
         Load(true);
         engine.scene().buildIndex = 2;
-        engine.sceneCount = 3;
+        engine.SetSceneCount(3);
         engine.SetSceneLoadHandler([this](Engine&, int index) { loads.push_back(index); });
         Frames(1);
     }

@@ -55,7 +55,7 @@ public:
         if (prepare) prepare();
         SceneLoader::LoadText(engine, json);
         engine.scene().buildIndex = buildIndex;
-        engine.sceneCount = sceneCount;
+        engine.SetSceneCount(sceneCount);
         engine.SetSceneLoadHandler([this](Engine&, int index) { loads.push_back(index); });
     }
     ~ShellScene() { Preferences::UseInMemory(); }

@@ -7,6 +7,7 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/detail/LoopRemainder.h"
 #include "platform/core/Engine.h"
+#include "platform/core/detail/EngineAccess.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -33,8 +34,10 @@ bool SameRotation(const Quat& a, const Quat& b) { return std::abs(glm::dot(a, b)
 }  // namespace
 
 Animator::~Animator() {
-    if (Engine* e = Engine::CurrentOrNull())
-        if (auto* sys = e->FindSystem<AnimationSystem>()) sys->Unregister(*this);
+    // Only a live object's animator can be registered; objects that never went live may outlive
+    // their engine (a scene built and then dropped).
+    if (SceneObject* o = sceneObject(); o && o->isLive())
+        if (auto* sys = engine().FindSystem<AnimationSystem>()) sys->Unregister(*this);
 }
 
 void Animator::Reflect(Fields& f) {
@@ -42,7 +45,7 @@ void Animator::Reflect(Fields& f) {
 }
 
 void Animator::OnCreate() {
-    Engine::Current().GetSystem<AnimationSystem>();
+    engine().GetSystem<AnimationSystem>();
     if (!defaultState.empty() && FindState(defaultState) < 0)
         Log::Error(Where() + ": default state \"" + defaultState + "\" does not exist");
     EnsureBindings();
@@ -51,11 +54,11 @@ void Animator::OnCreate() {
 void Animator::OnEnable() {
     EnsureBindings();
     EnterDefaults();
-    Engine::Current().GetSystem<AnimationSystem>().Register(*this);
+    engine().GetSystem<AnimationSystem>().Register(*this);
 }
 
 void Animator::OnDisable() {
-    if (auto* sys = Engine::Current().FindSystem<AnimationSystem>()) sys->Unregister(*this);
+    if (auto* sys = engine().FindSystem<AnimationSystem>()) sys->Unregister(*this);
 }
 
 std::string Animator::Where() const {
@@ -335,7 +338,7 @@ void Animator::EvaluateInstance(const Instance& inst, Pose& out) {
 }
 
 SceneObject* Animator::SlotTarget(Slot& s) {
-    const uint64_t version = Engine::Current().hierarchyVersion() + 1;  // never 0
+    const uint64_t version = detail::EngineAccess::HierarchyVersion({}, engine()) + 1;  // never 0
     if (s.resolvedAt == version)
         if (SceneObject* g = s.target.Get()) return g;
     return ResolveSlot(s, version);

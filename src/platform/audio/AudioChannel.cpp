@@ -18,8 +18,7 @@ AudioChannel::AudioChannel() : voices_(std::make_unique<detail::ChannelVoices>()
 
 AudioChannel::~AudioChannel() {
     if (!registered_) return;
-    if (Engine* e = Engine::CurrentOrNull())
-        if (auto* sys = e->FindSystem<AudioSystem>()) sys->Unregister(*this);
+    if (auto* sys = engine().FindSystem<AudioSystem>()) sys->Unregister(*this);
 }
 
 void AudioChannel::Reflect(Fields& f) {
@@ -28,14 +27,14 @@ void AudioChannel::Reflect(Fields& f) {
 }
 
 void AudioChannel::OnEnable() {
-    AudioSystem::Current().Register(*this);
+    engine().GetSystem<AudioSystem>().Register(*this);
     registered_ = true;
     if (playOnCreate) Play();
 }
 
 void AudioChannel::OnDisable() {
     Stop();
-    if (auto* sys = Engine::Current().FindSystem<AudioSystem>()) sys->Unregister(*this);
+    if (auto* sys = engine().FindSystem<AudioSystem>()) sys->Unregister(*this);
     registered_ = false;
 }
 
@@ -53,7 +52,7 @@ void AudioChannel::Play() {
     voices_->main.clip = clip;
     voices_->main.active = true;
     paused_ = false;
-    AudioSystem::Current().NoteStarted(*this, *clip.Get(), volume);
+    engine().GetSystem<AudioSystem>().NoteStarted(*this, *clip.Get(), volume);
 }
 
 void AudioChannel::Stop() {
@@ -73,7 +72,7 @@ void AudioChannel::PlayOneShot(AudioClip* sound, float volumeScale) {
     v.volumeScale = std::max(0.0f, volumeScale);
     v.active = true;
     voices_->oneShots.push_back(v);
-    AudioSystem::Current().NoteStarted(*this, *sound, volume * v.volumeScale);
+    engine().GetSystem<AudioSystem>().NoteStarted(*this, *sound, volume * v.volumeScale);
 }
 
 bool AudioChannel::isPlaying() const {

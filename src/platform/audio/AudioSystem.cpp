@@ -16,8 +16,6 @@ AudioSystem::AudioSystem(Engine& engine) : EngineSystem(engine), backend_(std::m
 
 AudioSystem::~AudioSystem() = default;
 
-AudioSystem& AudioSystem::Current() { return Engine::Current().GetSystem<AudioSystem>(); }
-
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     backend_ = backend ? std::move(backend) : std::make_unique<NullAudioBackend>();
     elapsed_ = 0;

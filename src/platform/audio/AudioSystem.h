@@ -29,8 +29,6 @@ public:
     int order() const override { return 90; }
     void RenderStage() override;
 
-    static AudioSystem& Current();
-
     // Replaces the output; mixing restarts its clock from there.
     void SetBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& backend() { return *backend_; }

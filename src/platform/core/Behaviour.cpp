@@ -2,12 +2,14 @@
 
 #include "Engine.h"
 #include "Log.h"
+#include "detail/EngineAccess.h"
+#include "detail/RoutineScheduler.h"
 
 namespace rs {
 
 Behaviour::~Behaviour() {
-    if (liveIndex_ >= 0)
-        if (Engine* e = Engine::CurrentOrNull()) e->OnBehaviourDeleted(*this);
+    // A live behaviour's object is live, and live objects die before their engine.
+    if (liveIndex_ >= 0 && sceneObject_) detail::EngineAccess::OnBehaviourDeleted({}, *this);
 }
 
 std::string Behaviour::ToString() const {
@@ -18,7 +20,7 @@ void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
     if (sceneObject_ && sceneObject_->isLive() && sceneObject_->activeInTree() && created_)
-        Engine::Current().OnBehaviourEnabledChanged(*this);
+        detail::EngineAccess::OnBehaviourEnabledChanged({}, *this);
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
@@ -28,7 +30,7 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
         return {};
     }
     hasRoutines_ = true;
-    return Engine::Current().routines().Start(this, std::move(routine));
+    return detail::EngineAccess::Routines({}, engine()).Start(this, std::move(routine));
 }
 
 void Behaviour::StopRoutine(RoutineHandle& handle) {
@@ -36,7 +38,7 @@ void Behaviour::StopRoutine(RoutineHandle& handle) {
 }
 
 void Behaviour::StopAllRoutines() {
-    if (hasRoutines_) Engine::Current().routines().StopAllOwnedBy(this);
+    if (hasRoutines_) detail::EngineAccess::Routines({}, engine()).StopAllOwnedBy(this);
 }
 
 }  // namespace rs

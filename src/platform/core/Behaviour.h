@@ -25,6 +25,8 @@ public:
     ~Behaviour() override;
 
     SceneObject* sceneObject() const { return sceneObject_; }
+    // The engine of its object: the one whose systems, time and hooks it belongs to.
+    Engine& engine() const { return sceneObject_->engine(); }
     Transform* transform() const { return sceneObject_->transform(); }
     const std::string& name() const { return sceneObject_->name(); }
     const std::string& tag() const { return sceneObject_->tag(); }

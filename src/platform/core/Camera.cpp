@@ -40,8 +40,8 @@ Camera* Camera::Main() {
     return first;
 }
 
-int Camera::pixelWidth() const { return Engine::Current().screenWidth(); }
-int Camera::pixelHeight() const { return Engine::Current().screenHeight(); }
+int Camera::pixelWidth() const { return engine().screenWidth(); }
+int Camera::pixelHeight() const { return engine().screenHeight(); }
 float Camera::aspect() const {
     return aspectOverride > 0 ? aspectOverride : static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
 }

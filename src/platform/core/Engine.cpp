@@ -7,6 +7,7 @@
 #include "Reflect.h"
 #include "TypeRegistry.h"
 #include "detail/TypeLists.h"
+#include "detail/RoutineScheduler.h"
 
 namespace rs {
 
@@ -26,7 +27,7 @@ Engine* Engine::CurrentOrNull() { return g_current; }
 Engine::Engine(EngineConfig config)
     : config_(config),
       random_(config.seed),
-      routines_(std::make_unique<RoutineScheduler>()),
+      routines_(std::make_unique<detail::RoutineScheduler>(time_)),
       screenWidth_(config.screenWidth),
       screenHeight_(config.screenHeight),
       scene_(std::make_unique<Scene>()),
@@ -48,6 +49,8 @@ Engine::~Engine() {
     scene_.reset();
     g_current = previous_;
 }
+
+size_t Engine::runningRoutineCount() const { return routines_->runningCount(); }
 
 void Engine::SetScreenSize(int w, int h) {
     screenWidth_ = std::max(1, w);
@@ -86,7 +89,7 @@ std::vector<std::unique_ptr<SceneObject>>& Engine::RootListFor(const SceneObject
 }
 
 SceneObject* Engine::NewBuildObject(Scene& target, std::string name, SceneObject* parent, bool asTemplate) {
-    auto g = std::make_unique<SceneObject>(std::move(name));
+    std::unique_ptr<SceneObject> g(new SceneObject(*this, std::move(name)));
     SceneObject* raw = g.get();
     raw->isTemplate_ = asTemplate || (parent && parent->isTemplate_);
     if (parent) {
@@ -741,15 +744,30 @@ void Engine::Step(float realStep) {
 
 // ---- static helpers -------------------------------------------------------------------------
 
-SceneObject* Clone(const SceneObject* o) { return Engine::Current().Clone(o); }
-SceneObject* Clone(const SceneObject* o, Transform* parent, bool stays) {
-    return Engine::Current().Clone(o, parent, stays);
+// With an object at hand they go to its engine; only a null one (reported there) needs the
+// current engine.
+namespace {
+Engine* EngineOf(const Referable* target) {
+    if (auto* g = dynamic_cast<const SceneObject*>(target)) return &g->engine();
+    if (auto* b = dynamic_cast<const Behaviour*>(target); b && b->sceneObject()) return &b->engine();
+    return nullptr;
 }
+Engine& EngineFor(const SceneObject* o) { return o ? o->engine() : Engine::Current(); }
+}  // namespace
+
+SceneObject* Clone(const SceneObject* o) { return EngineFor(o).Clone(o); }
+SceneObject* Clone(const SceneObject* o, Transform* parent, bool stays) { return EngineFor(o).Clone(o, parent, stays); }
 SceneObject* Clone(const SceneObject* o, const Vec3& p, const Quat& r, Transform* parent) {
-    return Engine::Current().Clone(o, p, r, parent);
+    return EngineFor(o).Clone(o, p, r, parent);
 }
-void Destroy(Referable* target, float delay) { Engine::Current().Destroy(target, delay); }
-void KeepAcrossLoads(SceneObject* g) { Engine::Current().KeepAcrossLoads(g); }
+void Destroy(Referable* target, float delay) {
+    if (!target) return;
+    Engine* e = EngineOf(target);
+    (e ? *e : Engine::Current()).Destroy(target, delay);  // the current one reports what it cannot destroy
+}
+void KeepAcrossLoads(SceneObject* g) {
+    if (g) g->engine().KeepAcrossLoads(g);
+}
 
 }  // namespace rs
 

@@ -1,5 +1,5 @@
 #pragma once
-// The engine: owns the live scene, the behaviours' update list, the timed routines, time, input
+// The engine as game code uses it: owns the live scene, the behaviours' update list, the timed routines, time, input
 // and random state, and the systems; runs the frame loop.
 //
 // One frame (Step):
@@ -14,6 +14,10 @@
 //   8. render;
 //   9. routines waiting for the end of the frame resume;
 //  10. requested (and due delayed) destructions happen, then a requested scene load.
+//
+// Every scene object belongs to the engine that made it and talks to that one alone, whichever is
+// current. The plumbing other platform parts need (building scenes, the objects' change reports,
+// running hooks for systems, the hierarchy's version) is in detail/EngineAccess.h, behind a key.
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -39,7 +43,9 @@ namespace rs {
 class CloneContext;
 namespace detail {
 class TypeLists;
-}
+class RoutineScheduler;
+struct EngineAccess;
+}  // namespace detail
 
 struct EngineConfig {
     uint32_t seed = 1;
@@ -54,14 +60,16 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine of the running game; game code reaches time, input and lookups through it.
+    // The engine of the running game (the one made or stepped last); the static helpers game code
+    // uses (Time, Input, Random, Clone, Destroy, FindFirst ...) reach it through this.
     static Engine& Current();
     static Engine* CurrentOrNull();
 
     TimeState& time() { return time_; }
     InputState& input() { return input_; }
     RandomSource& random() { return random_; }
-    RoutineScheduler& routines() { return *routines_; }
+    // Routines running now, over all behaviours.
+    size_t runningRoutineCount() const;
 
     int screenWidth() const { return screenWidth_; }
     int screenHeight() const { return screenHeight_; }
@@ -156,18 +164,10 @@ public:
     // Loads at the end of the current frame; the last request in a frame wins.
     void RequestSceneLoad(int buildIndex);
     bool sceneLoadPending() const { return pendingSceneLoad_ >= 0; }
-    int sceneCount = 0;  // scenes in the build list, set by the scene module
-
-    // ---- building (scene loader, cloning) -------------------------------------------------------
-    // An object that is not live yet: no hooks run until StartUp. Root objects go to the scene's
-    // roots (or its templates).
-    SceneObject* NewBuildObject(Scene& target, std::string name, SceneObject* parent, bool asTemplate);
-    // Makes built roots live: every OnCreate (active objects, depth-first in order), then every
-    // OnEnable. Nothing runs for templates.
-    void StartUp(const std::vector<SceneObject*>& roots);
-    // Replaces the current scene with `next` (already built, not started); keeps persistent objects.
-    void SwapScene(std::unique_ptr<Scene> next);
-    void NotifySceneLoaded();
+    // Scenes in the build list; the scene module sets it from the list (a test without one may
+    // set it itself).
+    int sceneCount() const { return sceneCount_; }
+    void SetSceneCount(int n) { sceneCount_ = n; }
 
     // ---- systems ----------------------------------------------------------------------------------
     template <class S>
@@ -200,24 +200,23 @@ public:
     // Runs OnQuit hooks and the quit callbacks (the preference store saves there).
     void NotifyQuit();
     void AddQuitCallback(std::function<void()> fn) { quitCallbacks_.push_back(std::move(fn)); }
-    bool quitRequested = false;
+    // Asks the application to end after this frame (the window's close button asks too).
+    void Quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
-    // Bumped on every re-parenting, so mirrors of the hierarchy can tell they are stale.
-    uint64_t hierarchyVersion() const { return hierarchyVersion_; }
+private:
+    friend struct detail::EngineAccess;
 
-    // Every behaviour that has had its OnCreate, in OnCreate order (gaps are null until the frame ends).
-    const std::vector<Behaviour*>& liveBehaviours() const { return live_; }
-
-    // Called by SceneObject / Behaviour.
+    SceneObject* NewBuildObject(Scene& target, std::string name, SceneObject* parent, bool asTemplate);
+    void StartUp(const std::vector<SceneObject*>& roots);
+    void SwapScene(std::unique_ptr<Scene> next);
+    void NotifySceneLoaded();
     void OnActiveChanged(SceneObject& g, bool nowActive);
-    // A behaviour deleted without being destroyed through the engine leaves its live slot.
     void OnBehaviourDeleted(Behaviour& b);
     void OnBehaviourAttached(Behaviour& b);
     void OnBehaviourEnabledChanged(Behaviour& b);
     void OnParentChanged(SceneObject& g, bool wasActive);
     std::vector<std::unique_ptr<SceneObject>>& RootListFor(const SceneObject& g);
-
-    // Calls a hook, logging (not propagating) anything it throws.
     template <class Fn>
     void SafeCall(Behaviour& b, const char* hook, Fn&& fn) {
         try {
@@ -227,7 +226,6 @@ public:
         }
     }
 
-private:
     void AddSystem(std::unique_ptr<EngineSystem> s, std::type_index t);
     void RefreshStages();
     void ReportHookError(Behaviour& b, const char* hook, const char* what);
@@ -260,7 +258,7 @@ private:
     TimeState time_;
     InputState input_;
     RandomSource random_;
-    std::unique_ptr<RoutineScheduler> routines_;
+    std::unique_ptr<detail::RoutineScheduler> routines_;
     int screenWidth_, screenHeight_;
     std::unique_ptr<Scene> scene_;
     std::vector<std::unique_ptr<SceneObject>> persistentRoots_;
@@ -298,10 +296,13 @@ private:
     StageTimes* stageTimes_ = nullptr;
     std::vector<std::function<void()>> quitCallbacks_;
     uint64_t hierarchyVersion_ = 0;
+    int sceneCount_ = 0;
+    bool quitRequested_ = false;
     Engine* previous_ = nullptr;
 };
 
-// Static helpers in the names game classes use.
+// Static helpers in the names game classes use. Clone, Destroy and KeepAcrossLoads act in the
+// engine of the object they are given; the lookups, having none, search the current engine.
 SceneObject* Clone(const SceneObject* original);
 SceneObject* Clone(const SceneObject* original, Transform* parent, bool keepWorldPose = false);
 SceneObject* Clone(const SceneObject* original, const Vec3& position, const Quat& rotation,

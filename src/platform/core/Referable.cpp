@@ -1,39 +1,54 @@
 #include "Referable.h"
 
+#include "detail/HandleTable.h"
+
 namespace rs {
 namespace detail {
+
 std::vector<HandleSlot>& HandleSlots() {
-    // Slot 0 is reserved so a zeroed handle is none.
     static std::vector<HandleSlot> slots(1);
     return slots;
 }
+
 namespace {
 std::vector<uint32_t>& FreeSlots() {
     static std::vector<uint32_t> free;
     return free;
 }
 }  // namespace
-}  // namespace detail
 
-Referable::Referable() {
-    auto& slots = detail::HandleSlots();
-    auto& free = detail::FreeSlots();
+uint32_t TakeHandleSlot(Referable* object) {
+    auto& slots = HandleSlots();
+    auto& free = FreeSlots();
+    uint32_t index;
     if (!free.empty()) {
-        handleIndex_ = free.back();
+        index = free.back();
         free.pop_back();
     } else {
-        handleIndex_ = static_cast<uint32_t>(slots.size());
+        index = static_cast<uint32_t>(slots.size());
         slots.push_back({});
     }
-    slots[handleIndex_].object = this;
+    slots[index].object = object;
+    return index;
 }
 
-Referable::~Referable() {
-    auto& slot = detail::HandleSlots()[handleIndex_];
+void ReleaseHandleSlot(uint32_t index) {
+    auto& slot = HandleSlots()[index];
     slot.object = nullptr;
     ++slot.generation;
-    detail::FreeSlots().push_back(handleIndex_);
+    FreeSlots().push_back(index);
 }
+
+Referable* ResolveHandle(uint32_t index, uint32_t generation) {
+    const HandleSlot& s = HandleSlots()[index];
+    return s.generation == generation ? s.object : nullptr;
+}
+
+}  // namespace detail
+
+Referable::Referable() : handleIndex_(detail::TakeHandleSlot(this)) {}
+
+Referable::~Referable() { detail::ReleaseHandleSlot(handleIndex_); }
 
 uint32_t Referable::HandleGeneration() const { return detail::HandleSlots()[handleIndex_].generation; }
 

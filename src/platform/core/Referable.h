@@ -24,12 +24,8 @@ private:
 };
 
 namespace detail {
-struct HandleSlot {
-    Referable* object = nullptr;
-    uint32_t generation = 1;
-};
-// One table for the process: the game runs on a single thread.
-std::vector<HandleSlot>& HandleSlots();
+// The target of a handle, or null once the slot's generation has moved on (detail/HandleTable.h).
+Referable* ResolveHandle(uint32_t index, uint32_t generation);
 }  // namespace detail
 
 template <class T>
@@ -48,9 +44,7 @@ public:
 
     T* Get() const {
         if (index_ == 0) return nullptr;
-        const detail::HandleSlot& s = detail::HandleSlots()[index_];
-        if (s.generation != generation_ || !s.object) return nullptr;
-        return static_cast<T*>(s.object);
+        return static_cast<T*>(detail::ResolveHandle(index_, generation_));
     }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }

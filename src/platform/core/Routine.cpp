@@ -3,12 +3,12 @@
 #include "Behaviour.h"
 #include "Engine.h"
 #include "Log.h"
+#include "detail/EngineAccess.h"
+#include "detail/RoutineScheduler.h"
 
 namespace rs {
 
-namespace {
-RoutineScheduler& Scheduler() { return Engine::Current().routines(); }
-}  // namespace
+using detail::RoutineScheduler;
 
 Routine& Routine::operator=(Routine&& o) noexcept {
     if (this != &o) {
@@ -23,43 +23,56 @@ Routine::~Routine() {
     if (h_) h_.destroy();  // never started
 }
 
+// A handle is a plain value that knows no engine, so it asks the running one (a handle from
+// another engine finds a slot of another generation there and reads as not running).
 bool RoutineHandle::IsRunning() const {
     Engine* e = Engine::CurrentOrNull();
-    return index_ != 0 && e && e->routines().IsRunning(*this);
+    return index_ != 0 && e && detail::EngineAccess::Routines({}, *e).IsRunning(*this);
 }
 void RoutineHandle::Stop() {
     if (index_ != 0)
-        if (Engine* e = Engine::CurrentOrNull()) e->routines().Stop(*this);
+        if (Engine* e = Engine::CurrentOrNull()) detail::EngineAccess::Routines({}, *e).Stop(*this);
 }
 void RoutineHandle::await_suspend(std::coroutine_handle<> h) const {
-    Scheduler().SetWait(h, RoutineScheduler::Wait::Routine, 0, *this);
+    RoutineScheduler::Of(h).SetWait(h, RoutineScheduler::Wait::Routine, 0, *this);
 }
 
-void WaitFrame::await_suspend(std::coroutine_handle<> h) const { Scheduler().SetWait(h, RoutineScheduler::Wait::Frame); }
+void WaitFrame::await_suspend(std::coroutine_handle<> h) const {
+    RoutineScheduler::Of(h).SetWait(h, RoutineScheduler::Wait::Frame);
+}
 void WaitSeconds::await_suspend(std::coroutine_handle<> h) const {
-    Scheduler().SetWait(h, RoutineScheduler::Wait::Seconds, Engine::Current().time().time + seconds);
+    RoutineScheduler::Of(h).SetWait(h, RoutineScheduler::Wait::Seconds, seconds);
 }
 void WaitRealSeconds::await_suspend(std::coroutine_handle<> h) const {
-    Scheduler().SetWait(h, RoutineScheduler::Wait::RealSeconds, Engine::Current().time().unscaledTime + seconds);
+    RoutineScheduler::Of(h).SetWait(h, RoutineScheduler::Wait::RealSeconds, seconds);
 }
 void WaitEndOfFrame::await_suspend(std::coroutine_handle<> h) const {
-    Scheduler().SetWait(h, RoutineScheduler::Wait::EndOfFrame);
+    RoutineScheduler::Of(h).SetWait(h, RoutineScheduler::Wait::EndOfFrame);
 }
 
-RoutineScheduler::RoutineScheduler() { records_.resize(1); }  // slot 0 means none
+namespace detail {
+
+RoutineScheduler::RoutineScheduler(const TimeState& time) : time_(time) { records_.resize(1); }  // slot 0 means none
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
+
+// The waits are awaited only inside routines, so every handle they see has a Routine's promise.
+RoutineScheduler& RoutineScheduler::Of(std::coroutine_handle<> h) {
+    return *std::coroutine_handle<Routine::promise_type>::from_address(h.address()).promise().scheduler;
+}
 
 uint32_t RoutineScheduler::SlotOf(std::coroutine_handle<> h) const {
     return std::coroutine_handle<Routine::promise_type>::from_address(h.address()).promise().slot;
 }
 
-void RoutineScheduler::SetWait(std::coroutine_handle<> h, Wait w, double until, RoutineHandle on) {
+void RoutineScheduler::SetWait(std::coroutine_handle<> h, Wait w, float seconds, RoutineHandle on) {
     Record& r = records_[SlotOf(h)];
     if (w == Wait::Routine) ++routineWaiters_;
     r.wait = w;
-    r.until = until;
+    r.until = w == Wait::Seconds       ? time_.time + seconds
+              : w == Wait::RealSeconds ? time_.unscaledTime + seconds
+                                       : 0;
     r.waitOn = on;
-    r.sinceFrame = Engine::Current().time().frameCount;
+    r.sinceFrame = time_.frameCount;
 }
 
 RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
@@ -76,6 +89,7 @@ RoutineHandle RoutineScheduler::Start(Behaviour* owner, Routine routine) {
     r.h = routine.h_;
     routine.h_ = nullptr;
     r.h.promise().slot = slot;
+    r.h.promise().scheduler = this;
     r.owner = owner;
     r.active = true;
     r.stopRequested = false;
@@ -168,7 +182,7 @@ void RoutineScheduler::Finish(uint32_t slot) {
 }
 
 bool RoutineScheduler::Ready(const Record& r) const {
-    const TimeState& t = Engine::Current().time();
+    const TimeState& t = time_;
     switch (r.wait) {
         case Wait::Frame: return t.frameCount > r.sinceFrame;
         // Tolerance for the float rounding of sums of frame steps.
@@ -210,4 +224,5 @@ void RoutineScheduler::ResumeEndOfFrame() {
     }
 }
 
+}  // namespace detail
 }  // namespace rs

@@ -16,7 +16,9 @@
 namespace rs {
 
 class Behaviour;
+namespace detail {
 class RoutineScheduler;
+}
 
 class RoutineHandle {
 public:
@@ -35,7 +37,7 @@ public:
     void await_resume() const noexcept {}
 
 private:
-    friend class RoutineScheduler;
+    friend class detail::RoutineScheduler;
     RoutineHandle(uint32_t i, uint32_t g) : index_(i), generation_(g) {}
     uint32_t index_ = 0;
     uint32_t generation_ = 0;
@@ -45,6 +47,7 @@ class Routine {
 public:
     struct promise_type {
         uint32_t slot = 0;
+        detail::RoutineScheduler* scheduler = nullptr;  // the one that started it
         std::exception_ptr error;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -59,7 +62,7 @@ public:
     ~Routine();
 
 private:
-    friend class RoutineScheduler;
+    friend class detail::RoutineScheduler;
     explicit Routine(std::coroutine_handle<promise_type> h) : h_(h) {}
     std::coroutine_handle<promise_type> h_;
 };
@@ -97,54 +100,6 @@ struct WaitEndOfFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) const;
     void await_resume() const noexcept {}
-};
-
-// Owned by the engine; resumes routines at the frame loop's steps.
-class RoutineScheduler {
-public:
-    RoutineScheduler();
-    ~RoutineScheduler();
-    RoutineHandle Start(Behaviour* owner, Routine routine);
-    void Stop(RoutineHandle h);
-    bool IsRunning(RoutineHandle h) const;
-    void StopAllOwnedBy(const Behaviour* owner);
-    void StopAll();
-
-    void ResumeTimed();       // frame and time waits, and routines whose awaited routine ended
-    void ResumeEndOfFrame();
-    size_t runningCount() const { return running_; }
-
-    // Called from awaiters while a routine runs.
-    enum class Wait : uint8_t { None, Frame, Seconds, RealSeconds, EndOfFrame, Routine };
-    void SetWait(std::coroutine_handle<> h, Wait w, double until = 0, RoutineHandle on = {});
-
-private:
-    struct Record {
-        std::coroutine_handle<Routine::promise_type> h;
-        Behaviour* owner = nullptr;
-        uint32_t generation = 1;
-        Wait wait = Wait::None;
-        bool active = false;
-        bool executing = false;
-        bool stopRequested = false;
-        uint64_t sinceFrame = 0;
-        double until = 0;
-        RoutineHandle waitOn;
-    };
-    void Resume(uint32_t slot);
-    void Finish(uint32_t slot);
-    bool Ready(const Record& r) const;
-    uint32_t SlotOf(std::coroutine_handle<> h) const;
-
-    std::vector<Record> records_;
-    std::vector<uint32_t> free_;
-    struct Entry {
-        uint32_t slot;
-        uint32_t generation;
-    };
-    std::vector<Entry> order_;  // start order, so resumption is deterministic
-    size_t running_ = 0;
-    size_t routineWaiters_ = 0;
 };
 
 }  // namespace rs

@@ -6,6 +6,7 @@
 #include "Engine.h"
 #include "Log.h"
 #include "TypeRegistry.h"
+#include "detail/EngineAccess.h"
 
 namespace rs {
 
@@ -176,14 +177,14 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 }
 
 int Transform::GetSiblingIndex() const {
-    auto& list = owner_->parent_ ? owner_->parent_->children_ : Engine::Current().RootListFor(*owner_);
+    auto& list = owner_->parent_ ? owner_->parent_->children_ : detail::EngineAccess::RootListFor({}, *owner_);
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i].get() == owner_) return static_cast<int>(i);
     return 0;
 }
 
 void Transform::SetSiblingIndex(int index) {
-    auto& list = owner_->parent_ ? owner_->parent_->children_ : Engine::Current().RootListFor(*owner_);
+    auto& list = owner_->parent_ ? owner_->parent_->children_ : detail::EngineAccess::RootListFor({}, *owner_);
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == owner_; });
     if (it == list.end()) return;
     auto self = std::move(*it);
@@ -204,13 +205,16 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
         Log::Error(Cat("cannot move \"", self->name_, "\" between a template and the live scene"));
         return;
     }
+    if (np && np->engine_ != self->engine_) {
+        Log::Error(Cat("cannot move \"", self->name_, "\" under \"", np->name_, "\" of another engine"));
+        return;
+    }
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = worldScale();
     bool wasActive = self->activeInTree_;
 
-    Engine& engine = Engine::Current();
-    auto& from = self->parent_ ? self->parent_->children_ : engine.RootListFor(*self);
+    auto& from = self->parent_ ? self->parent_->children_ : detail::EngineAccess::RootListFor({}, *self);
     auto it = std::find_if(from.begin(), from.end(), [&](auto& p) { return p.get() == self; });
     if (it == from.end()) {
         Log::Error(Cat("\"", self->name_, "\" is not in its parent's list"));
@@ -220,7 +224,7 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     from.erase(it);
     Unlist();
     self->parent_ = np;
-    auto& to = np ? np->children_ : engine.RootListFor(*self);
+    auto& to = np ? np->children_ : detail::EngineAccess::RootListFor({}, *self);
     to.push_back(std::move(owned));
 
     if (keepWorldPose) {
@@ -238,12 +242,14 @@ void Transform::SetParent(Transform* newParent, bool keepWorldPose) {
     }
     dirty_ = false;  // force the marking to reach the whole subtree
     LocalChanged();
-    engine.OnParentChanged(*self, wasActive);
+    detail::EngineAccess::OnParentChanged({}, *self, wasActive);
 }
 
 // ---- SceneObject -----------------------------------------------------------------------------
 
-SceneObject::SceneObject(std::string name) : name_(std::move(name)) { transform_.owner_ = this; }
+SceneObject::SceneObject(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {
+    transform_.owner_ = this;
+}
 
 SceneObject::~SceneObject() {
     transform_.Unlist();
@@ -257,7 +263,7 @@ void SceneObject::SetActive(bool value) {
     active_ = value;
     if (!live_) return;
     bool now = value && (!parent_ || parent_->activeInTree_);
-    if (now != activeInTree_) Engine::Current().OnActiveChanged(*this, now);
+    if (now != activeInTree_) detail::EngineAccess::OnActiveChanged({}, *this, now);
 }
 
 Behaviour* SceneObject::AttachBehaviour(std::unique_ptr<Behaviour> c) {
@@ -265,7 +271,7 @@ Behaviour* SceneObject::AttachBehaviour(std::unique_ptr<Behaviour> c) {
     raw->sceneObject_ = this;
     behaviours_.push_back(std::move(c));
     ++behavioursVersion_;
-    if (live_ && activeInTree_) Engine::Current().OnBehaviourAttached(*raw);
+    if (live_ && activeInTree_) detail::EngineAccess::OnBehaviourAttached({}, *raw);
     return raw;
 }
 

@@ -113,8 +113,10 @@ private:
 
 class SceneObject final : public Referable {
 public:
-    explicit SceneObject(std::string name = "SceneObject");
     ~SceneObject() override;
+
+    // The engine that made it; every hook, lookup and system this object reaches is that one's.
+    Engine& engine() const { return *engine_; }
 
     Transform* transform() { return &transform_; }
     const Transform* transform() const { return &transform_; }
@@ -214,7 +216,10 @@ private:
     friend class Transform;
     friend class Engine;
     friend class Behaviour;
+    // Made only by its engine (Engine::CreateSceneObject, cloning, the scene loader).
+    SceneObject(Engine& engine, std::string name);
 
+    Engine* engine_;
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;

@@ -22,7 +22,7 @@ uint64_t Time::frameCount() { return T().frameCount; }
 
 int Game::targetFrameRate() { return T().targetFrameRate; }
 void Game::SetTargetFrameRate(int fps) { T().targetFrameRate = fps; }
-void Game::Quit() { Engine::Current().quitRequested = true; }
-bool Game::quitRequested() { return Engine::Current().quitRequested; }
+void Game::Quit() { Engine::Current().Quit(); }
+bool Game::quitRequested() { return Engine::Current().quitRequested(); }
 
 }  // namespace rs

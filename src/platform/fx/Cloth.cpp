@@ -30,8 +30,7 @@ Cloth::Cloth() : random_(std::make_unique<detail::FxRandom>()) {}
 
 Cloth::~Cloth() {
     if (!registered_) return;
-    if (Engine* e = Engine::CurrentOrNull())
-        if (auto* fx = e->FindSystem<FxSystem>()) fx->Unregister(*this);
+    if (auto* fx = engine().FindSystem<FxSystem>()) fx->Unregister(*this);
 }
 
 void Cloth::Reflect(Fields& f) {
@@ -43,18 +42,18 @@ void Cloth::Reflect(Fields& f) {
 }
 
 void Cloth::OnCreate() {
-    random_->Seed(FxSystem::Current().NextEffectSeed());
+    random_->Seed(engine().GetSystem<FxSystem>().NextEffectSeed());
     if (!built_) Build();
 }
 
 void Cloth::OnEnable() {
-    FxSystem::Current().Register(*this);
+    engine().GetSystem<FxSystem>().Register(*this);
     registered_ = true;
     ClearTransformMotion();
 }
 
 void Cloth::OnDisable() {
-    if (auto* fx = Engine::Current().FindSystem<FxSystem>()) fx->Unregister(*this);
+    if (auto* fx = engine().FindSystem<FxSystem>()) fx->Unregister(*this);
     registered_ = false;
 }
 

@@ -33,8 +33,6 @@ const std::vector<ParticleEffect*>& FxSystem::particleSystems() const { return l
 const std::vector<Rope*>& FxSystem::ropes() const { return lists_->ropes.items(); }
 const std::vector<Cloth*>& FxSystem::cloths() const { return lists_->cloths.items(); }
 
-FxSystem& FxSystem::Current() { return Engine::Current().GetSystem<FxSystem>(); }
-
 void FxSystem::AddCreatedHook(CreatedHook hook) { CreatedHooks().push_back(hook); }
 
 uint64_t FxSystem::NextEffectSeed() { return detail::MixSeed(engine().random().seed(), effectsMade_++); }

@@ -32,9 +32,6 @@ public:
     void FixedStep(float dt) override;
     void AnimationStage(float dt) override;
 
-    // The running engine's, made on first use.
-    static FxSystem& Current();
-
     // Enabled effects that may have something to do: an idle one leaves after its step and joins
     // again when it plays or emits (ParticleEffect keeps itself listed).
     void Register(ParticleEffect& p);

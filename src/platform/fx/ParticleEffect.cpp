@@ -23,8 +23,7 @@ ParticleEffect::ParticleEffect() : random_(std::make_unique<detail::FxRandom>())
 
 ParticleEffect::~ParticleEffect() {
     if (!listed_) return;
-    if (Engine* e = Engine::CurrentOrNull())
-        if (auto* fx = e->FindSystem<FxSystem>()) fx->Unregister(*this);
+    if (auto* fx = engine().FindSystem<FxSystem>()) fx->Unregister(*this);
 }
 
 void ParticleEffect::Reflect(Fields& f) {
@@ -40,7 +39,7 @@ void ParticleEffect::Reflect(Fields& f) {
     f("sprite", sprite)("additive", additive);
 }
 
-void ParticleEffect::OnCreate() { random_->Seed(FxSystem::Current().NextEffectSeed()); }
+void ParticleEffect::OnCreate() { random_->Seed(engine().GetSystem<FxSystem>().NextEffectSeed()); }
 
 void ParticleEffect::OnEnable() {
     registered_ = true;
@@ -50,7 +49,7 @@ void ParticleEffect::OnEnable() {
 
 void ParticleEffect::OnDisable() {
     if (listed_)
-        if (auto* fx = Engine::Current().FindSystem<FxSystem>()) fx->Unregister(*this);
+        if (auto* fx = engine().FindSystem<FxSystem>()) fx->Unregister(*this);
     registered_ = false;
     listed_ = false;
     // An effect switched off is gone; switched on again it starts afresh.
@@ -70,7 +69,7 @@ void ParticleEffect::ForSelfAndChildren(bool withChildren, Fn&& fn) {
 
 void ParticleEffect::Wake() {
     if (!registered_ || listed_) return;
-    FxSystem::Current().Register(*this);
+    engine().GetSystem<FxSystem>().Register(*this);
     listed_ = true;
 }
 

@@ -20,8 +20,7 @@ constexpr float kHoldCorrection = 0.3f;
 
 Rope::~Rope() {
     if (!registered_) return;
-    if (Engine* e = Engine::CurrentOrNull())
-        if (auto* fx = e->FindSystem<FxSystem>()) fx->Unregister(*this);
+    if (auto* fx = engine().FindSystem<FxSystem>()) fx->Unregister(*this);
 }
 
 void Rope::Reflect(Fields& f) {
@@ -31,14 +30,14 @@ void Rope::Reflect(Fields& f) {
 }
 
 void Rope::OnEnable() {
-    FxSystem::Current().Register(*this);
+    engine().GetSystem<FxSystem>().Register(*this);
     registered_ = true;
     restLength = std::max(kMinLength, restLength);
     if (!laidOut_) ResetShape();
 }
 
 void Rope::OnDisable() {
-    if (auto* fx = Engine::Current().FindSystem<FxSystem>()) fx->Unregister(*this);
+    if (auto* fx = engine().FindSystem<FxSystem>()) fx->Unregister(*this);
     registered_ = false;
 }
 

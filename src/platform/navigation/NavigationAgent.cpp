@@ -18,7 +18,7 @@ void NavigationAgent::Reflect(Fields& f) {
         "updatePosition", updatePosition)("updateRotation", updateRotation);
 }
 
-void NavigationAgent::OnEnable() { Engine::Current().GetSystem<NavigationSystem>().AddAgent(*this); }
+void NavigationAgent::OnEnable() { engine().GetSystem<NavigationSystem>().AddAgent(*this); }
 
 void NavigationAgent::OnDisable() {
     if (system_) system_->RemoveAgent(*this);

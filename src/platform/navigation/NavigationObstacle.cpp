@@ -19,12 +19,12 @@ constexpr int kMaxCircles = 8;
 
 void NavigationObstacle::Reflect(Fields& f) { f("center", center)("size", size)("carve", carve); }
 
-void NavigationObstacle::OnCreate() { Engine::Current().GetSystem<NavigationSystem>().EnsureBuilt(); }
+void NavigationObstacle::OnCreate() { engine().GetSystem<NavigationSystem>().EnsureBuilt(); }
 
-void NavigationObstacle::OnEnable() { Engine::Current().GetSystem<NavigationSystem>().AddObstacle(*this); }
+void NavigationObstacle::OnEnable() { engine().GetSystem<NavigationSystem>().AddObstacle(*this); }
 
 void NavigationObstacle::OnDisable() {
-    if (auto* system = Engine::Current().FindSystem<NavigationSystem>()) system->RemoveObstacle(*this);
+    if (auto* system = engine().FindSystem<NavigationSystem>()) system->RemoveObstacle(*this);
 }
 
 std::vector<NavigationObstacle::Circle> NavigationObstacle::FootprintCircles() const {

@@ -22,7 +22,7 @@ void WalkableSurface::Reflect(Fields& f) {
 
 // The first navigation behaviour of a scene that loads before the system exists builds the mesh,
 // while every object of the scene is in place and before its game hooks run.
-void WalkableSurface::OnCreate() { Engine::Current().GetSystem<NavigationSystem>().EnsureBuilt(); }
+void WalkableSurface::OnCreate() { engine().GetSystem<NavigationSystem>().EnsureBuilt(); }
 
 bool WalkableSurface::Box(Vec3& outCenter, Vec3& outSize, std::string* problem) const {
     auto fail = [&](std::string why) {

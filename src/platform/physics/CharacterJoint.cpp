@@ -1,5 +1,6 @@
 #include "platform/physics/CharacterJoint.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -13,7 +14,7 @@ void CharacterJoint::Reflect(Fields& f) {
 }
 
 void CharacterJoint::OnEnable() {
-    system_ = &PhysicsSystem::Current();
+    system_ = &engine().GetSystem<PhysicsSystem>();
     system_->Register(*this);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -10,7 +11,7 @@ Collider::~Collider() {
 }
 
 void Collider::OnEnable() {
-    system_ = &PhysicsSystem::Current();
+    system_ = &engine().GetSystem<PhysicsSystem>();
     system_->Register(*this);
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/core/detail/EngineAccess.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneOrder.h"
 #include "platform/physics/BoxCollider.h"
@@ -500,7 +501,7 @@ void PhysicsSystem::DispatchTriggers() {
                 Behaviour* beh = ref.Get();
                 if (!beh || !beh->enabledInTree()) continue;
                 hooked = true;
-                engine().SafeCall(*beh, hook, [&] {
+                detail::EngineAccess::SafeCall({}, engine(), *beh, hook, [&] {
                     switch (e.phase) {
                         case detail::TriggerPhase::Enter:
                             beh->OnTriggerEnter(other);
@@ -535,9 +536,9 @@ void PhysicsSystem::SendPointer(SceneObject& g, bool down) {
         Behaviour* beh = ref.Get();
         if (!beh || !beh->enabledInTree()) continue;
         if (down)
-            engine().SafeCall(*beh, "OnPress", [&] { beh->OnPress(); });
+            detail::EngineAccess::SafeCall({}, engine(), *beh, "OnPress", [&] { beh->OnPress(); });
         else
-            engine().SafeCall(*beh, "OnRelease", [&] { beh->OnRelease(); });
+            detail::EngineAccess::SafeCall({}, engine(), *beh, "OnRelease", [&] { beh->OnRelease(); });
     }
 }
 

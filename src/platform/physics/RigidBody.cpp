@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -96,7 +97,7 @@ void RigidBody::Reflect(Fields& f) {
 }
 
 void RigidBody::OnEnable() {
-    system_ = &PhysicsSystem::Current();
+    system_ = &engine().GetSystem<PhysicsSystem>();
     system_->Register(*this);
 }
 

@@ -63,7 +63,7 @@ void RenderSystem::GovernQuality() {
         return;
     }
     if (first || !autoQuality_ || quality_ == RenderQuality::NoShadows) return;
-    if (!governor_->Record(frame, detail::QualityGovernor::LongFrame(Game::targetFrameRate()))) return;
+    if (!governor_->Record(frame, detail::QualityGovernor::LongFrame(engine().time().targetFrameRate))) return;
     quality_ = quality_ == RenderQuality::Full ? RenderQuality::ReducedShadows : RenderQuality::NoShadows;
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.1f", governor_->lastMedian() * 1e3);

@@ -87,11 +87,11 @@ void Window::HandleEvent(const SDL_Event& e, Engine& engine) {
     if (eventFilter_ && eventFilter_(e)) return;
     InputState& in = engine.input();
     switch (e.type) {
-        case SDL_QUIT: engine.quitRequested = true; break;
+        case SDL_QUIT: engine.Quit(); break;
         case SDL_WINDOWEVENT:
             if (e.window.windowID != surface_->windowId()) break;
             switch (e.window.event) {
-                case SDL_WINDOWEVENT_CLOSE: engine.quitRequested = true; break;
+                case SDL_WINDOWEVENT_CLOSE: engine.Quit(); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                 case SDL_WINDOWEVENT_MINIMIZED: SetPaused(engine, true); break;
                 case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -46,7 +46,7 @@ void SceneCatalog::Configure(const std::filesystem::path& assetsDir) {
                              "\" is not a scene name (letters, digits, '_' and '-', at most 200)");
         scenes_.push_back(s.get<std::string>());
     }
-    engine().sceneCount = static_cast<int>(scenes_.size());
+    engine().SetSceneCount(static_cast<int>(scenes_.size()));
 }
 
 int SceneCatalog::IndexOf(const std::string& name) const {
@@ -96,6 +96,6 @@ void BuildList::LoadScene(const std::string& name) {
 
 int BuildList::activeSceneBuildIndex() { return Engine::Current().scene().buildIndex; }
 std::string BuildList::activeSceneName() { return Engine::Current().scene().name; }
-int BuildList::sceneCount() { return Engine::Current().sceneCount; }
+int BuildList::sceneCount() { return Engine::Current().sceneCount(); }
 
 }  // namespace rs

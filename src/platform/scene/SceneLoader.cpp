@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/detail/EngineAccess.h"
 #include "platform/services/Files.h"
 
 namespace rs {
@@ -95,7 +96,8 @@ struct Pending {
 
 class Builder final : public LoadContext {
 public:
-    Builder(Engine& e, Scene& s, const SceneLoadOptions& o) : engine_(e), scene_(s), options_(o) {}
+    Builder(Engine& e, Scene& s, const SceneLoadOptions& o, detail::EngineKey key)
+        : engine_(e), scene_(s), options_(o), key_(key) {}
 
     void Build(const Json& doc, const std::string& source) {
         Scope sceneScope;
@@ -268,7 +270,7 @@ private:
         }
         if (forcedId) id = *forcedId;
         std::string where = ObjectWhere(scope, path, id);
-        SceneObject* g = engine_.NewBuildObject(scene_, name, parent, asTemplate);
+        SceneObject* g = detail::EngineAccess::NewBuildObject(key_, engine_, scene_, name, parent, asTemplate);
         if (id)
             RegisterId(g, id, where);
         else
@@ -439,6 +441,7 @@ private:
     Engine& engine_;
     Scene& scene_;
     const SceneLoadOptions& options_;
+    detail::EngineKey key_;  // the loader's, to build objects
     std::unordered_map<int64_t, SceneObject*> byId_;
     std::unordered_map<std::string, Asset*> assets_;
     std::vector<Pending> pending_;
@@ -457,7 +460,7 @@ std::unique_ptr<Scene> SceneLoader::BuildFromText(Engine& engine, const std::str
     auto scene = std::make_unique<Scene>();
     scene->path = source;
     scene->name = std::filesystem::path(source).stem().string();
-    Builder builder(engine, *scene, options);
+    Builder builder(engine, *scene, options, {});
     builder.Build(doc, source);
     return scene;
 }
@@ -470,9 +473,9 @@ std::unique_ptr<Scene> SceneLoader::BuildFromFile(Engine& engine, const std::fil
 void SceneLoader::Activate(Engine& engine, std::unique_ptr<Scene> scene) {
     std::vector<SceneObject*> roots;
     for (auto& r : scene->roots()) roots.push_back(r.get());
-    engine.SwapScene(std::move(scene));
-    engine.NotifySceneLoaded();
-    engine.StartUp(roots);
+    detail::EngineAccess::SwapScene({}, engine, std::move(scene));
+    detail::EngineAccess::NotifySceneLoaded({}, engine);
+    detail::EngineAccess::StartUp({}, engine, roots);
 }
 
 Scene& SceneLoader::LoadText(Engine& engine, const std::string& text, const std::string& source,

@@ -39,10 +39,10 @@ void Canvas::OnCreate() {
     matchWidthOrHeight = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
 }
 
-void Canvas::OnEnable() { Engine::Current().GetSystem<UiSystem>().Register(*this); }
+void Canvas::OnEnable() { engine().GetSystem<UiSystem>().Register(*this); }
 
 void Canvas::OnDisable() {
-    if (UiSystem* ui = UiSystem::Current()) ui->Unregister(*this);
+    if (UiSystem* ui = engine().FindSystem<UiSystem>()) ui->Unregister(*this);
 }
 
 float Canvas::ScreenScaleFor(Vec2 screen) const {
@@ -96,7 +96,7 @@ bool Canvas::RootFrame(Vec2 screen, const Camera* camera, detail::UiFrame& out, 
 
 namespace {
 bool CurrentFrame(const Canvas& c, detail::UiFrame& f) {
-    Engine& e = Engine::Current();
+    Engine& e = c.engine();
     return c.RootFrame(Vec2(static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())),
                        Camera::Main(), f);
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Graphic.h"
 
+#include "platform/core/Engine.h"
 #include "platform/core/Reflect.h"
 #include "platform/ui/UiSystem.h"
 
@@ -8,7 +9,7 @@ namespace rs {
 void Graphic::Reflect(Fields& f) { f("color", color)("raycastTarget", raycastTarget); }
 
 bool Graphic::laidOut() const {
-    const UiSystem* ui = UiSystem::Current();
+    const UiSystem* ui = sceneObject() ? engine().FindSystem<UiSystem>() : nullptr;
     return ui && ui == layoutBy_ && layoutPass_ == ui->layoutPass();
 }
 

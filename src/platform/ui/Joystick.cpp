@@ -13,18 +13,10 @@ namespace rs {
 
 RS_REGISTER_TYPE(Joystick)
 
-namespace {
-const std::optional<Vec2>* ScriptedAxes() {
-    Engine* e = Engine::CurrentOrNull();
-    return e ? &e->input().joystickOverride() : nullptr;
-}
-}  // namespace
-
 bool Joystick::deviceHeld() const {
-    Engine* e = Engine::CurrentOrNull();
-    if (!e || !e->input().deviceStickHeld() || !enabledInTree()) return false;
+    if (!sceneObject() || !engine().input().deviceStickHeld() || !enabledInTree()) return false;
     // A panel over the stick (the settings, the start screen) takes the keys for itself.
-    if (const UiSystem* ui = UiSystem::Current()) {
+    if (const UiSystem* ui = engine().FindSystem<UiSystem>()) {
         const Graphic* top = ui->RaycastAt(screenRect().center());
         if (top && top != this && top->BlocksWorld()) return false;
     }
@@ -32,9 +24,10 @@ bool Joystick::deviceHeld() const {
 }
 
 std::optional<Vec2> Joystick::External() const {
-    if (const auto* scripted = ScriptedAxes(); scripted && scripted->has_value())
-        return glm::clamp(**scripted, Vec2(-1), Vec2(1));
-    if (deviceHeld()) return Engine::Current().input().DeviceStick();
+    if (!sceneObject()) return std::nullopt;
+    if (const auto& scripted = engine().input().joystickOverride(); scripted.has_value())
+        return glm::clamp(*scripted, Vec2(-1), Vec2(1));
+    if (deviceHeld()) return engine().input().DeviceStick();
     return std::nullopt;
 }
 

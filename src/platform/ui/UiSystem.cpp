@@ -6,6 +6,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/core/detail/EngineAccess.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Button.h"
@@ -58,7 +59,7 @@ SceneObject* Bubble(SceneObject* g) {
 }
 
 template <class Handler, class Fn>
-void Send(Engine& engine, SceneObject* target, const char* hook, Fn&& call) {
+void Send(detail::EngineKey key, Engine& engine, SceneObject* target, const char* hook, Fn&& call) {
     if (!target || !target->activeInTree()) return;
     // Handlers may change the object's behaviours; take the list first.
     std::vector<Ref<Behaviour>> handlers;
@@ -68,7 +69,7 @@ void Send(Engine& engine, SceneObject* target, const char* hook, Fn&& call) {
         Behaviour* b = ref.Get();
         if (!b || !b->enabledInTree()) continue;
         Handler* h = dynamic_cast<Handler*>(b);
-        engine.SafeCall(*b, hook, [&] { call(*h); });
+        detail::EngineAccess::SafeCall(key, engine, *b, hook, [&] { call(*h); });
     }
 }
 
@@ -243,14 +244,14 @@ void UiSystem::Press(Vec2 pos) {
     clickTarget_ = Bubble<IPointerClickHandler>(h);
     dragTarget_ = Bubble<IDragHandler>(h);
     const PointerEvent e = MakeEvent(pos, h);
-    Send<PressHandler>(engine(), downTarget_.Get(), "OnUiPress",
+    Send<PressHandler>({}, engine(), downTarget_.Get(), "OnUiPress",
                               [&](PressHandler& x) { x.OnUiPress(e); });
 }
 
 void UiSystem::Drag(Vec2 pos) {
     const PointerEvent e = MakeEvent(pos, pressHit_.Get());
     lastPos_ = pos;
-    Send<IDragHandler>(engine(), dragTarget_.Get(), "OnUiDrag", [&](IDragHandler& x) { x.OnUiDrag(e); });
+    Send<IDragHandler>({}, engine(), dragTarget_.Get(), "OnUiDrag", [&](IDragHandler& x) { x.OnUiDrag(e); });
 }
 
 void UiSystem::Release(Vec2 pos) {
@@ -259,9 +260,9 @@ void UiSystem::Release(Vec2 pos) {
     const PointerEvent e = MakeEvent(pos, h);
     lastPos_ = pos;
     SceneObject* clickTarget = clickTarget_.Get();
-    Send<ReleaseHandler>(engine(), upTarget_.Get(), "OnUiRelease", [&](ReleaseHandler& x) { x.OnUiRelease(e); });
+    Send<ReleaseHandler>({}, engine(), upTarget_.Get(), "OnUiRelease", [&](ReleaseHandler& x) { x.OnUiRelease(e); });
     if (clickTarget && Bubble<IPointerClickHandler>(h) == clickTarget)
-        Send<IPointerClickHandler>(engine(), clickTarget, "OnUiPointerClick",
+        Send<IPointerClickHandler>({}, engine(), clickTarget, "OnUiPointerClick",
                                    [&](IPointerClickHandler& x) { x.OnUiPointerClick(e); });
     pressActive_ = false;
     released_ = true;
@@ -314,7 +315,7 @@ void UiSystem::Draw(Batch2D& batch) {
             auto t = tints.find(gr);
             UiDrawContext ctx{batch, *this, n.screen, glm::abs(n.frame.scale),
                               t == tints.end() ? Color::White() : t->second};
-            engine().SafeCall(*gr, "Draw", [&] { gr->Draw(ctx); });
+            detail::EngineAccess::SafeCall({}, engine(), *gr, "Draw", [&] { gr->Draw(ctx); });
         }
         if (n.clipped) batch.PopClip();
     }

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/Engine.h"
+#include "platform/core/detail/EngineAccess.h"
 #include "platform/core/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -105,7 +106,7 @@ void UiSystem::Navigate() {
     }
     if (submit && !current && covered && !buttons.empty()) current = buttons.front();
     focus_ = current;
-    if (submit && current) engine().SafeCall(*current, "Click", [&] { current->Click(); });
+    if (submit && current) detail::EngineAccess::SafeCall({}, engine(), *current, "Click", [&] { current->Click(); });
 }
 
 void UiSystem::DrawFocus(Batch2D& batch) const {

@@ -170,7 +170,7 @@ TEST_F(Routines, RoutineThatStopsItselfEndsCleanly) {
     RunFrames(engine, 5);
     EXPECT_EQ(s->after, 1);
     EXPECT_FALSE(s->self.IsRunning());
-    EXPECT_EQ(engine.routines().runningCount(), 0u);
+    EXPECT_EQ(engine.runningRoutineCount(), 0u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneOrder.h"
+#include "platform/scene/SceneLoader.h"
 
 namespace rs::testing {
 namespace {
@@ -117,7 +118,10 @@ TEST_F(SceneOrderTest, ComesBeforeAndSortFollowTheEnginesWalkAsTheHierarchyChang
 }
 
 TEST_F(SceneOrderTest, ObjectsOutsideTheLiveSceneComeAfterEveryLiveOne) {
-    SceneObject loose("Loose");  // never made live: in none of the engine's root lists
+    // Built but never made live: in none of the engine's root lists.
+    const std::unique_ptr<Scene> built =
+        SceneLoader::BuildFromText(engine, R"({"objects": [{"id": 1, "name": "Loose"}]})", "loose", {});
+    SceneObject& loose = *built->roots().front();
     EXPECT_TRUE(ComesBefore(engine, *objects["P1"], loose));
     EXPECT_FALSE(ComesBefore(engine, loose, *objects["A"]));
     std::vector<SceneObject*> set = {&loose, objects["P"], objects["A"]};

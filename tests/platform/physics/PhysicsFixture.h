@@ -41,7 +41,7 @@ private:
         ++counter;
         others.push_back(c);
         lines.push_back(std::string(hook) + " " + c->sceneObject()->name() + "@" +
-                        std::to_string(static_cast<long long>(Engine::Current().time().fixedTime / 0.02 + 0.5)));
+                        std::to_string(static_cast<long long>(engine().time().fixedTime / 0.02 + 0.5)));
     }
 };
 

@@ -188,5 +188,29 @@ TEST_F(TriggerTest, TriggerFlagTurnedOffWhileInsideEndsWithAnExit) {
     EXPECT_EQ(bayLog->StepsOf("exit"), std::vector<int>{3});
 }
 
+// With a second engine made after this one (so current while the bodies are built), the colliders
+// still join this engine's physics, and its steps call their hooks; the other engine's steps,
+// with their own physics, call none.
+TEST_F(TriggerTest, CollidersMadeWhileAnotherEngineIsCurrentTriggerInTheirOwnEngine) {
+    Engine other;
+    other.GetSystem<PhysicsSystem>();
+    ASSERT_EQ(&Engine::Current(), &other);
+    SceneObject* zone = Referable("Zone", {0, 0, 0});
+    Box(zone, Vec3(2), /*trigger=*/true);
+    auto* zoneLog = zone->AddBehaviour<HookLog>();
+    SceneObject* car = Referable("Car", {0, 0, 0});
+    Box(car, Vec3(1));
+    Body(car, /*kinematic=*/true);
+    for (int i = 0; i < 3; ++i) other.Step(kStep);
+    EXPECT_TRUE(zoneLog->lines.empty());
+    Step(2);
+    EXPECT_EQ(zoneLog->StepsOf("enter"), std::vector<int>{1});
+    EXPECT_EQ(zoneLog->StepsOf("stay"), Steps(1, 2));
+    // A ray through both boxes finds them in this engine's world only.
+    const Ray down{{0, 5, 0}, {0, -1, 0}};
+    EXPECT_EQ(physics().RaycastAll(down, 10, /*hitTriggers=*/true).size(), 2u);
+    EXPECT_TRUE(other.GetSystem<PhysicsSystem>().RaycastAll(down, 10, true).empty());
+}
+
 }  // namespace
 }  // namespace rs::testing

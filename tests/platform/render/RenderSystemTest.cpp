@@ -275,10 +275,10 @@ TEST_F(WindowEvents, KeysFocusAndCloseReachTheEngine) {
     }
     EXPECT_EQ(watcher->calls, (std::vector<bool>{true, false})) << "a second pause while paused is not repeated";
 
-    EXPECT_FALSE(engine.quitRequested);
+    EXPECT_FALSE(engine.quitRequested());
     e.window.event = SDL_WINDOWEVENT_CLOSE;
     window->HandleEvent(e, engine);
-    EXPECT_TRUE(engine.quitRequested);
+    EXPECT_TRUE(engine.quitRequested());
 }
 
 // Losing focus or being minimised stands the world still where it is: no game time, no physics,

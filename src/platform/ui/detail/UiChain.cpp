@@ -30,7 +30,7 @@ bool ResolveChain(const SceneObject& g, UiFrame& out, UiFrame* parentOut) {
     if (!canvas) return false;
     std::vector<const SceneObject*> chain;
     for (const SceneObject* p = &g; p != canvas->sceneObject(); p = p->parentObject()) chain.push_back(p);
-    Engine& e = Engine::Current();
+    Engine& e = g.engine();
     const Vec2 screen(static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight()));
     UiFrame frame;
     if (!canvas->RootFrame(screen, Camera::Main(), frame)) return false;
