@@ -38,7 +38,7 @@ Animator::~Animator() {
 }
 
 void Animator::Reflect(Fields& f) {
-    f("states", states)("defaultState", defaultState)("speed", speed)("updateMode", updateMode);
+    f("states", states)("defaultState", defaultState)("speed", speed).AtLeast(0)("updateMode", updateMode);
 }
 
 void Animator::OnCreate() {

@@ -19,7 +19,7 @@ AudioChannel::~AudioChannel() {
 }
 
 void AudioChannel::Reflect(Fields& f) {
-    f("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("mute", mute)("playOnCreate", playOnCreate)(
+    f("clip", clip)("volume", volume)("pitch", pitch).Within(0.01, 8)("loop", loop)("mute", mute)("playOnCreate", playOnCreate)(
         "panStereo", panStereo)("playsWhilePaused", playsWhilePaused);
 }
 

@@ -16,7 +16,7 @@ class AudioChannel : public Behaviour {
 public:
     Ref<AudioClip> clip;
     float volume = 1;         // 0..1
-    float pitch = 1;          // playback rate [Limit: 0.01..8]
+    float pitch = 1;          // playback rate
     bool loop = false;
     bool mute = false;        // silent, but time goes on
     bool playOnCreate = false; // plays `clip` whenever the object becomes active

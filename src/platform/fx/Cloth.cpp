@@ -32,11 +32,11 @@ Cloth::~Cloth() {
 }
 
 void Cloth::Reflect(Fields& f) {
-    f("size", size)("columns", columns)("rows", rows)("plane", plane)("pinnedEdge", pinnedEdge);
+    f("size", size)("columns", columns).Within(2, 128)("rows", rows).Within(2, 128)("plane", plane)("pinnedEdge", pinnedEdge);
     f("coefficients", coefficients)("stretchingStiffness", stretchingStiffness)("bendingStiffness", bendingStiffness);
     f("damping", damping)("useGravity", useGravity)("gravity", gravity)("externalAcceleration", externalAcceleration);
     f("randomAcceleration", randomAcceleration)("worldVelocityScale", worldVelocityScale);
-    f("worldAccelerationScale", worldAccelerationScale)("solverIterations", solverIterations)("color", color);
+    f("worldAccelerationScale", worldAccelerationScale)("solverIterations", solverIterations).Within(1, 64)("color", color);
 }
 
 void Cloth::OnCreate() {

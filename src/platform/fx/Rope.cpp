@@ -25,8 +25,8 @@ Rope::~Rope() {
 }
 
 void Rope::Reflect(Fields& f) {
-    f("startAttachment", startAttachment)("endAttachment", endAttachment)("restLength", restLength);
-    f("segments", segments)("iterations", iterations)("gravity", gravity)("damping", damping);
+    f("startAttachment", startAttachment)("endAttachment", endAttachment)("restLength", restLength).AtLeast(0.01);
+    f("segments", segments).Within(1, 256)("iterations", iterations).Within(1, 200)("gravity", gravity)("damping", damping);
     f("holdEndBody", holdEndBody)("thickness", thickness)("color", color);
 }
 

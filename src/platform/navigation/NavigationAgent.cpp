@@ -12,10 +12,10 @@ namespace rs {
 RS_REGISTER_TYPE(NavigationAgent)
 
 void NavigationAgent::Reflect(Fields& f) {
-    f("speed", speed)("angularSpeed", angularSpeed)("acceleration", acceleration)("stoppingDistance",
-                                                                                  stoppingDistance)(
-        "autoBraking", autoBraking)("radius", radius)("height", height)("baseOffset", baseOffset)(
-        "updatePosition", updatePosition)("updateRotation", updateRotation);
+    f("speed", speed).AtLeast(0)("angularSpeed", angularSpeed).AtLeast(0)("acceleration", acceleration).AtLeast(0);
+    f("stoppingDistance", stoppingDistance).AtLeast(0)("autoBraking", autoBraking);
+    f("radius", radius).Above(0)("height", height).Above(0)("baseOffset", baseOffset);
+    f("updatePosition", updatePosition)("updateRotation", updateRotation);
 }
 
 void NavigationAgent::OnEnable() { Engine::Current().GetSystem<NavigationSystem>().AddAgent(*this); }

@@ -1,5 +1,8 @@
 #include "platform/physics/detail/PhysicsWorld.h"
 
+#include "platform/core/Check.h"
+#include "platform/core/Log.h"
+
 #include "platform/physics/detail/BulletMath.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -185,9 +188,7 @@ void PhysicsWorld::SetGravity(glm::vec3 g) {
 }
 
 PhysicsBody* PhysicsWorld::CreateBody(const BodyDesc& desc) {
-    if (!(desc.mass > 0.0f) || !std::isfinite(desc.mass)) {
-        throw std::invalid_argument("physics body: mass must be > 0 kg, got " + std::to_string(desc.mass));
-    }
+    RS_ASSERT(desc.mass > 0.0f && std::isfinite(desc.mass), Cat("physics body: mass must be > 0 kg, got ", desc.mass));
     auto body = std::unique_ptr<PhysicsBody>(new PhysicsBody(*this, desc));
     body->slot_ = bodies_.size();
     bodies_.push_back(std::move(body));
@@ -288,9 +289,7 @@ void PhysicsWorld::DestroyJoint(PhysicsJoint* joint) {
 }
 
 void PhysicsWorld::Step(float dt) {
-    if (!(dt > 0.0f) || !std::isfinite(dt)) {
-        throw std::invalid_argument("physics step: dt must be > 0 s, got " + std::to_string(dt));
-    }
+    RS_ASSERT(dt > 0.0f && std::isfinite(dt), Cat("physics step: dt must be > 0 s, got ", dt));
     // maxSubSteps = 0: one step of exactly dt, no interpolation; the engine does the accumulating.
     dynamics_->stepSimulation(dt, 0, dt);
 
