@@ -6,6 +6,7 @@
 #include "platform/anim/AnimatedColor.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/detail/LoopRemainder.h"
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -59,7 +60,7 @@ void Animator::OnDisable() {
 }
 
 std::string Animator::Where() const {
-    return "Animator on \"" + (sceneObject() ? sceneObject()->Path() : std::string("?")) + "\"";
+    return ReportWhere(*this);
 }
 
 int Animator::layerCount() const {

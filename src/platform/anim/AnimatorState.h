@@ -29,8 +29,8 @@ struct AnimatorState {
     std::string next;       // a non-looping state moves on to this state when it ends ("" stays)
 
     void Reflect(Fields& f) {
-        f("name", name).NotEmpty()("layer", layer).Within(0, 7)("clip", clip)("length", length).AtLeast(0)("loop", loop)("speed", speed)("next", next)(
-            "tracks", tracks);
+        f("name", name).NotEmpty()("layer", layer).Within(0, 7)("clip", clip)("length", length).AtLeast(0);
+        f("loop", loop)("speed", speed)("next", next)("tracks", tracks);
     }
 
     // Inline: the animator asks for these every frame.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -19,8 +20,9 @@ AudioChannel::~AudioChannel() {
 }
 
 void AudioChannel::Reflect(Fields& f) {
-    f("clip", clip)("volume", volume)("pitch", pitch).Within(0.01, 8)("loop", loop)("mute", mute)("playOnCreate", playOnCreate)(
-        "panStereo", panStereo)("playsWhilePaused", playsWhilePaused);
+    f("clip", clip)("volume", volume)("pitch", pitch).Within(0.01, 8);
+    f("loop", loop)("mute", mute)("playOnCreate", playOnCreate)("panStereo", panStereo);
+    f("playsWhilePaused", playsWhilePaused);
 }
 
 void AudioChannel::OnEnable() {
@@ -37,8 +39,7 @@ void AudioChannel::OnDisable() {
 
 bool AudioChannel::Usable(const char* operation) const {
     if (enabledInTree()) return true;
-    Log::Warning(Cat("AudioChannel on \"", sceneObject()->Path(), "\": cannot ", operation,
-                     " while disabled or inactive"));
+    ReportWarning(*this, Cat("cannot ", operation, " while disabled or inactive"));
     return false;
 }
 

@@ -38,7 +38,8 @@ struct SynthLayer {
     float pan = 0;              // −1 left .. 1 right (stereo clips)
 
     void Reflect(Fields& f) {
-        f("wave", wave)("start", start).AtLeast(0)("duration", duration).AtLeast(0)("frequency", frequency).Above(0)("frequencyEnd", frequencyEnd);
+        f("wave", wave)("start", start).AtLeast(0)("duration", duration).AtLeast(0);
+        f("frequency", frequency).Above(0)("frequencyEnd", frequencyEnd).AtLeast(0);
         f("amplitude", amplitude)("attack", attack).AtLeast(0)("release", release).AtLeast(0)("decay", decay);
         f("vibratoRate", vibratoRate)("vibratoDepth", vibratoDepth)("tremoloRate", tremoloRate);
         f("tremoloDepth", tremoloDepth)("pulseRate", pulseRate)("pulseWidth", pulseWidth);

@@ -20,9 +20,10 @@ std::vector<Camera*>& Enabled() {
 }  // namespace
 
 void Camera::Reflect(Fields& f) {
-    f("main", main)("fieldOfView", fieldOfView).Within(1, 179)("nearClipPlane", nearClipPlane).Above(0)("farClipPlane", farClipPlane)(
-        "orthographic", orthographic)("orthographicSize", orthographicSize)("backgroundColor", backgroundColor)(
-        "aspectOverride", aspectOverride);
+    f("main", main)("fieldOfView", fieldOfView).Within(1, 179);
+    f("nearClipPlane", nearClipPlane).Above(0)("farClipPlane", farClipPlane);
+    f("orthographic", orthographic)("orthographicSize", orthographicSize)("backgroundColor", backgroundColor);
+    f("aspectOverride", aspectOverride);
 }
 
 std::string Camera::ValidateFields() const {

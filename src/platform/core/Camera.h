@@ -17,7 +17,7 @@ public:
     bool main = false;            // the one the renderer draws from and picking looks through
     float fieldOfView = 60.0f;    // vertical, degrees
     float nearClipPlane = 0.3f;   // world units
-    float farClipPlane = 1000.0f; // world units, beyond the near plane (ValidateFields)
+    float farClipPlane = 1000.0f;  // world units, beyond the near plane (ValidateFields)
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the view height in world units, when orthographic
     Color backgroundColor{0.53f, 0.74f, 0.92f, 1.0f};

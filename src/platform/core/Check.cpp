@@ -22,6 +22,8 @@ std::string ReportWhere(const Behaviour& b) {
 
 void Report(const Behaviour& b, std::string_view problem) { Log::Error(Cat(ReportWhere(b), ": ", problem)); }
 
+void ReportWarning(const Behaviour& b, std::string_view problem) { Log::Warning(Cat(ReportWhere(b), ": ", problem)); }
+
 void ReportField(const Behaviour& b, std::string_view field, std::string_view problem, std::string_view kept) {
     Report(b, Cat("field \"", field, "\": ", problem, "; keeping ", kept));
 }

@@ -18,6 +18,8 @@ class Behaviour;
 // Logs one error about a behaviour, as every report of the platform reads:
 //   RigidBody on "Garage/Car": <problem>
 void Report(const Behaviour& b, std::string_view problem);
+// The same shape at warning level, for what goes on unharmed (a sound asked of a silent channel).
+void ReportWarning(const Behaviour& b, std::string_view problem);
 // The same for a field whose value is not taken:
 //   RigidBody on "Garage/Car": field "mass": must be above 0, got -1; keeping 1
 void ReportField(const Behaviour& b, std::string_view field, std::string_view problem, std::string_view kept);

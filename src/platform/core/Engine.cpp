@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Check.h"
 #include "Log.h"
 #include "Reflect.h"
 #include "TypeRegistry.h"
@@ -14,10 +15,8 @@ Engine* g_current = nullptr;
 }
 
 Engine& Engine::Current() {
-    if (!g_current) {
-        Log::Error("no engine is running");
-        std::abort();
-    }
+    // A platform invariant that stays checked in the package too: there is no engine to hand back.
+    if (!g_current) AssertionFailed("g_current", __FILE__, __LINE__, "no engine is running");
     return *g_current;
 }
 Engine* Engine::CurrentOrNull() { return g_current; }

@@ -141,8 +141,9 @@ std::string FieldLimit::Describe() const {
     if (notEmpty) return "not empty";
     using B = Bound;
     if (low == B::Closed && high == B::Closed) return "within " + Number(lowValue) + " and " + Number(highValue);
-    std::string lo = low == B::Open ? "above " + Number(lowValue) : low == B::Closed ? "at least " + Number(lowValue) : "";
-    std::string hi = high == B::Open ? "below " + Number(highValue) : high == B::Closed ? "at most " + Number(highValue) : "";
+    std::string lo, hi;
+    if (low != B::None) lo = (low == B::Open ? "above " : "at least ") + Number(lowValue);
+    if (high != B::None) hi = (high == B::Open ? "below " : "at most ") + Number(highValue);
     if (lo.empty()) return hi;
     return hi.empty() ? lo : lo + " and " + hi;
 }

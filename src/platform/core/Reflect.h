@@ -175,11 +175,14 @@ const FieldOps& OpsOf() {
             };
             o.singlePrecision = true;
         } else if constexpr (detail::HasNumbers<T>) {
-            o.numbers = [](const void* f, double* out) { return FieldTraits<T>::Numbers(*static_cast<const T*>(f), out); };
+            o.numbers = [](const void* f, double* out) {
+                return FieldTraits<T>::Numbers(*static_cast<const T*>(f), out);
+            };
             o.singlePrecision = FieldTraits<T>::kSinglePrecision;
         }
         if constexpr (detail::IsVector<T>::value) {
-            if constexpr (!std::is_same_v<T, std::vector<bool>>) o.element = &OpsOf<typename detail::IsVector<T>::Element>();
+            if constexpr (!std::is_same_v<T, std::vector<bool>>)
+                o.element = &OpsOf<typename detail::IsVector<T>::Element>();
         } else if constexpr (!std::is_base_of_v<Referable, T> && detail::HasRecordFields<T> &&
                              std::is_default_constructible_v<T>) {
             o.recordFields = [](Fields& out) {

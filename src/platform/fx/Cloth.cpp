@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -32,11 +33,13 @@ Cloth::~Cloth() {
 }
 
 void Cloth::Reflect(Fields& f) {
-    f("size", size)("columns", columns).Within(2, 128)("rows", rows).Within(2, 128)("plane", plane)("pinnedEdge", pinnedEdge);
+    f("size", size)("columns", columns).Within(2, 128)("rows", rows).Within(2, 128);
+    f("plane", plane)("pinnedEdge", pinnedEdge);
     f("coefficients", coefficients)("stretchingStiffness", stretchingStiffness)("bendingStiffness", bendingStiffness);
     f("damping", damping)("useGravity", useGravity)("gravity", gravity)("externalAcceleration", externalAcceleration);
     f("randomAcceleration", randomAcceleration)("worldVelocityScale", worldVelocityScale);
-    f("worldAccelerationScale", worldAccelerationScale)("solverIterations", solverIterations).Within(1, 64)("color", color);
+    f("worldAccelerationScale", worldAccelerationScale)("solverIterations", solverIterations).Within(1, 64);
+    f("color", color);
 }
 
 void Cloth::OnCreate() {
@@ -91,8 +94,7 @@ void Cloth::Build() {
         }
 
     if (!coefficients.empty() && coefficients.size() != n) {
-        Log::Error(Cat("Cloth on \"", sceneObject() ? sceneObject()->Path() : std::string("?"), "\": ",
-                       coefficients.size(), " coefficients for ", n, " vertices (", c, " x ", r,
+        Report(*this, Cat(coefficients.size(), " coefficients for ", n, " vertices (", c, " x ", r,
                        "); using the pinned edge instead"));
         coefficients.clear();
     }
@@ -118,7 +120,7 @@ void Cloth::Rebuild() {
 
 bool Cloth::SetCoefficients(const std::vector<ClothSkinningCoefficient>& c) {
     if (c.size() != x_.size()) {
-        Log::Error(Cat("Cloth on \"", sceneObject()->Path(), "\": SetCoefficients got ", c.size(),
+        Report(*this, Cat("SetCoefficients got ", c.size(),
                        " coefficients for ", x_.size(), " vertices"));
         return false;
     }
@@ -190,7 +192,7 @@ void Cloth::Simulate(float dt) {
     if (!built_) Build();
     if (dt <= 0 || x_.empty()) return;
     if (coefficients.size() != x_.size()) {
-        Log::Error(Cat("Cloth on \"", sceneObject()->Path(), "\": ", coefficients.size(), " coefficients for ",
+        Report(*this, Cat(coefficients.size(), " coefficients for ",
                        x_.size(), " vertices; rebuilding with the pinned edge"));
         Rebuild();
     }

@@ -26,7 +26,9 @@ struct ClothSkinningCoefficient {
     // m; 0 pins the vertex to its skinned position; the default is no limit.
     float maxDistance = std::numeric_limits<float>::max();
     float collisionSphereDistance = 0;  // m; kept, not simulated
-    void Reflect(Fields& f) { f("maxDistance", maxDistance).AtLeast(0)("collisionSphereDistance", collisionSphereDistance); }
+    void Reflect(Fields& f) {
+        f("maxDistance", maxDistance).AtLeast(0)("collisionSphereDistance", collisionSphereDistance);
+    }
     friend bool operator==(const ClothSkinningCoefficient&, const ClothSkinningCoefficient&) = default;
 };
 
@@ -61,7 +63,7 @@ public:
     Vec3 randomAcceleration{0};      // m/s², world: each vertex gets up to ± this per axis, per step
     float worldVelocityScale = 0.5f;     // 0..1
     float worldAccelerationScale = 1.0f; // 0..1
-    int solverIterations = 8;        //
+    int solverIterations = 8;
     Color color{0.9f, 0.2f, 0.2f, 1};  // for drawing
 
     ~Cloth() override;

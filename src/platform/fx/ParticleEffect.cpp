@@ -25,7 +25,8 @@ ParticleEffect::~ParticleEffect() {
 }
 
 void ParticleEffect::Reflect(Fields& f) {
-    f("duration", duration).Above(0)("looping", looping)("playOnCreate", playOnCreate)("startDelay", startDelay).AtLeast(0);
+    f("duration", duration).Above(0)("looping", looping)("playOnCreate", playOnCreate);
+    f("startDelay", startDelay).AtLeast(0);
     f("startLifetime", startLifetime).Above(0)("startSpeed", startSpeed)("startSize", startSize);
     f("startRotation", startRotation)("rotationSpeed", rotationSpeed);
     f("startColor", startColor)("startColors", startColors);

@@ -42,10 +42,13 @@ namespace rs {
 // `count` particles at `time` seconds into each loop, repeated `cycles` times `interval` apart.
 struct ParticleBurst {
     float time = 0;       // s from the loop's start
-    int count = 10;       //
-    int cycles = 1;       //
+    int count = 10;
+    int cycles = 1;
     float interval = 0.01f;  // s between cycles
-    void Reflect(Fields& f) { f("time", time).AtLeast(0)("count", count).AtLeast(0)("cycles", cycles).AtLeast(1)("interval", interval).Above(0); }
+    void Reflect(Fields& f) {
+        f("time", time).AtLeast(0)("count", count).AtLeast(0);
+        f("cycles", cycles).AtLeast(1)("interval", interval).Above(0);
+    }
 };
 
 struct Particle {
@@ -85,7 +88,7 @@ public:
     float drag = 0;              // 1/s; speed decays as e^(−drag·t)
     SimulationSpace simulationSpace = SimulationSpace::Local;
     bool useUnscaledTime = false;  // keeps going while the game is paused
-    int maxParticles = 1000;     //; births beyond it are dropped
+    int maxParticles = 1000;     // births beyond it are dropped
     // --- emission ---
     float rateOverTime = 10;     // particles/s
     std::vector<ParticleBurst> bursts;

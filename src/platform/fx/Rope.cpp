@@ -26,7 +26,8 @@ Rope::~Rope() {
 
 void Rope::Reflect(Fields& f) {
     f("startAttachment", startAttachment)("endAttachment", endAttachment)("restLength", restLength).AtLeast(0.01);
-    f("segments", segments).Within(1, 256)("iterations", iterations).Within(1, 200)("gravity", gravity)("damping", damping);
+    f("segments", segments).Within(1, 256)("iterations", iterations).Within(1, 200);
+    f("gravity", gravity)("damping", damping);
     f("holdEndBody", holdEndBody)("thickness", thickness)("color", color);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/navigation/NavigationAgent.h"
 
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -28,16 +29,15 @@ bool NavigationAgent::isOnNavigationMesh() const { return system_ && crowdId_ >=
 
 bool NavigationAgent::Ready(const char* operation) const {
     if (isOnNavigationMesh()) return true;
-    Log::Error(Cat("NavigationAgent on \"", sceneObject()->Path(), "\": ", operation,
-                   " needs an enabled agent placed on the navmesh"));
+    Report(*this, Cat(operation, " needs an enabled agent placed on the navmesh"));
     return false;
 }
 
 bool NavigationAgent::SetDestination(const Vec3& target) {
     if (!Ready("SetDestination")) return false;
     if (system_->crowd()->SetDestination(crowdId_, target)) return true;
-    Log::Error(Cat("NavigationAgent on \"", sceneObject()->Path(), "\": no navmesh within ",
-                   detail::NavCrowd::kDestinationSearch, " m of the destination ", math::ToString(target)));
+    Report(*this, Cat("no navmesh within ", detail::NavCrowd::kDestinationSearch, " m of the destination ",
+                      math::ToString(target)));
     return false;
 }
 

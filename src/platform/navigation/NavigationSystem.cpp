@@ -34,7 +34,7 @@ bool InActiveScene(const Behaviour& b) {
     return true;
 }
 
-std::string Where(const Behaviour& b) { return Cat(b.TypeName(), " on \"", b.sceneObject()->Path(), "\""); }
+std::string Where(const Behaviour& b) { return ReportWhere(b); }
 
 bool SameSettings(const detail::NavBuildSettings& a, const detail::NavBuildSettings& b) {
     return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&

@@ -45,7 +45,8 @@ std::string WalkableSurface::ValidateFields() const {
     if (!(agentRadius < 250 * voxelSize))
         return Cat("field \"agentRadius\": must be below 250 × voxelSize (", 250 * voxelSize, "), got ", agentRadius);
     if (!(agentHeight >= 3 * voxelHeight))
-        return Cat("field \"agentHeight\": must be at least 3 × voxelHeight (", 3 * voxelHeight, "), got ", agentHeight);
+        return Cat("field \"agentHeight\": must be at least 3 × voxelHeight (", 3 * voxelHeight, "), got ",
+                   agentHeight);
     return {};
 }
 
@@ -58,7 +59,8 @@ bool WalkableSurface::ToBuildSettings(detail::NavBuildSettings& out, std::string
     for (auto [name, field] : {std::pair{"voxelSize", &voxelSize}, std::pair{"voxelHeight", &voxelHeight},
                                std::pair{"agentRadius", &agentRadius}, std::pair{"agentMaxClimb", &agentMaxClimb},
                                std::pair{"agentMaxSlope", &agentMaxSlope}})
-        if (std::string why = FieldLimitProblem(*this, field); !why.empty()) return fail(Cat("field \"", name, "\": ", why));
+        if (std::string why = FieldLimitProblem(*this, field); !why.empty())
+            return fail(Cat("field \"", name, "\": ", why));
     if (std::string why = ValidateFields(); !why.empty()) return fail(why);
     out.agentRadius = agentRadius;
     out.agentHeight = agentHeight;

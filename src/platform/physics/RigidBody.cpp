@@ -92,8 +92,8 @@ Json FieldTraits<FreezeConstraints>::Save(const FreezeConstraints& f) {
 }
 
 void RigidBody::Reflect(Fields& f) {
-    f("mass", mass).Above(0)("drag", drag).AtLeast(0)("angularDrag", angularDrag).AtLeast(0)("useGravity", useGravity)("isKinematic", isKinematic)(
-        "constraints", constraints);
+    f("mass", mass).Above(0)("drag", drag).AtLeast(0)("angularDrag", angularDrag).AtLeast(0);
+    f("useGravity", useGravity)("isKinematic", isKinematic)("constraints", constraints);
 }
 
 void RigidBody::OnEnable() {

@@ -14,10 +14,11 @@ namespace rs {
 RS_REGISTER_TYPE(Canvas)
 
 void Canvas::Reflect(Fields& f) {
-    f("renderMode", renderMode)("scaleMode", scaleMode)("referenceResolution", referenceResolution).Above(0)(
-        "screenMatchMode", screenMatchMode)("matchWidthOrHeight", matchWidthOrHeight)("scaleFactor", scaleFactor).Above(0)(
-        "sortingOrder", sortingOrder)("worldSize", worldSize)("worldPivot", worldPivot)("worldOffset", worldOffset)(
-        "worldScale", worldScale).Above(0)("constantPixelSize", constantPixelSize);
+    f("renderMode", renderMode)("scaleMode", scaleMode)("referenceResolution", referenceResolution).Above(0);
+    f("screenMatchMode", screenMatchMode)("matchWidthOrHeight", matchWidthOrHeight);
+    f("scaleFactor", scaleFactor).Above(0);
+    f("sortingOrder", sortingOrder)("worldSize", worldSize)("worldPivot", worldPivot)("worldOffset", worldOffset);
+    f("worldScale", worldScale).Above(0)("constantPixelSize", constantPixelSize);
 }
 
 void Canvas::OnCreate() {

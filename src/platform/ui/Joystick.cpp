@@ -40,9 +40,9 @@ std::optional<Vec2> Joystick::External() const {
 
 void Joystick::Reflect(Fields& f) {
     Graphic::Reflect(f);
-    f("mode", mode)("radius", radius).Above(0)("deadZone", deadZone).AtLeast(0).Below(1)("homePosition", homePosition)("baseSize", baseSize)(
-        "knobSize", knobSize)("knobColor", knobColor)("baseSprite", baseSprite)("knobSprite", knobSprite)(
-        "showVisuals", showVisuals)("consumesPointer", consumesPointer);
+    f("mode", mode)("radius", radius).Above(0)("deadZone", deadZone).AtLeast(0).Below(1);
+    f("homePosition", homePosition)("baseSize", baseSize)("knobSize", knobSize)("knobColor", knobColor);
+    f("baseSprite", baseSprite)("knobSprite", knobSprite)("showVisuals", showVisuals)("consumesPointer", consumesPointer);
 }
 
 // Made by code, a joystick may hold values a scene file could not.

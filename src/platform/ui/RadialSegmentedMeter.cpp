@@ -15,8 +15,8 @@ RS_REGISTER_TYPE(RadialSegmentedMeter)
 
 void RadialSegmentedMeter::Reflect(Fields& f) {
     Graphic::Reflect(f);
-    f("segments", segments).AtLeast(1)("gapDegrees", gapDegrees)("thickness", thickness)("removedSegments", removedSegments)(
-        "startDegrees", startDegrees)("clockwise", clockwise)("removedColor", removedColor);
+    f("segments", segments).AtLeast(1)("gapDegrees", gapDegrees)("thickness", thickness);
+    f("removedSegments", removedSegments)("startDegrees", startDegrees)("clockwise", clockwise)("removedColor", removedColor);
 }
 
 // Made by code, a meter may hold values a scene file could not.

@@ -11,7 +11,8 @@ namespace {
 TEST(AudioLimits, EveryDeclaredBoundRefusesThePastValueAndTakesTheEdge) {
     ExpectDeclaredLimitsHold("audio", {
         {"AudioChannel"},
-        {"AudioClip", Json({{"length", 1}})},  // a layer without a duration lasts the clip
+        // A layer needs a duration or the clip a length: both are given, so that each alone can be 0.
+        {"AudioClip", Json({{"length", 1}, {"layers", {{{"duration", 1}}}}})},
     });
 }
 

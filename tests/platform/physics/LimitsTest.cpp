@@ -3,6 +3,8 @@
 // names the types, with the fields some limits are measured against.
 #include <gtest/gtest.h>
 
+#include "platform/core/Engine.h"
+#include "platform/scene/SceneLoader.h"
 #include "support/LimitCases.h"
 
 namespace rs::testing {
@@ -14,6 +16,22 @@ TEST(PhysicsLimits, EveryDeclaredBoundRefusesThePastValueAndTakesTheEdge) {
         {"BoxCollider"},
         {"CharacterJoint"},
     });
+}
+
+// The case a player's modded scene file would hit: the load stops before anything runs, with a
+// message that names the file, the object, the behaviour, the field, the limit and the value.
+TEST(PhysicsLimits, ANegativeMassStopsTheLoadNamingFileObjectAndField) {
+    Engine engine;
+    try {
+        SceneLoader::BuildFromText(engine, R"({"objects": [
+            {"id": 7, "name": "Truck", "components": [{"type": "RigidBody", "fields": {"mass": -1}}]}]})",
+                                   "scenes/garage.json", {});
+        ADD_FAILURE() << "a mass of -1 loaded";
+    } catch (const SceneError& e) {
+        EXPECT_STREQ(e.what(),
+                     "scenes/garage.json: object \"Truck\" (id 7), component RigidBody, field \"mass\": "
+                     "must be above 0, got -1");
+    }
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ namespace {
 
 float Limit(float radians, const char* name) {
     constexpr float kPi = 3.14159265f;
-    RS_ASSERT(radians >= 0.0f && radians <= kPi, Cat("character joint: ", name, " limit must be in 0..π rad, got ", radians));
+    RS_ASSERT(radians >= 0.0f && radians <= kPi,
+              Cat("character joint: ", name, " limit must be in 0..π rad, got ", radians));
     return radians;
 }
 
