@@ -68,8 +68,7 @@ void Engine::RefreshStages() {
 }
 
 void Engine::ReportHookError(Behaviour& b, const char* hook, const char* what) {
-    Log::Error(Cat(b.TypeName(), ".", hook, " on \"", b.sceneObject() ? b.sceneObject()->Path() : std::string("?"),
-                   "\" failed: ", what));
+    Report(b, Cat(hook, " failed: ", what));
 }
 
 // ---- object life ------------------------------------------------------------------------------

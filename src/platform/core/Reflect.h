@@ -101,7 +101,8 @@ struct FieldLimit {
     static FieldLimit AtLeast(double v) { return {Bound::Closed, Bound::None, false, v, 0}; }
     // "above 0", "at least 0 and below 90", "within 0 and 180", "not empty".
     std::string Describe() const;
-    // Whether a number keeps the bounds (NaN keeps none); `singlePrecision` rounds them to floats.
+    // Whether a number keeps the bounds (NaN and infinities keep none); `singlePrecision` rounds the
+    // bounds to floats.
     bool Keeps(double value, bool singlePrecision) const;
 };
 
