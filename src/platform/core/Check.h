@@ -32,5 +32,6 @@ std::string ReportWhere(const Behaviour& b);
 #define RS_ASSERT(condition, why) \
     ((condition) ? static_cast<void>(0) : ::rs::AssertionFailed(#condition, __FILE__, __LINE__, (why)))
 #else
-#define RS_ASSERT(condition, why) static_cast<void>(sizeof(!(condition)))
+// Off: neither the condition nor the reason is evaluated, but both still name what they use.
+#define RS_ASSERT(condition, why) static_cast<void>(sizeof((condition) ? 1 : (static_cast<void>(why), 1)))
 #endif

@@ -196,10 +196,9 @@ PhysicsBody* PhysicsWorld::CreateBody(const BodyDesc& desc) {
 }
 
 void PhysicsWorld::DestroyBody(PhysicsBody* body) {
-    if (!body->joints_.empty()) {
-        throw std::logic_error("physics body: destroyed while " + std::to_string(body->joints_.size()) +
-                               " joint(s) still use it; destroy the joints first");
-    }
+    // The physics system takes a body's joints down before the body.
+    RS_ASSERT(body->joints_.empty(), Cat("physics body: destroyed while ", body->joints_.size(),
+                                         " joint(s) still use it; destroy the joints first"));
     const PhysicsPose pose = body->Pose();
     while (!body->colliders_.empty()) {
         PhysicsCollider* c = body->colliders_.back();
@@ -261,8 +260,9 @@ PhysicsCollider* PhysicsWorld::ColliderBySerial(std::uint64_t serial) const {
 }
 
 PhysicsJoint* PhysicsWorld::CreateJoint(const JointDesc& desc) {
-    if (desc.body == nullptr) throw std::invalid_argument("physics joint: needs a body");
-    if (desc.body == desc.connected) throw std::invalid_argument("physics joint: a body cannot be joined to itself");
+    // The physics system joins a body it found to another or to the world, never to itself.
+    RS_ASSERT(desc.body != nullptr, "physics joint: needs a body");
+    RS_ASSERT(desc.body != desc.connected, "physics joint: a body cannot be joined to itself");
     auto joint = std::unique_ptr<PhysicsJoint>(new PhysicsJoint(*this, desc));
     dynamics_->addConstraint(joint->constraint_.get(), /*disableCollisionsBetweenLinkedBodies=*/true);
     desc.body->joints_.push_back(joint.get());

@@ -535,15 +535,32 @@ TEST(PhysicsWorld, CollidersOfARemovedBodyMoveToAnotherBodyKeepingTheirPairs) {
     EXPECT_LT(crate->Pose().position.y, 2.0f);
 }
 
-TEST(PhysicsWorld, DestroyingABodyWithJointsIsRefused) {
+TEST(PhysicsWorld, ABodyGoesOnceItsJointsHaveGone) {
     PhysicsWorld w;
     PhysicsBody* a = w.CreateBody(Body(PhysicsBodyKind::Dynamic, {}));
     JointDesc j;
     j.body = a;
     PhysicsJoint* joint = w.CreateJoint(j);
-    EXPECT_THROW(w.DestroyBody(a), std::logic_error);
     w.DestroyJoint(joint);
     EXPECT_NO_THROW(w.DestroyBody(a));
+}
+
+// Taking a body down under its joints would leave them pointing at nothing: a platform fault.
+TEST(PhysicsWorldDeathTest, DestroyingABodyWithJointsIsAnAssertion) {
+#if !ROADSIDE_ASSERTS
+    GTEST_SKIP() << "assertions are off in this build";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            PhysicsWorld w;
+            PhysicsBody* a = w.CreateBody(Body(PhysicsBodyKind::Dynamic, {}));
+            JointDesc j;
+            j.body = a;
+            w.CreateJoint(j);
+            w.DestroyBody(a);
+        },
+        "destroyed while 1 joint\\(s\\) still use it");
 }
 
 TEST(PhysicsWorld, CharacterJointsHoldAChainTogether) {
