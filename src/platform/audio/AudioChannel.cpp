@@ -20,7 +20,7 @@ AudioChannel::~AudioChannel() {
 }
 
 void AudioChannel::Reflect(Fields& f) {
-    f("clip", clip)("volume", volume)("pitch", pitch).Within(0.01, 8);
+    f("clip", clip)("volume", volume)("pitch", pitch).Within(kMinPitch, kMaxPitch);
     f("loop", loop)("mute", mute)("playOnCreate", playOnCreate)("panStereo", panStereo);
     f("playsWhilePaused", playsWhilePaused);
 }
@@ -95,7 +95,7 @@ void AudioChannel::SetTime(float seconds) {
 }
 
 uint64_t AudioChannel::StepFor(const AudioClip& c, int outputRate) const {
-    return detail::VoiceStep(std::clamp(pitch, 0.01f, 8.0f), c.sampleRate, outputRate);
+    return detail::VoiceStep(std::clamp(pitch, kMinPitch, kMaxPitch), c.sampleRate, outputRate);
 }
 
 void AudioChannel::Mix(float* out, size_t frames, int outputRate, float masterVolume) {

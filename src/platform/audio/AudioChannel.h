@@ -16,6 +16,9 @@ class AudioChannel : public Behaviour {
 public:
     Ref<AudioClip> clip;
     float volume = 1;         // 0..1
+    // The bounds the declared limit and the clamp of a pitch set at run time share.
+    static constexpr float kMinPitch = 0.01f, kMaxPitch = 8;
+
     float pitch = 1;          // playback rate
     bool loop = false;
     bool mute = false;        // silent, but time goes on

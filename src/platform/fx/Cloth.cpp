@@ -33,12 +33,14 @@ Cloth::~Cloth() {
 }
 
 void Cloth::Reflect(Fields& f) {
-    f("size", size)("columns", columns).Within(2, 128)("rows", rows).Within(2, 128);
+    f("size", size)("columns", columns).Within(kMinVertices, kMaxVertices);
+    f("rows", rows).Within(kMinVertices, kMaxVertices);
     f("plane", plane)("pinnedEdge", pinnedEdge);
     f("coefficients", coefficients)("stretchingStiffness", stretchingStiffness)("bendingStiffness", bendingStiffness);
     f("damping", damping)("useGravity", useGravity)("gravity", gravity)("externalAcceleration", externalAcceleration);
     f("randomAcceleration", randomAcceleration)("worldVelocityScale", worldVelocityScale);
-    f("worldAccelerationScale", worldAccelerationScale)("solverIterations", solverIterations).Within(1, 64);
+    f("worldAccelerationScale", worldAccelerationScale);
+    f("solverIterations", solverIterations).Within(1, kMaxSolverIterations);
     f("color", color);
 }
 
@@ -59,7 +61,8 @@ void Cloth::OnDisable() {
 }
 
 void Cloth::Build() {
-    const int c = std::clamp(columns, 2, 128), r = std::clamp(rows, 2, 128);
+    const int c = std::clamp(columns, kMinVertices, kMaxVertices);
+    const int r = std::clamp(rows, kMinVertices, kMaxVertices);
     const size_t n = static_cast<size_t>(c) * static_cast<size_t>(r);
     rest_.resize(n);
     for (int row = 0; row < r; ++row)
@@ -179,7 +182,7 @@ void Cloth::SubStep(float h, const Vec3& accelLocal, const Vec3& shiftLocal) {
         prev_[i] = x_[i];
         x_[i] += v + a * (h * h) + shiftLocal;
     }
-    const int passes = std::clamp(solverIterations, 1, 64);
+    const int passes = std::clamp(solverIterations, 1, kMaxSolverIterations);
     const float ks = PerPass(stretchingStiffness, passes), kb = PerPass(bendingStiffness, passes);
     for (int it = 0; it < passes; ++it) {
         SolveLinks(stretch_, ks);

@@ -46,6 +46,9 @@ class Cloth : public Behaviour {
 public:
     // --- shape (read when the cloth is built, on first enable or Rebuild) ---
     Vec2 size{1, 1};                 // m
+    // The bounds the declared limits and the clamps of values set at run time share.
+    static constexpr int kMinVertices = 2, kMaxVertices = 128, kMaxSolverIterations = 64;
+
     int columns = 11;                // vertices across
     int rows = 11;                   // vertices up (or along)
     ClothPlane plane = ClothPlane::XY;

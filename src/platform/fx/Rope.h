@@ -21,6 +21,10 @@ class Rope : public Behaviour {
 public:
     Ref<SceneObject> startAttachment;  // none: the rope's own object
     Ref<SceneObject> endAttachment;    // none: the far end hangs free
+    // The bounds the declared limits and the clamps of values set at run time share.
+    static constexpr float kMinLength = 0.01f;  // m
+    static constexpr int kMaxSegments = 256, kMaxIterations = 200;
+
     float restLength = 2;             // m; the live length, see SetLength
     int segments = 16;                // links
     int iterations = 30;              // constraint passes per step
