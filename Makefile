@@ -55,9 +55,11 @@ stress: build
 	@ROADSIDE_STRESS_KILLS=$(STRESS_KILLS) ROADSIDE_STRESS_PAIRS=30 \
 	  $(BUILD)/tests/reliability/reliability_tests --gtest_filter='KilledAutoplay.*:TwoCopies.*'
 
-# The Debian package (build/<preset>/roadside-garage_<version>_<arch>.deb), made by CPack.
-package: build
-	@cmake --build $(BUILD) --target package
+# The Debian package (build/package/roadside-garage_<version>_<arch>.deb), made by CPack from the
+# "package" preset: the release build with the platform's assertions off.
+package: bootstrap
+	@cmake --preset package >/dev/null
+	@cmake --build build/package -j $(JOBS) --target package
 
 bench: build
 	@bash bench/run.sh $(BUILD)

@@ -18,7 +18,8 @@ public:
     int experience = 0;          // total experience earned
     int level = 1;               // 1..maxLevel
     static constexpr int maxLevel = 10;
-    // Element k is the experience at which level k + 1 begins. [Limit: at least maxLevel rising values]
+    // Element k is the experience at which level k + 1 begins. At least maxLevel
+    // values, each above the one before (ValidateFields).
     std::vector<int> levelThresholds{0, 100, 250, 500, 800, 1200, 1700, 2300, 3000, 3800};
     rs::Event<> OnStatsLoaded;
     rs::Event<> OnMoneyCollected;

@@ -20,14 +20,8 @@
 using namespace rs;
 
 void Vexa_ActionPopups::Reflect(Fields& f) {
-    f("hud", hud)("moneyPanel", moneyPanel)("moneyColor", moneyColor)("billColor", billColor)(
-        "popupSeconds", popupSeconds)("billSeconds", billSeconds);
-}
-
-std::string Vexa_ActionPopups::ValidateFields() const {
-    if (!(popupSeconds > 0)) return Cat("field \"popupSeconds\": must be > 0 s, got ", popupSeconds);
-    if (!(billSeconds > 0)) return Cat("field \"billSeconds\": must be > 0 s, got ", billSeconds);
-    return {};
+    f("hud", hud)("moneyPanel", moneyPanel)("moneyColor", moneyColor)("billColor", billColor);
+    f("popupSeconds", popupSeconds).Above(0)("billSeconds", billSeconds).Above(0);
 }
 
 void Vexa_ActionPopups::OnFirstFrame() {

@@ -21,11 +21,10 @@ public:
     rs::Ref<rs::SceneObject> moneyPanel;  // the money counter the bills fly to; it bounces
     rs::Color moneyColor{1, 0.88f, 0.3f, 1};  // the "+$N" text over the truck
     rs::Color billColor{0.25f, 0.71f, 0.29f, 1};
-    float popupSeconds = 0.9f;  // s a "+$N" rises and fades [Limit: > 0]
-    float billSeconds = 0.55f;  // s a bill takes to the counter [Limit: > 0]
+    float popupSeconds = 0.9f;  // s a "+$N" rises and fades
+    float billSeconds = 0.55f;  // s a bill takes to the counter
 
     void Reflect(rs::Fields& f) override;
-    std::string ValidateFields() const override;
     void OnFirstFrame() override;
     void OnFrame() override;
 

@@ -21,18 +21,10 @@ using namespace rs;
 void Vexa_ActionSounds::Reflect(Fields& f) {
     f("tyrePickupClip", tyrePickupClip)("tyreFitClip", tyreFitClip)("serviceDoneClip", serviceDoneClip)(
         "payInClip", payInClip)("unlockClip", unlockClip)("levelUpClip", levelUpClip)("revealClip", revealClip)(
-        "fuel", fuel)("engine", engine)("cueVolume", cueVolume)("payInInterval", payInInterval)(
-        "engineTopSpeed", engineTopSpeed)("engineIdleVolume", engineIdleVolume)("engineIdlePitch", engineIdlePitch);
-}
-
-std::string Vexa_ActionSounds::ValidateFields() const {
-    if (!(cueVolume >= 0 && cueVolume <= 1)) return Cat("field \"cueVolume\": must be 0..1, got ", cueVolume);
-    if (!(payInInterval > 0)) return Cat("field \"payInInterval\": must be > 0 s, got ", payInInterval);
-    if (!(engineTopSpeed > 0)) return Cat("field \"engineTopSpeed\": must be > 0 m/s, got ", engineTopSpeed);
-    if (!(engineIdleVolume >= 0 && engineIdleVolume <= 1))
-        return Cat("field \"engineIdleVolume\": must be 0..1, got ", engineIdleVolume);
-    if (!(engineIdlePitch > 0)) return Cat("field \"engineIdlePitch\": must be > 0, got ", engineIdlePitch);
-    return {};
+        "fuel", fuel)("engine", engine);
+    f("cueVolume", cueVolume).Within(0, 1)("payInInterval", payInInterval).Above(0);
+    f("engineTopSpeed", engineTopSpeed).Above(0)("engineIdleVolume", engineIdleVolume).Within(0, 1);
+    f("engineIdlePitch", engineIdlePitch).Above(0);
 }
 
 void Vexa_ActionSounds::OnFirstFrame() {

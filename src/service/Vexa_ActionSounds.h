@@ -33,13 +33,12 @@ public:
     rs::Ref<rs::AudioChannel> fuel;    // loops its clip while a pump runs
     rs::Ref<rs::AudioChannel> engine;  // loops its clip; pitch and volume follow the truck's speed
     float cueVolume = 1;              // 0..1 on every cue
-    float payInInterval = 0.09f;      // s between ticks while money drains into a zone [Limit: > 0]
+    float payInInterval = 0.09f;      // s between ticks while money drains into a zone
     float engineTopSpeed = 11;        // m/s at which the engine note is at its highest
     float engineIdleVolume = 0.35f;   // 0..1 of the channel's volume at rest
     float engineIdlePitch = 0.8f;     // playback rate at rest; 1.5 × this at top speed
 
     void Reflect(rs::Fields& f) override;
-    std::string ValidateFields() const override;
     void OnFirstFrame() override;
     void OnFrame() override;
 

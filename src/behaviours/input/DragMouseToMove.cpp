@@ -22,14 +22,12 @@ void DragMouseToMove::Reflect(Fields& f) {
         "yClampMin", yClampMin)("zClampMin", zClampMin)("xClampMax", xClampMax)("yClampMax", yClampMax)(
         "zClampMax", zClampMax)("isDragged", isDragged)("initialPos", initialPos)(
         "initialSensitivity", initialSensitivity)("curSensitivity", curSensitivity)("canLookAt", canLookAt)(
-        "canMove", canMove)("rb", rb)("mOffset", mOffset)("mZCoord", mZCoord)("velo", velo)("smoothTime",
-                                                                                            smoothTime);
+        "canMove", canMove)("rb", rb)("mOffset", mOffset)("mZCoord", mZCoord)("velo", velo);
+    f("smoothTime", smoothTime).AtLeast(0);
 }
 
 std::string DragMouseToMove::ValidateFields() const {
     if (!std::isfinite(sensitivity)) return Cat("field \"sensitivity\": must be a finite number, got ", sensitivity);
-    if (!(smoothTime >= 0) || !std::isfinite(smoothTime))
-        return Cat("field \"smoothTime\": must be >= 0 s, got ", smoothTime);
     return {};
 }
 

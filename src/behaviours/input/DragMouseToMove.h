@@ -30,7 +30,7 @@ public:
     rs::Vec3 mOffset{0};            // object position minus the pointer's world point at the grab
     float mZCoord = 0;              // the object's distance in front of the camera at the grab (m)
     rs::Vec3 velo{0};               // state of the smoothing (m/s), shared by the three axes
-    float smoothTime = 0.05f;       // s [Limit: >= 0]
+    float smoothTime = 0.05f;       // s
 
     void Reflect(rs::Fields& f) override;
     std::string ValidateFields() const override;

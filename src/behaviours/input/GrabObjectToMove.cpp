@@ -21,17 +21,13 @@ void GrabObjectToMove::Reflect(Fields& f) {
         "clampYPos", clampYPos)("clampZPos", clampZPos)("clampXMin", clampXMin)("clampYMin", clampYMin)(
         "clampZMin", clampZMin)("clampXMax", clampXMax)("clampYMax", clampYMax)("clampZMax", clampZMax)(
         "scaleColliderOnDrag", scaleColliderOnDrag)("initialColliderScale", initialColliderScale)("col", col)(
-        "onDragColliderScale", onDragColliderScale)("flickHoldThreshold", flickHoldThreshold)(
-        "flickdistanceThreshold", flickdistanceThreshold)("onFlick", onFlick)("mouseStartPos", mouseStartPos)(
+        "onDragColliderScale", onDragColliderScale)("flickHoldThreshold", flickHoldThreshold).AtLeast(0)(
+        "flickdistanceThreshold", flickdistanceThreshold).AtLeast(0)("onFlick", onFlick)("mouseStartPos", mouseStartPos)(
         "mouseCurPos", mouseCurPos)("objectStartPos", objectStartPos)("touchDuration", touchDuration);
 }
 
 std::string GrabObjectToMove::ValidateFields() const {
     if (!std::isfinite(sensitivity)) return Cat("field \"sensitivity\": must be a finite number, got ", sensitivity);
-    if (!(flickHoldThreshold >= 0))
-        return Cat("field \"flickHoldThreshold\": must be >= 0 s, got ", flickHoldThreshold);
-    if (!(flickdistanceThreshold >= 0))
-        return Cat("field \"flickdistanceThreshold\": must be >= 0 pixels, got ", flickdistanceThreshold);
     return {};
 }
 

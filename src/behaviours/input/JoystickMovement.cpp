@@ -21,15 +21,9 @@ Vec3 Flat(Vec3 v) {
 }  // namespace
 
 void JoystickMovement::Reflect(Fields& f) {
-    f("speed", speed)("turnRate", turnRate)("maxYVelocity", maxYVelocity)("isMoving", isMoving);
+    f("speed", speed).AtLeast(0)("turnRate", turnRate).AtLeast(0)("maxYVelocity", maxYVelocity)("isMoving", isMoving);
     // Run-time state, for the state dump and the inspector.
     f.Private("isPressed", isPressed).Private("vel", vel).Private("joyStick", joyStick).Private("rb", rb);
-}
-
-std::string JoystickMovement::ValidateFields() const {
-    if (!(speed >= 0) || !std::isfinite(speed)) return Cat("field \"speed\": must be >= 0 m/s, got ", speed);
-    if (!(turnRate >= 0) || !std::isfinite(turnRate)) return Cat("field \"turnRate\": must be >= 0 s, got ", turnRate);
-    return {};
 }
 
 void JoystickMovement::OnFirstFrame() {

@@ -30,7 +30,6 @@ public:
     bool isMoving = false;     // the body moved or has a velocity other than zero on the last physics step
 
     void Reflect(rs::Fields& f) override;
-    std::string ValidateFields() const override;
     void OnFirstFrame() override;
     void OnFrame() override;
     void OnPhysicsStep() override;

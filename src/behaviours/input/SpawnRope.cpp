@@ -17,15 +17,9 @@ RS_REGISTER_TYPE(SpawnRope)
 RS_REGISTER_METHOD(SpawnRope, Spawn)
 
 void SpawnRope::Reflect(Fields& f) {
-    f("partTemplate", partTemplate)("parentObject", parentObject)("length", length)("partDistance", partDistance)(
-        "reset", reset)("spawn", spawn)("snapFirt", snapFirt)("snapLast", snapLast);
-}
-
-std::string SpawnRope::ValidateFields() const {
-    if (length < 1 || length > 1000) return Cat("field \"length\": must be 1..1000, got ", length);
-    if (!(partDistance > 0) || !std::isfinite(partDistance))
-        return Cat("field \"partDistance\": must be > 0 m, got ", partDistance);
-    return {};
+    f("partTemplate", partTemplate)("parentObject", parentObject);
+    f("length", length).Within(1, 1000)("partDistance", partDistance).Above(0);
+    f("reset", reset)("spawn", spawn)("snapFirt", snapFirt)("snapLast", snapLast);
 }
 
 void SpawnRope::OnFrame() {

@@ -11,15 +11,14 @@ class SpawnRope : public rs::Behaviour {
 public:
     rs::Ref<rs::SceneObject> partTemplate;  // one link: a template with a rigid body and a character joint
     rs::Ref<rs::SceneObject> parentObject;  // receives the links
-    int32_t length = 1;                    // m of chain [Limit: 1..1000]
-    float partDistance = 0.21f;            // m between links [Limit: > 0]
+    int32_t length = 1;                    // m of chain
+    float partDistance = 0.21f;            // m between links
     bool reset = false;                    // destroy every "Rope" object next frame
     bool spawn = false;                    // build the chain next frame
     bool snapFirt = false;                 // freeze the first link in place
     bool snapLast = false;                 // freeze the last link in place
 
     void Reflect(rs::Fields& f) override;
-    std::string ValidateFields() const override;
     void OnFrame() override;
 
     void Spawn();

@@ -13,12 +13,11 @@ using namespace rs;
 RS_REGISTER_TYPE(Waypoints)
 
 void Waypoints::Reflect(Fields& f) {
-    f("waypoints", waypoints)("speed", speed)("objectTemplate", objectTemplate)("numberOfObjects", numberOfObjects)(
+    f("waypoints", waypoints)("speed", speed)("objectTemplate", objectTemplate)("numberOfObjects", numberOfObjects).AtLeast(0)(
         "objects", objects);
 }
 
 std::string Waypoints::ValidateFields() const {
-    if (numberOfObjects < 0) return Cat("field \"numberOfObjects\": must be >= 0, got ", numberOfObjects);
     if (!std::isfinite(speed)) return Cat("field \"speed\": must be a finite number of m/s, got ", speed);
     for (size_t i = 0; i < waypoints.size(); ++i)
         if (!waypoints[i]) return Cat("field \"waypoints\": entry ", i, " is null");

@@ -15,7 +15,7 @@ public:
     std::vector<rs::Ref<rs::SceneObject>> waypoints;  // the corners in order; the path closes from the last to the first
     float speed = 1;                                 // m/s along the path (negative: the other way round)
     rs::Ref<rs::SceneObject> objectTemplate;          // what travels (a template)
-    int32_t numberOfObjects = 5;                     // [Limit: >= 0]
+    int32_t numberOfObjects = 5;                     //
     std::vector<rs::Ref<rs::SceneObject>> objects;    // the clones, in creation order
 
     void Reflect(rs::Fields& f) override;

@@ -14,15 +14,9 @@ RS_REGISTER_TYPE(FollowScript)
 
 void FollowScript::Reflect(Fields& f) {
     f("XAxis", XAxis)("YAxis", YAxis)("ZAxis", ZAxis)("FollowingObject", FollowingObject)("objTag", objTag)(
-        "XOffset", XOffset)("YOffset", YOffset)("ZOffset", ZOffset)("dampening", dampening);
+        "XOffset", XOffset)("YOffset", YOffset)("ZOffset", ZOffset)("dampening", dampening).AtLeast(0);
     // Run-time state, for the state dump and the inspector.
     f.Private("velocity", velocity);
-}
-
-std::string FollowScript::ValidateFields() const {
-    if (!(dampening >= 0) || !std::isfinite(dampening))
-        return Cat("field \"dampening\": must be >= 0 s, got ", dampening);
-    return {};
 }
 
 void FollowScript::OnFirstFrame() {

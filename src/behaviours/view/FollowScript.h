@@ -15,10 +15,9 @@ public:
     rs::Ref<rs::SceneObject> FollowingObject;
     std::string objTag = "Iron";
     float XOffset = 0, YOffset = 0, ZOffset = 0;  // m, added to the followed coordinates
-    float dampening = 0;  // s, smooth time [Limit: >= 0]
+    float dampening = 0;  // s, smooth time
 
     void Reflect(rs::Fields& f) override;
-    std::string ValidateFields() const override;
     void OnFirstFrame() override;
     void OnAfterFrame() override;
 

@@ -9,7 +9,7 @@ namespace rs {
 
 RS_REGISTER_TYPE(AnimationClip)
 
-void AnimationClip::Reflect(Fields& f) { f("length", length)("loop", loop)("tracks", tracks); }
+void AnimationClip::Reflect(Fields& f) { f("length", length).AtLeast(0)("loop", loop)("tracks", tracks); }
 
 float AnimationClip::EffectiveLength() const {
     if (length > 0) return length;

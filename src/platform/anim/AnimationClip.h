@@ -13,7 +13,7 @@ namespace rs {
 
 class AnimationClip : public Asset {
 public:
-    float length = 0;   // seconds [Limit: >= 0]; 0 takes the last key's time (1 s for a single pose)
+    float length = 0;   // seconds; 0 takes the last key's time (1 s for a single pose)
     bool loop = false;  // wraps when it reaches its end, else holds the last pose
     std::vector<AnimationTrack> tracks;
 

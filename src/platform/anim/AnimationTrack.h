@@ -68,7 +68,7 @@ constexpr PropertyChannels ChannelsOf(AnimatedProperty p) {
 }
 
 struct Keyframe {
-    float time = 0;                  // seconds from the state's start [Limit: >= 0]
+    float time = 0;                  // seconds from the state's start; the loader refuses a negative one
     std::array<float, 4> value{};    // the first ChannelsOf(property).count entries are used
 };
 

@@ -6,6 +6,7 @@
 #include "platform/anim/AnimatedColor.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/anim/detail/LoopRemainder.h"
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/detail/EngineAccess.h"
 #include "platform/core/Log.h"
@@ -41,7 +42,7 @@ Animator::~Animator() {
 }
 
 void Animator::Reflect(Fields& f) {
-    f("states", states)("defaultState", defaultState)("speed", speed)("updateMode", updateMode);
+    f("states", states)("defaultState", defaultState)("speed", speed).AtLeast(0)("updateMode", updateMode);
 }
 
 void Animator::OnCreate() {
@@ -62,7 +63,7 @@ void Animator::OnDisable() {
 }
 
 std::string Animator::Where() const {
-    return "Animator on \"" + (sceneObject() ? sceneObject()->Path() : std::string("?")) + "\"";
+    return ReportWhere(*this);
 }
 
 int Animator::layerCount() const {

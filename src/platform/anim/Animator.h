@@ -47,7 +47,7 @@ public:
 
     std::vector<AnimatorState> states;
     std::string defaultState;  // entered on enable on its layer ("" = the first state of each layer)
-    float speed = 1;           // multiplies every state's speed [Limit: >= 0]
+    float speed = 1;           // multiplies every state's speed
     AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 
     ~Animator() override;

@@ -10,10 +10,7 @@ void FieldTraits<AnimatorState>::Load(AnimatorState& f, const Json& v, LoadConte
     LoadRecordFields(fields, v, ctx);
     if (f.name.empty()) throw FieldError("a state needs a \"name\"");
     const std::string where = "state \"" + f.name + "\": ";
-    if (f.layer < 0 || f.layer >= kMaxAnimatorLayers)
-        throw FieldError(where + "layer " + std::to_string(f.layer) + " is out of range 0.." +
-                         std::to_string(kMaxAnimatorLayers - 1));
-    if (f.length < 0) throw FieldError(where + "length must not be negative");
+    // The layer and the length keep the limits declared in Reflect (checked by LoadRecordFields).
     if (!std::isfinite(f.speed)) throw FieldError(where + "speed must be a finite number");
     if (f.clip && !f.tracks.empty()) throw FieldError(where + "give either a \"clip\" or inline \"tracks\", not both");
     if (!f.next.empty() && f.EffectiveLoop()) throw FieldError(where + "a looping state never ends, so it cannot have a \"next\"");

@@ -19,18 +19,18 @@ constexpr int kMaxAnimatorLayers = 8;
 // The animator walks every state each frame; `next` comes after the tracks so that what it reads
 // (layer to tracks) shares as few cache lines as it can.
 struct AnimatorState {
-    std::string name;       // unique within the animator [Limit: not empty]
-    int layer = 0;          // layers apply in order, a later one over an earlier [Limit: 0..7]
+    std::string name;       // unique within the animator
+    int layer = 0;          // layers apply in order, a later one over an earlier
     Ref<AnimationClip> clip;  // when set, its length, loop and tracks are used instead of these
-    float length = 0;       // seconds [Limit: >= 0]; 0 takes the last key's time (1 s for a single pose)
+    float length = 0;       // seconds; 0 takes the last key's time (1 s for a single pose)
     bool loop = false;      // wraps at the end, else holds the last pose
     float speed = 1;        // multiplies the animator's speed
     std::vector<AnimationTrack> tracks;
     std::string next;       // a non-looping state moves on to this state when it ends ("" stays)
 
     void Reflect(Fields& f) {
-        f("name", name)("layer", layer)("clip", clip)("length", length)("loop", loop)("speed", speed)("next", next)(
-            "tracks", tracks);
+        f("name", name).NotEmpty()("layer", layer).Within(0, 7)("clip", clip)("length", length).AtLeast(0);
+        f("loop", loop)("speed", speed)("next", next)("tracks", tracks);
     }
 
     // Inline: the animator asks for these every frame.

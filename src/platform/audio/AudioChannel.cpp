@@ -6,6 +6,7 @@
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/detail/AudioVoice.h"
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -22,8 +23,9 @@ AudioChannel::~AudioChannel() {
 }
 
 void AudioChannel::Reflect(Fields& f) {
-    f("clip", clip)("volume", volume)("pitch", pitch)("loop", loop)("mute", mute)("playOnCreate", playOnCreate)(
-        "panStereo", panStereo)("playsWhilePaused", playsWhilePaused);
+    f("clip", clip)("volume", volume)("pitch", pitch).Within(kMinPitch, kMaxPitch);
+    f("loop", loop)("mute", mute)("playOnCreate", playOnCreate)("panStereo", panStereo);
+    f("playsWhilePaused", playsWhilePaused);
 }
 
 void AudioChannel::OnEnable() {
@@ -40,8 +42,7 @@ void AudioChannel::OnDisable() {
 
 bool AudioChannel::Usable(const char* operation) const {
     if (enabledInTree()) return true;
-    Log::Warning(Cat("AudioChannel on \"", sceneObject()->Path(), "\": cannot ", operation,
-                     " while disabled or inactive"));
+    ReportWarning(*this, Cat("cannot ", operation, " while disabled or inactive"));
     return false;
 }
 
@@ -98,7 +99,7 @@ void AudioChannel::SetTime(float seconds) {
 }
 
 uint64_t AudioChannel::StepFor(const AudioClip& c, int outputRate) const {
-    return detail::VoiceStep(std::clamp(pitch, 0.01f, 8.0f), c.sampleRate, outputRate);
+    return detail::VoiceStep(std::clamp(pitch, kMinPitch, kMaxPitch), c.sampleRate, outputRate);
 }
 
 void AudioChannel::Mix(float* out, size_t frames, int outputRate, float masterVolume) {

@@ -21,7 +21,10 @@ class AudioChannel : public Behaviour {
 public:
     Ref<AudioClip> clip;
     float volume = 1;         // 0..1
-    float pitch = 1;          // playback rate [Limit: 0.01..8]
+    // The bounds the declared limit and the clamp of a pitch set at run time share.
+    static constexpr float kMinPitch = 0.01f, kMaxPitch = 8;
+
+    float pitch = 1;          // playback rate
     bool loop = false;
     bool mute = false;        // silent, but time goes on
     bool playOnCreate = false; // plays `clip` whenever the object becomes active

@@ -11,8 +11,8 @@ namespace rs {
 RS_REGISTER_TYPE(AudioClip)
 
 void AudioClip::Reflect(Fields& f) {
-    f("sampleRate", sampleRate)("channels", channels)("length", length)("volume", volume)("seed", seed)(
-        "layers", layers);
+    f("sampleRate", sampleRate)("channels", channels)("length", length).AtLeast(0);
+    f("volume", volume)("seed", seed)("layers", layers);
 }
 
 namespace {
@@ -28,14 +28,17 @@ void AudioClip::OnLoaded() {
     const std::string who = "AudioClip \"" + assetId() + "\"";
     CheckFormat(who, sampleRate, channels);
     if (layers.empty()) throw std::invalid_argument(who + ": no layers to synthesise");
-    if (length < 0) throw std::invalid_argument(who + ": length must not be negative");
+    // A scene file cannot break the declared limits; a clip put together by code is held to them here.
+    auto keepLimits = [](const std::string& at, Fields fields) {
+        for (const FieldEntry& e : fields.entries())
+            if (std::string problem = LimitProblem(e); !problem.empty())
+                throw std::invalid_argument(at + e.name + ": " + problem);
+    };
+    keepLimits(who + ": ", FieldsOf(*this));
     for (size_t i = 0; i < layers.size(); ++i) {
-        const SynthLayer& l = layers[i];
+        SynthLayer& l = layers[i];
         const std::string at = who + ": layers[" + std::to_string(i) + "]: ";
-        if (l.start < 0 || l.duration < 0 || l.attack < 0 || l.release < 0)
-            throw std::invalid_argument(at + "start, duration, attack and release must not be negative");
-        if (l.wave != SynthWave::Noise && l.frequency <= 0) throw std::invalid_argument(at + "frequency must be above 0");
-        if (l.frequencyEnd < 0) throw std::invalid_argument(at + "frequencyEnd must not be negative");
+        keepLimits(at, FieldsOf(l));
         if (l.duration == 0 && length == 0)
             throw std::invalid_argument(at + "a layer without a duration needs the clip's length");
     }

@@ -19,13 +19,13 @@ namespace rs {
 
 struct SynthLayer {
     SynthWave wave = SynthWave::Sine;
-    float start = 0;            // s from the clip's start [Limit: >= 0]
-    float duration = 0;         // s [Limit: >= 0]; 0 lasts to the clip's end
-    float frequency = 440;      // Hz at the start [Limit: > 0] (noise ignores it)
+    float start = 0;            // s from the clip's start
+    float duration = 0;         // s; 0 lasts to the clip's end
+    float frequency = 440;      // Hz at the start (noise ignores it)
     float frequencyEnd = 0;     // Hz at the end, swept exponentially; 0 keeps `frequency`
     float amplitude = 0.5f;     // peak, 0..1
-    float attack = 0.005f;      // s of fade-in [Limit: >= 0]
-    float release = 0.02f;      // s of fade-out at the end [Limit: >= 0]
+    float attack = 0.005f;      // s of fade-in
+    float release = 0.02f;      // s of fade-out at the end
     float decay = 0;            // 1/s exponential fall after the attack; 0 holds
     float vibratoRate = 0;      // Hz of pitch wobble
     float vibratoDepth = 0;     // semitones of pitch wobble
@@ -38,8 +38,9 @@ struct SynthLayer {
     float pan = 0;              // −1 left .. 1 right (stereo clips)
 
     void Reflect(Fields& f) {
-        f("wave", wave)("start", start)("duration", duration)("frequency", frequency)("frequencyEnd", frequencyEnd);
-        f("amplitude", amplitude)("attack", attack)("release", release)("decay", decay);
+        f("wave", wave)("start", start).AtLeast(0)("duration", duration).AtLeast(0);
+        f("frequency", frequency).Above(0)("frequencyEnd", frequencyEnd).AtLeast(0);
+        f("amplitude", amplitude)("attack", attack).AtLeast(0)("release", release).AtLeast(0)("decay", decay);
         f("vibratoRate", vibratoRate)("vibratoDepth", vibratoDepth)("tremoloRate", tremoloRate);
         f("tremoloDepth", tremoloDepth)("pulseRate", pulseRate)("pulseWidth", pulseWidth);
         f("lowPass", lowPass)("highPass", highPass)("pan", pan);

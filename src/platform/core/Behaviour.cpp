@@ -1,5 +1,6 @@
 #include "Behaviour.h"
 
+#include "Check.h"
 #include "Engine.h"
 #include "Log.h"
 #include "detail/EngineAccess.h"
@@ -25,8 +26,7 @@ void Behaviour::SetEnabled(bool value) {
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     if (!sceneObject_ || !sceneObject_->activeInTree()) {
-        Log::Error(Cat("Routine of ", TypeName(), " on \"", sceneObject_ ? sceneObject_->name() : std::string("?"),
-                       "\" could not start: the object is inactive"));
+        Report(*this, "StartRoutine: the object is inactive, so the routine does not start");
         return {};
     }
     hasRoutines_ = true;

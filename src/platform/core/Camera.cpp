@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "Engine.h"
+#include "Log.h"
 #include "Reflect.h"
 #include "TypeRegistry.h"
 
@@ -19,9 +20,16 @@ std::vector<Camera*>& Enabled() {
 }  // namespace
 
 void Camera::Reflect(Fields& f) {
-    f("main", main)("fieldOfView", fieldOfView)("nearClipPlane", nearClipPlane)("farClipPlane", farClipPlane)(
-        "orthographic", orthographic)("orthographicSize", orthographicSize)("backgroundColor", backgroundColor)(
-        "aspectOverride", aspectOverride);
+    f("main", main)("fieldOfView", fieldOfView).Within(1, 179);
+    f("nearClipPlane", nearClipPlane).Above(0)("farClipPlane", farClipPlane);
+    f("orthographic", orthographic)("orthographicSize", orthographicSize)("backgroundColor", backgroundColor);
+    f("aspectOverride", aspectOverride);
+}
+
+std::string Camera::ValidateFields() const {
+    if (!(farClipPlane > nearClipPlane))
+        return Cat("field \"farClipPlane\": must be beyond nearClipPlane (", nearClipPlane, "), got ", farClipPlane);
+    return {};
 }
 
 void Camera::OnEnable() { Enabled().push_back(this); }

@@ -15,15 +15,16 @@ class Fields;
 class Camera : public Behaviour {
 public:
     bool main = false;            // the one the renderer draws from and picking looks through
-    float fieldOfView = 60.0f;    // vertical, degrees [Limit: 1..179]
-    float nearClipPlane = 0.3f;   // world units [Limit: > 0]
-    float farClipPlane = 1000.0f; // world units [Limit: > near]
+    float fieldOfView = 60.0f;    // vertical, degrees
+    float nearClipPlane = 0.3f;   // world units
+    float farClipPlane = 1000.0f;  // world units, beyond the near plane (ValidateFields)
     bool orthographic = false;
     float orthographicSize = 5.0f;  // half the view height in world units, when orthographic
     Color backgroundColor{0.53f, 0.74f, 0.92f, 1.0f};
     float aspectOverride = 0;     // width / height; 0 follows the screen
 
     void Reflect(Fields& f) override;
+    std::string ValidateFields() const override;
     void OnEnable() override;
     void OnDisable() override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Check.h"
 #include "Log.h"
 #include "Reflect.h"
 #include "TypeRegistry.h"
@@ -16,10 +17,8 @@ Engine* g_current = nullptr;
 }
 
 Engine& Engine::Current() {
-    if (!g_current) {
-        Log::Error("no engine is running");
-        std::abort();
-    }
+    // A platform invariant that stays checked in the package too: there is no engine to hand back.
+    if (!g_current) AssertionFailed("g_current", __FILE__, __LINE__, "no engine is running");
     return *g_current;
 }
 Engine* Engine::CurrentOrNull() { return g_current; }
@@ -74,8 +73,7 @@ void Engine::RefreshStages() {
 }
 
 void Engine::ReportHookError(Behaviour& b, const char* hook, const char* what) {
-    Log::Error(Cat(b.TypeName(), ".", hook, " on \"", b.sceneObject() ? b.sceneObject()->Path() : std::string("?"),
-                   "\" failed: ", what));
+    Report(b, Cat(hook, " failed: ", what));
 }
 
 // ---- object life ------------------------------------------------------------------------------

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "Check.h"
+#include "Log.h"
+#include "TypeRegistry.h"
+
 namespace rs {
 
 const char* JsonTypeName(const Json& v) {
@@ -108,6 +112,8 @@ void LoadRecordFields(Fields& fields, const Json& value, LoadContext& ctx) {
         } catch (const FieldError& err) {
             throw FieldError(it.key() + ": " + err.what());
         }
+        if (e->limit.declared())
+            if (std::string problem = LimitProblem(*e); !problem.empty()) throw FieldError(it.key() + ": " + problem);
     }
 }
 
@@ -121,6 +127,104 @@ void CopyRecordFields(Fields& dst, const Fields& src, const CloneContext& ctx) {
     const auto& d = dst.entries();
     const auto& s = src.entries();
     for (size_t i = 0; i < d.size() && i < s.size(); ++i) d[i].ops->copy(d[i].ptr, s[i].ptr, ctx);
+}
+
+}  // namespace rs
+
+namespace rs {
+
+namespace {
+std::string Number(double v) { return Cat(v); }
+}  // namespace
+
+std::string FieldLimit::Describe() const {
+    if (notEmpty) return "not empty";
+    using B = Bound;
+    if (low == B::Closed && high == B::Closed) return "within " + Number(lowValue) + " and " + Number(highValue);
+    std::string lo, hi;
+    if (low != B::None) lo = (low == B::Open ? "above " : "at least ") + Number(lowValue);
+    if (high != B::None) hi = (high == B::Open ? "below " : "at most ") + Number(highValue);
+    if (lo.empty()) return hi;
+    return hi.empty() ? lo : lo + " and " + hi;
+}
+
+bool FieldLimit::Keeps(double v, bool singlePrecision) const {
+    auto bound = [&](double b) { return singlePrecision ? static_cast<double>(static_cast<float>(b)) : b; };
+    // A limit also means a finite number; written so that NaN keeps no bound.
+    if (!std::isfinite(v)) return false;
+    if (low == Bound::Open && !(v > bound(lowValue))) return false;
+    if (low == Bound::Closed && !(v >= bound(lowValue))) return false;
+    if (high == Bound::Open && !(v < bound(highValue))) return false;
+    if (high == Bound::Closed && !(v <= bound(highValue))) return false;
+    return true;
+}
+
+std::string LimitProblem(const FieldLimit& l, double value, bool singlePrecision) {
+    return l.Keeps(value, singlePrecision) ? std::string() : "must be " + l.Describe() + ", got " + Number(value);
+}
+
+std::string LimitProblem(const FieldEntry& e) {
+    const FieldLimit& l = e.limit;
+    if (!l.declared()) return {};
+    if (l.notEmpty) return static_cast<const std::string*>(e.ptr)->empty() ? "must not be empty" : std::string();
+    double v[4];
+    const int n = e.ops->numbers(e.ptr, v);
+    bool kept = true;
+    for (int i = 0; i < n; ++i) kept = kept && l.Keeps(v[i], e.ops->singlePrecision);
+    if (kept) return {};
+    if (n == 1) return "must be " + l.Describe() + ", got " + Number(v[0]);
+    std::string all;
+    for (int i = 0; i < n; ++i) all += (i ? ", " : "") + Number(v[i]);
+    return "each value must be " + l.Describe() + ", got [" + all + "]";
+}
+
+Fields& Fields::Bound(bool lower, FieldLimit::Bound kind, double value) {
+    if (!lastListed_) return *this;  // a Private field this reader does not list
+    FieldEntry& e = entries_.back();
+    RS_ASSERT(e.ops->numbers, "a number limit on a field that holds no numbers");
+    RS_ASSERT(!e.limit.notEmpty, "a number limit on a text field");
+    (lower ? e.limit.low : e.limit.high) = kind;
+    (lower ? e.limit.lowValue : e.limit.highValue) = value;
+    return *this;
+}
+
+Fields& Fields::NotEmpty() {
+    if (!lastListed_) return *this;
+    FieldEntry& e = entries_.back();
+    RS_ASSERT(e.ops->kind == FieldKind::Text, "NotEmpty on a field that is not text");
+    e.limit.notEmpty = true;
+    return *this;
+}
+
+std::string FieldLimitProblem(const Behaviour& owner, const void* field) {
+    Fields fields;
+    const_cast<Behaviour&>(owner).Reflect(fields);  // listing the fields changes nothing
+    for (const FieldEntry& e : fields.entries())
+        if (e.ptr == field) return LimitProblem(e);
+    RS_ASSERT(false, "FieldLimitProblem asked about a field its owner does not reflect");
+    return {};
+}
+
+void KeepFieldsWithinLimits(Behaviour& b) {
+    Fields fields;
+    b.Reflect(fields);
+    std::unique_ptr<Behaviour> defaults;
+    Fields defaultFields;
+    for (size_t i = 0; i < fields.entries().size(); ++i) {
+        const FieldEntry& e = fields.entries()[i];
+        std::string problem = LimitProblem(e);
+        if (problem.empty()) continue;
+        if (!defaults) {
+            const TypeInfo* info = TypeRegistry::Get().Find(std::type_index(typeid(b)));
+            RS_ASSERT(info && info->makeBehaviour, "a behaviour of an unregistered type");
+            if (!info || !info->makeBehaviour) return;
+            defaults = info->makeBehaviour();
+            defaults->Reflect(defaultFields);
+        }
+        const FieldEntry& d = defaultFields.entries()[i];
+        ReportField(b, e.name, problem, d.ops->save(d.ptr).dump());
+        e.ops->copy(e.ptr, d.ptr, CloneContext{});
+    }
 }
 
 }  // namespace rs

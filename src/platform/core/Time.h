@@ -8,14 +8,14 @@ namespace rs {
 struct TimeState {
     float step = 0;           // scaled step of this frame (s); the fixed step inside physics steps
     float unscaledStep = 0;   // real step of this frame (s)
-    float physicsStep = 0.02f;  // physics step (s) [Limit: > 0]
-    float timeScale = 1;           // [Limit: >= 0]
+    float physicsStep = 0.02f;  // physics step (s); SetPhysicsStep keeps it above 0
+    float timeScale = 1;           // SetTimeScale keeps it at least 0
     float maximumStep = 1.0f / 3.0f;  // a longer real step is cut to this, so a stall cannot spiral
     double time = 0;               // game time (s)
     double unscaledTime = 0;
     double fixedTime = 0;
     uint64_t frameCount = 0;       // frames begun; 0 while the first scene loads
-    int targetFrameRate = 60;      // frames per second a windowed run aims at [Limit: > 0, or -1 unthrottled]
+    int targetFrameRate = 60;      // frames per second a windowed run aims at (above 0), or -1 unthrottled
     bool inFixedStep = false;
 };
 

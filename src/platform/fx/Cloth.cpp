@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -34,11 +35,15 @@ Cloth::~Cloth() {
 }
 
 void Cloth::Reflect(Fields& f) {
-    f("size", size)("columns", columns)("rows", rows)("plane", plane)("pinnedEdge", pinnedEdge);
+    f("size", size)("columns", columns).Within(kMinVertices, kMaxVertices);
+    f("rows", rows).Within(kMinVertices, kMaxVertices);
+    f("plane", plane)("pinnedEdge", pinnedEdge);
     f("coefficients", coefficients)("stretchingStiffness", stretchingStiffness)("bendingStiffness", bendingStiffness);
     f("damping", damping)("useGravity", useGravity)("gravity", gravity)("externalAcceleration", externalAcceleration);
     f("randomAcceleration", randomAcceleration)("worldVelocityScale", worldVelocityScale);
-    f("worldAccelerationScale", worldAccelerationScale)("solverIterations", solverIterations)("color", color);
+    f("worldAccelerationScale", worldAccelerationScale);
+    f("solverIterations", solverIterations).Within(1, kMaxSolverIterations);
+    f("color", color);
 }
 
 void Cloth::OnCreate() {
@@ -58,7 +63,8 @@ void Cloth::OnDisable() {
 }
 
 void Cloth::Build() {
-    const int c = std::clamp(columns, 2, 128), r = std::clamp(rows, 2, 128);
+    const int c = std::clamp(columns, kMinVertices, kMaxVertices);
+    const int r = std::clamp(rows, kMinVertices, kMaxVertices);
     const size_t n = static_cast<size_t>(c) * static_cast<size_t>(r);
     rest_.resize(n);
     for (int row = 0; row < r; ++row)
@@ -93,8 +99,7 @@ void Cloth::Build() {
         }
 
     if (!coefficients.empty() && coefficients.size() != n) {
-        Log::Error(Cat("Cloth on \"", sceneObject() ? sceneObject()->Path() : std::string("?"), "\": ",
-                       coefficients.size(), " coefficients for ", n, " vertices (", c, " x ", r,
+        Report(*this, Cat(coefficients.size(), " coefficients for ", n, " vertices (", c, " x ", r,
                        "); using the pinned edge instead"));
         coefficients.clear();
     }
@@ -120,7 +125,7 @@ void Cloth::Rebuild() {
 
 bool Cloth::SetCoefficients(const std::vector<ClothSkinningCoefficient>& c) {
     if (c.size() != x_.size()) {
-        Log::Error(Cat("Cloth on \"", sceneObject()->Path(), "\": SetCoefficients got ", c.size(),
+        Report(*this, Cat("SetCoefficients got ", c.size(),
                        " coefficients for ", x_.size(), " vertices"));
         return false;
     }
@@ -180,7 +185,7 @@ void Cloth::SubStep(float h, const Vec3& accelLocal, const Vec3& shiftLocal) {
         prev_[i] = x_[i];
         x_[i] += v + a * (h * h) + shiftLocal;
     }
-    const int passes = std::clamp(solverIterations, 1, 64);
+    const int passes = std::clamp(solverIterations, 1, kMaxSolverIterations);
     const float ks = PerPass(stretchingStiffness, passes), kb = PerPass(bendingStiffness, passes);
     for (int it = 0; it < passes; ++it) {
         SolveLinks(stretch_, ks);
@@ -193,7 +198,7 @@ void Cloth::Simulate(float dt) {
     if (!built_) Build();
     if (dt <= 0 || x_.empty()) return;
     if (coefficients.size() != x_.size()) {
-        Log::Error(Cat("Cloth on \"", sceneObject()->Path(), "\": ", coefficients.size(), " coefficients for ",
+        Report(*this, Cat(coefficients.size(), " coefficients for ",
                        x_.size(), " vertices; rebuilding with the pinned edge"));
         Rebuild();
     }

@@ -27,10 +27,12 @@ class FxRandom;
 }
 
 struct ClothSkinningCoefficient {
-    // m [Limit: >= 0]; 0 pins the vertex to its skinned position; the default is no limit.
+    // m; 0 pins the vertex to its skinned position; the default is no limit.
     float maxDistance = std::numeric_limits<float>::max();
     float collisionSphereDistance = 0;  // m; kept, not simulated
-    void Reflect(Fields& f) { f("maxDistance", maxDistance)("collisionSphereDistance", collisionSphereDistance); }
+    void Reflect(Fields& f) {
+        f("maxDistance", maxDistance).AtLeast(0)("collisionSphereDistance", collisionSphereDistance);
+    }
     friend bool operator==(const ClothSkinningCoefficient&, const ClothSkinningCoefficient&) = default;
 };
 
@@ -48,8 +50,11 @@ class Cloth : public Behaviour {
 public:
     // --- shape (read when the cloth is built, on first enable or Rebuild) ---
     Vec2 size{1, 1};                 // m
-    int columns = 11;                // vertices across [Limit: 2..128]
-    int rows = 11;                   // vertices up (or along) [Limit: 2..128]
+    // The bounds the declared limits and the clamps of values set at run time share.
+    static constexpr int kMinVertices = 2, kMaxVertices = 128, kMaxSolverIterations = 64;
+
+    int columns = 11;                // vertices across
+    int rows = 11;                   // vertices up (or along)
     ClothPlane plane = ClothPlane::XY;
     ClothEdge pinnedEdge = ClothEdge::Top;
     // One per vertex, row by row from the bottom (XY) or the −z side (XZ); empty: free vertices
@@ -65,7 +70,7 @@ public:
     Vec3 randomAcceleration{0};      // m/s², world: each vertex gets up to ± this per axis, per step
     float worldVelocityScale = 0.5f;     // 0..1
     float worldAccelerationScale = 1.0f; // 0..1
-    int solverIterations = 8;        // [Limit: 1..64]
+    int solverIterations = 8;
     Color color{0.9f, 0.2f, 0.2f, 1};  // for drawing
 
     Cloth();

@@ -23,6 +23,13 @@ template <>
 struct FieldTraits<FloatRange> : PlainCopy<FloatRange> {
     static void Load(FloatRange& f, const Json& v, LoadContext& ctx);
     static Json Save(const FloatRange& f);
+    // A limit declared on a range holds for both ends.
+    static constexpr bool kSinglePrecision = true;
+    static int Numbers(const FloatRange& f, double* out) {
+        out[0] = f.min;
+        out[1] = f.max;
+        return 2;
+    }
 };
 
 }  // namespace rs

@@ -27,13 +27,14 @@ ParticleEffect::~ParticleEffect() {
 }
 
 void ParticleEffect::Reflect(Fields& f) {
-    f("duration", duration)("looping", looping)("playOnCreate", playOnCreate)("startDelay", startDelay);
-    f("startLifetime", startLifetime)("startSpeed", startSpeed)("startSize", startSize);
+    f("duration", duration).Above(0)("looping", looping)("playOnCreate", playOnCreate);
+    f("startDelay", startDelay).AtLeast(0);
+    f("startLifetime", startLifetime).Above(0)("startSpeed", startSpeed)("startSize", startSize);
     f("startRotation", startRotation)("rotationSpeed", rotationSpeed);
     f("startColor", startColor)("startColors", startColors);
-    f("gravityModifier", gravityModifier)("drag", drag)("simulationSpace", simulationSpace);
-    f("useUnscaledTime", useUnscaledTime)("maxParticles", maxParticles);
-    f("rateOverTime", rateOverTime)("bursts", bursts);
+    f("gravityModifier", gravityModifier)("drag", drag).AtLeast(0)("simulationSpace", simulationSpace);
+    f("useUnscaledTime", useUnscaledTime)("maxParticles", maxParticles).AtLeast(0);
+    f("rateOverTime", rateOverTime).AtLeast(0)("bursts", bursts);
     f("shape", shape)("shapeRadius", shapeRadius)("shapeAngle", shapeAngle)("boxSize", boxSize);
     f("sizeOverLifetime", sizeOverLifetime)("colorOverLifetime", colorOverLifetime);
     f("sprite", sprite)("additive", additive);

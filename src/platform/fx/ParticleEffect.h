@@ -45,11 +45,14 @@ namespace rs {
 
 // `count` particles at `time` seconds into each loop, repeated `cycles` times `interval` apart.
 struct ParticleBurst {
-    float time = 0;       // s from the loop's start [Limit: >= 0]
-    int count = 10;       // [Limit: >= 0]
-    int cycles = 1;       // [Limit: >= 1]
-    float interval = 0.01f;  // s between cycles [Limit: > 0]
-    void Reflect(Fields& f) { f("time", time)("count", count)("cycles", cycles)("interval", interval); }
+    float time = 0;       // s from the loop's start
+    int count = 10;
+    int cycles = 1;
+    float interval = 0.01f;  // s between cycles
+    void Reflect(Fields& f) {
+        f("time", time).AtLeast(0)("count", count).AtLeast(0);
+        f("cycles", cycles).AtLeast(1)("interval", interval).Above(0);
+    }
 };
 
 struct Particle {
@@ -74,11 +77,11 @@ struct ParticleDrawItem {
 class ParticleEffect : public Behaviour {
 public:
     // --- main ---
-    float duration = 5;          // s of one loop [Limit: > 0]
+    float duration = 5;          // s of one loop
     bool looping = true;
     bool playOnCreate = true;     // plays whenever the object becomes active
-    float startDelay = 0;        // s before emission starts after Play [Limit: >= 0]
-    FloatRange startLifetime{5};  // s [Limit: > 0]
+    float startDelay = 0;        // s before emission starts after Play
+    FloatRange startLifetime{5};  // s
     FloatRange startSpeed{5};     // m/s along the shape's direction
     FloatRange startSize{1};      // m
     FloatRange startRotation{0};  // degrees
@@ -86,12 +89,12 @@ public:
     Color startColor = Color::White();
     std::vector<Color> startColors;  // when not empty each particle takes one of them at random
     float gravityModifier = 0;   // multiples of 9.81 m/s² downwards
-    float drag = 0;              // 1/s [Limit: >= 0]; speed decays as e^(−drag·t)
+    float drag = 0;              // 1/s; speed decays as e^(−drag·t)
     SimulationSpace simulationSpace = SimulationSpace::Local;
     bool useUnscaledTime = false;  // keeps going while the game is paused
-    int maxParticles = 1000;     // [Limit: >= 0]; births beyond it are dropped
+    int maxParticles = 1000;     // births beyond it are dropped
     // --- emission ---
-    float rateOverTime = 10;     // particles/s [Limit: >= 0]
+    float rateOverTime = 10;     // particles/s
     std::vector<ParticleBurst> bursts;
     // --- shape ---
     ParticleShape shape = ParticleShape::Cone;

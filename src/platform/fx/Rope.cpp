@@ -13,7 +13,6 @@ namespace rs {
 RS_REGISTER_TYPE(Rope)
 
 namespace {
-constexpr float kMinLength = 0.01f;
 // Share of an overstretch taken back per step, so a held body is pulled in smoothly.
 constexpr float kHoldCorrection = 0.3f;
 }  // namespace
@@ -24,8 +23,9 @@ Rope::~Rope() {
 }
 
 void Rope::Reflect(Fields& f) {
-    f("startAttachment", startAttachment)("endAttachment", endAttachment)("restLength", restLength);
-    f("segments", segments)("iterations", iterations)("gravity", gravity)("damping", damping);
+    f("startAttachment", startAttachment)("endAttachment", endAttachment)("restLength", restLength).AtLeast(kMinLength);
+    f("segments", segments).Within(1, kMaxSegments)("iterations", iterations).Within(1, kMaxIterations);
+    f("gravity", gravity)("damping", damping);
     f("holdEndBody", holdEndBody)("thickness", thickness)("color", color);
 }
 
@@ -41,7 +41,7 @@ void Rope::OnDisable() {
     registered_ = false;
 }
 
-int Rope::SegmentCount() const { return std::clamp(segments, 1, 256); }
+int Rope::SegmentCount() const { return std::clamp(segments, 1, kMaxSegments); }
 
 void Rope::SetLength(float metres) { restLength = std::isfinite(metres) ? std::max(kMinLength, metres) : restLength; }
 
@@ -131,7 +131,7 @@ void Rope::Simulate(float dt) {
     }
 
     const float link = restLength / static_cast<float>(n);
-    const int passes = std::clamp(iterations, 1, 200);
+    const int passes = std::clamp(iterations, 1, kMaxIterations);
     for (int it = 0; it < passes; ++it) {
         for (size_t i = 0; i < last; ++i) {
             const float wa = i == 0 ? 0.0f : 1.0f;

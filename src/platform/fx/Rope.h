@@ -21,9 +21,13 @@ class Rope : public Behaviour {
 public:
     Ref<SceneObject> startAttachment;  // none: the rope's own object
     Ref<SceneObject> endAttachment;    // none: the far end hangs free
-    float restLength = 2;             // m [Limit: >= 0.01]; the live length, see SetLength
-    int segments = 16;                // links [Limit: 1..256]
-    int iterations = 30;              // constraint passes per step [Limit: 1..200]
+    // The bounds the declared limits and the clamps of values set at run time share.
+    static constexpr float kMinLength = 0.01f;  // m
+    static constexpr int kMaxSegments = 256, kMaxIterations = 200;
+
+    float restLength = 2;             // m; the live length, see SetLength
+    int segments = 16;                // links
+    int iterations = 30;              // constraint passes per step
     Vec3 gravity{0, -9.81f, 0};       // m/s², world
     float damping = 0.02f;            // share of a point's speed lost per step, 0..1
     bool holdEndBody = true;          // hold a dynamic body at the end within the rest length

@@ -1,5 +1,6 @@
 #include "RopeCursor.h"
 
+#include "platform/core/Check.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/fx/Rope.h"
@@ -20,7 +21,7 @@ void RopeCursor::ChangeLength(float metres) {
         r->SetLength(metres);
         return;
     }
-    Log::Error("RopeCursor on \"" + sceneObject()->Path() + "\": no rope to change");
+    Report(*this, "no rope to change");
 }
 
 float RopeCursor::length() const {

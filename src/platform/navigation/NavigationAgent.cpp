@@ -1,5 +1,6 @@
 #include "platform/navigation/NavigationAgent.h"
 
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -12,10 +13,10 @@ namespace rs {
 RS_REGISTER_TYPE(NavigationAgent)
 
 void NavigationAgent::Reflect(Fields& f) {
-    f("speed", speed)("angularSpeed", angularSpeed)("acceleration", acceleration)("stoppingDistance",
-                                                                                  stoppingDistance)(
-        "autoBraking", autoBraking)("radius", radius)("height", height)("baseOffset", baseOffset)(
-        "updatePosition", updatePosition)("updateRotation", updateRotation);
+    f("speed", speed).AtLeast(0)("angularSpeed", angularSpeed).AtLeast(0)("acceleration", acceleration).AtLeast(0);
+    f("stoppingDistance", stoppingDistance).AtLeast(0)("autoBraking", autoBraking);
+    f("radius", radius).Above(0)("height", height).Above(0)("baseOffset", baseOffset);
+    f("updatePosition", updatePosition)("updateRotation", updateRotation);
 }
 
 void NavigationAgent::OnEnable() { engine().GetSystem<NavigationSystem>().AddAgent(*this); }
@@ -28,16 +29,15 @@ bool NavigationAgent::isOnNavigationMesh() const { return system_ && crowdId_ >=
 
 bool NavigationAgent::Ready(const char* operation) const {
     if (isOnNavigationMesh()) return true;
-    Log::Error(Cat("NavigationAgent on \"", sceneObject()->Path(), "\": ", operation,
-                   " needs an enabled agent placed on the navmesh"));
+    Report(*this, Cat(operation, " needs an enabled agent placed on the navmesh"));
     return false;
 }
 
 bool NavigationAgent::SetDestination(const Vec3& target) {
     if (!Ready("SetDestination")) return false;
     if (system_->crowd()->SetDestination(crowdId_, target)) return true;
-    Log::Error(Cat("NavigationAgent on \"", sceneObject()->Path(), "\": no navmesh within ",
-                   detail::NavCrowd::kDestinationSearch, " m of the destination ", math::ToString(target)));
+    Report(*this, Cat("no navmesh within ", detail::NavCrowd::kDestinationSearch, " m of the destination ",
+                      math::ToString(target)));
     return false;
 }
 

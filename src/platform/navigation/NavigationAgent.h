@@ -26,13 +26,13 @@ enum class NavigationMeshPathStatus {
 class NavigationAgent : public Behaviour {
 public:
     // ---- scene data -----------------------------------------------------------------------
-    float speed = 3.5f;             // m/s, top speed along the path [Limit: >= 0]
-    float angularSpeed = 120.0f;    // deg/s, how fast the object turns to face its way [Limit: >= 0]
-    float acceleration = 8.0f;      // m/s², top change of velocity [Limit: >= 0]
-    float stoppingDistance = 0.0f;  // m, stop once the remaining distance is at most this [Limit: >= 0]
+    float speed = 3.5f;             // m/s, top speed along the path
+    float angularSpeed = 120.0f;    // deg/s, how fast the object turns to face its way
+    float acceleration = 8.0f;      // m/s², top change of velocity
+    float stoppingDistance = 0.0f;  // m, stop once the remaining distance is at most this
     bool autoBraking = true;        // slow down to come to rest at the stopping distance
-    float radius = 0.5f;            // m, kept clear of other agents [Limit: > 0]
-    float height = 2.0f;            // m [Limit: > 0]
+    float radius = 0.5f;            // m, kept clear of other agents
+    float height = 2.0f;            // m
     float baseOffset = 0.0f;        // m, height of the object's origin above the navmesh
     bool updatePosition = true;     // write the agent's position to the object
     bool updateRotation = true;     // turn the object (about y only) to face the way it moves

@@ -17,7 +17,7 @@ namespace {
 constexpr int kMaxCircles = 8;
 }  // namespace
 
-void NavigationObstacle::Reflect(Fields& f) { f("center", center)("size", size)("carve", carve); }
+void NavigationObstacle::Reflect(Fields& f) { f("center", center)("size", size).Above(0)("carve", carve); }
 
 void NavigationObstacle::OnCreate() { engine().GetSystem<NavigationSystem>().EnsureBuilt(); }
 

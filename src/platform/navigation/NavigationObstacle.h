@@ -14,7 +14,7 @@ class NavigationSystem;
 class NavigationObstacle : public Behaviour {
 public:
     Vec3 center{0};    // m, local
-    Vec3 size{1};      // m, local, full extents [Limit: each > 0]
+    Vec3 size{1};      // m, local, full extents
     // Cut out of the navmesh at build time (moving it later takes effect at the next rebuild);
     // otherwise avoided as a moving obstacle.
     bool carve = false;

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Check.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
 #include "platform/navigation/NavigationAgent.h"
 #include "platform/navigation/NavigationObstacle.h"
 #include "platform/navigation/WalkableSurface.h"
@@ -32,34 +34,53 @@ bool InActiveScene(const Behaviour& b) {
     return true;
 }
 
-std::string Where(const Behaviour& b) { return Cat(b.TypeName(), " on \"", b.sceneObject()->Path(), "\""); }
+std::string Where(const Behaviour& b) { return ReportWhere(b); }
 
 bool SameSettings(const detail::NavBuildSettings& a, const detail::NavBuildSettings& b) {
     return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentMaxClimb == b.agentMaxClimb &&
            a.agentMaxSlope == b.agentMaxSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight;
 }
 
-// The agent's settings as the crowd takes them; the first setting out of range is reported once
-// and replaced by its default.
-detail::NavAgentParams ParamsOf(const NavigationAgent& a, std::string& reported) {
+// The agent's settings as the crowd would take them, unchecked.
+detail::NavAgentParams RawParamsOf(const NavigationAgent& a) {
     detail::NavAgentParams p;
-    std::string problem;
-    auto take = [&](float value, const char* name, float fallback, bool positive) {
-        if (std::isfinite(value) && (positive ? value > 0 : value >= 0)) return value;
-        if (problem.empty()) problem = Cat(name, " must be ", positive ? "> 0" : ">= 0", " (got ", value, ")");
-        return fallback;
-    };
-    p.radius = take(a.radius, "radius", p.radius, true);
-    p.height = take(a.height, "height", p.height, true);
-    p.speed = take(a.speed, "speed", p.speed, false);
-    p.acceleration = take(a.acceleration, "acceleration", p.acceleration, false);
-    p.stoppingDistance = take(a.stoppingDistance, "stoppingDistance", p.stoppingDistance, false);
-    take(a.angularSpeed, "angularSpeed", 0, false);
-    if (!std::isfinite(a.baseOffset) && problem.empty()) problem = "baseOffset must be a number";
+    p.radius = a.radius;
+    p.height = a.height;
+    p.speed = a.speed;
+    p.acceleration = a.acceleration;
+    p.stoppingDistance = a.stoppingDistance;
     p.autoBraking = a.autoBraking;
-    if (problem != reported) {
-        if (!problem.empty()) Log::Error(Cat(Where(a), ": ", problem));
-        reported = problem;
+    return p;
+}
+
+// The agent's settings as the crowd takes them: each field out of its declared limit keeps the
+// crowd's default; the first is reported, once until the problem changes.
+detail::NavAgentParams ParamsOf(NavigationAgent& a, std::string& reported) {
+    detail::NavAgentParams p = RawParamsOf(a);
+    const detail::NavAgentParams defaults;
+    const std::pair<const float*, std::pair<float*, float>> settings[] = {
+        {&a.radius, {&p.radius, defaults.radius}},
+        {&a.height, {&p.height, defaults.height}},
+        {&a.speed, {&p.speed, defaults.speed}},
+        {&a.acceleration, {&p.acceleration, defaults.acceleration}},
+        {&a.stoppingDistance, {&p.stoppingDistance, defaults.stoppingDistance}},
+    };
+    std::string problem, field, kept;
+    Fields fields;
+    a.Reflect(fields);
+    for (const FieldEntry& e : fields.entries()) {
+        std::string why = LimitProblem(e);
+        if (why.empty()) continue;
+        float fallback = 0;  // angularSpeed: turning stops
+        for (const auto& [from, to] : settings)
+            if (from == e.ptr) *to.first = fallback = to.second;
+        if (problem.empty()) problem = why, field = e.name, kept = Cat(fallback);
+    }
+    if (problem.empty() && !std::isfinite(a.baseOffset)) problem = "must be a number", field = "baseOffset", kept = "0";
+    const std::string key = field + problem;
+    if (key != reported) {
+        if (!problem.empty()) ReportField(a, field, problem, kept);
+        reported = key;
     }
     return p;
 }
@@ -129,8 +150,8 @@ void NavigationSystem::Rebuild() {
     }
     for (NavigationObstacle* o : engine().FindAll<NavigationObstacle>(true)) {
         if (!o->carve || !InActiveScene(*o)) continue;
-        if (!(o->size.x > 0 && o->size.y > 0 && o->size.z > 0)) {
-            Log::Error(Cat(Where(*o), ": size must be > 0 on every axis (got ", math::ToString(o->size), ")"));
+        if (std::string problem = FieldLimitProblem(*o, &o->size); !problem.empty()) {
+            Report(*o, Cat("field \"size\": ", problem, "; not carved"));
             continue;
         }
         try {
@@ -244,8 +265,11 @@ void NavigationSystem::Place(NavigationAgent& agent) {
 void NavigationSystem::SyncAgent(NavigationAgent& agent) {
     detail::NavCrowd& crowd = *crowd_;
     const int id = agent.crowdId_;
-    const detail::NavAgentParams params = ParamsOf(agent, agent.paramProblem_);
-    if (!(params == crowd.Params(id))) crowd.SetParams(id, params);
+    // Settings the crowd already has passed their check when it took them.
+    if (!(RawParamsOf(agent) == crowd.Params(id))) {
+        const detail::NavAgentParams params = ParamsOf(agent, agent.paramProblem_);
+        if (!(params == crowd.Params(id))) crowd.SetParams(id, params);
+    }
 
     if (agent.updatePosition) {
         // Game code put the object somewhere else: the agent follows, still heading where it was.

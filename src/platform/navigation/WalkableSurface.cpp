@@ -15,9 +15,9 @@ namespace rs {
 RS_REGISTER_TYPE(WalkableSurface)
 
 void WalkableSurface::Reflect(Fields& f) {
-    f("center", center)("size", size)("agentRadius", agentRadius)("agentHeight", agentHeight)(
-        "agentMaxClimb", agentMaxClimb)("agentMaxSlope", agentMaxSlope)("voxelSize", voxelSize)("voxelHeight",
-                                                                                               voxelHeight);
+    f("center", center)("size", size).AtLeast(0)("agentRadius", agentRadius).AtLeast(0)("agentHeight", agentHeight);
+    f("agentMaxClimb", agentMaxClimb).AtLeast(0)("agentMaxSlope", agentMaxSlope).AtLeast(0).Below(90);
+    f("voxelSize", voxelSize).Above(0)("voxelHeight", voxelHeight).Above(0);
 }
 
 // The first navigation behaviour of a scene that loads before the system exists builds the mesh,
@@ -29,9 +29,7 @@ bool WalkableSurface::Box(Vec3& outCenter, Vec3& outSize, std::string* problem) 
         if (problem) *problem = std::move(why);
         return false;
     };
-    if (!std::isfinite(size.x) || !std::isfinite(size.y) || !std::isfinite(size.z) || size.x < 0 || size.y < 0 ||
-        size.z < 0)
-        return fail("size must be >= 0 on every axis (got " + math::ToString(size) + ")");
+    if (std::string why = FieldLimitProblem(*this, &size); !why.empty()) return fail("field \"size\": " + why);
     if (size == Vec3(0)) {
         if (!detail::BoxColliderShape(*sceneObject(), outCenter, outSize))
             return fail("size is zero and the object has no BoxCollider to take it from");
@@ -42,18 +40,28 @@ bool WalkableSurface::Box(Vec3& outCenter, Vec3& outSize, std::string* problem) 
     return true;
 }
 
+std::string WalkableSurface::ValidateFields() const {
+    // Written so that NaN fails them.
+    if (!(agentRadius < 250 * voxelSize))
+        return Cat("field \"agentRadius\": must be below 250 × voxelSize (", 250 * voxelSize, "), got ", agentRadius);
+    if (!(agentHeight >= 3 * voxelHeight))
+        return Cat("field \"agentHeight\": must be at least 3 × voxelHeight (", 3 * voxelHeight, "), got ",
+                   agentHeight);
+    return {};
+}
+
 bool WalkableSurface::ToBuildSettings(detail::NavBuildSettings& out, std::string* problem) const {
-    auto fail = [&](const char* name, float value, const char* limit) {
-        if (problem) *problem = Cat(name, " must be ", limit, " (got ", value, ")");
+    auto fail = [&](std::string why) {
+        if (problem) *problem = std::move(why);
         return false;
     };
-    // Written so that NaN fails every test.
-    if (!(voxelSize > 0)) return fail("voxelSize", voxelSize, "> 0");
-    if (!(voxelHeight > 0)) return fail("voxelHeight", voxelHeight, "> 0");
-    if (!(agentRadius >= 0 && agentRadius < 250 * voxelSize)) return fail("agentRadius", agentRadius, ">= 0 and < 250 voxels");
-    if (!(agentHeight >= 3 * voxelHeight)) return fail("agentHeight", agentHeight, ">= 3 * voxelHeight");
-    if (!(agentMaxClimb >= 0)) return fail("agentMaxClimb", agentMaxClimb, ">= 0");
-    if (!(agentMaxSlope >= 0 && agentMaxSlope < 90)) return fail("agentMaxSlope", agentMaxSlope, "in [0, 90)");
+    // The declared limits first, then what ties one field to another.
+    for (auto [name, field] : {std::pair{"voxelSize", &voxelSize}, std::pair{"voxelHeight", &voxelHeight},
+                               std::pair{"agentRadius", &agentRadius}, std::pair{"agentMaxClimb", &agentMaxClimb},
+                               std::pair{"agentMaxSlope", &agentMaxSlope}})
+        if (std::string why = FieldLimitProblem(*this, field); !why.empty())
+            return fail(Cat("field \"", name, "\": ", why));
+    if (std::string why = ValidateFields(); !why.empty()) return fail(why);
     out.agentRadius = agentRadius;
     out.agentHeight = agentHeight;
     out.agentMaxClimb = agentMaxClimb;

@@ -15,19 +15,21 @@ public:
     // The walkable box in the object's local space: its top face is walked on. A size of all zeros
     // takes the centre and size of the object's BoxCollider.
     Vec3 center{0};  // m, local
-    Vec3 size{0};    // m, local, full extents [Limit: each >= 0]
+    Vec3 size{0};    // m, local, full extents
 
     // How the navmesh is built. The first surface in the scene decides for the whole mesh; others
     // that differ are reported and ignored.
-    float agentRadius = 0.5f;    // m, clearance kept from edges and carved obstacles [Limit: >= 0]
-    float agentHeight = 2.0f;    // m, headroom needed [Limit: >= 3 * voxelHeight]
-    float agentMaxClimb = 0.4f;  // m, highest step walked [Limit: >= 0]
-    float agentMaxSlope = 45.0f; // degrees, steepest walkable slope [Limit: 0 <= value < 90]
-    float voxelSize = 0.2f;      // m, ground resolution of the build [Limit: > 0]
-    float voxelHeight = 0.1f;    // m, height resolution of the build [Limit: > 0]
+    float agentRadius = 0.5f;    // m, clearance kept from edges and carved obstacles
+    float agentHeight = 2.0f;    // m, headroom needed; at least 3 × voxelHeight (ValidateFields)
+    float agentMaxClimb = 0.4f;  // m, highest step walked
+    float agentMaxSlope = 45.0f; // degrees, steepest walkable slope
+    float voxelSize = 0.2f;      // m, ground resolution of the build
+    float voxelHeight = 0.1f;    // m, height resolution of the build
 
     void Reflect(Fields& f) override;
     void OnCreate() override;
+    // What ties one field to another: agentRadius below 250 voxels, agentHeight at least 3 of them.
+    std::string ValidateFields() const override;
 
     // The box this surface contributes, in local space; false (with the reason) when it has none.
     bool Box(Vec3& outCenter, Vec3& outSize, std::string* problem = nullptr) const;

@@ -8,7 +8,7 @@
 
 namespace rs {
 
-void BoxCollider::Reflect(Fields& f) { f("isTrigger", isTrigger)("center", center)("size", size); }
+void BoxCollider::Reflect(Fields& f) { f("isTrigger", isTrigger)("center", center)("size", size).AtLeast(0); }
 
 Bounds BoxCollider::bounds() const {
     const Mat4& m = transform()->localToWorldMatrix();

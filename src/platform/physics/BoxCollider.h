@@ -10,7 +10,7 @@ class Fields;
 class BoxCollider : public Collider {
 public:
     Vec3 center{0.0f};  // local space
-    Vec3 size{1.0f};    // local space [Limit: >= 0 each]; a negative size is reported and mirrored
+    Vec3 size{1.0f};    // local space; a negative size is reported and mirrored
 
     void Reflect(Fields& f) override;
     Bounds bounds() const override;

@@ -9,8 +9,9 @@
 namespace rs {
 
 void CharacterJoint::Reflect(Fields& f) {
-    f("connectedBody", connectedBody)("anchor", anchor)("axis", axis)("swingAxis", swingAxis)("twistLimit", twistLimit)(
-        "swing1Limit", swing1Limit)("swing2Limit", swing2Limit);
+    f("connectedBody", connectedBody)("anchor", anchor)("axis", axis)("swingAxis", swingAxis);
+    f("twistLimit", twistLimit).Within(0, 180)("swing1Limit", swing1Limit).Within(0, 180);
+    f("swing2Limit", swing2Limit).Within(0, 180);
 }
 
 void CharacterJoint::OnEnable() {

@@ -24,9 +24,9 @@ public:
     Vec3 anchor{0.0f};             // local space of this object
     Vec3 axis{1, 0, 0};            // twist axis, local space
     Vec3 swingAxis{0, 1, 0};       // first swing axis, local space
-    float twistLimit = 20.0f;      // degrees each way about `axis` [Limit: 0..180]
-    float swing1Limit = 40.0f;     // degrees about `swingAxis` [Limit: 0..180]
-    float swing2Limit = 40.0f;     // degrees about axis × swingAxis [Limit: 0..180]
+    float twistLimit = 20.0f;      // degrees each way about `axis`
+    float swing1Limit = 40.0f;     // degrees about `swingAxis`
+    float swing2Limit = 40.0f;     // degrees about axis × swingAxis
 
     void Reflect(Fields& f) override;
     void OnEnable() override;

@@ -1,5 +1,6 @@
 #include "platform/physics/Collider.h"
 
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -28,7 +29,7 @@ RigidBody* Collider::attachedRigidBody() const {
 void Collider::ReportOnce(const std::string& message) const {
     if (message == lastReport_) return;
     lastReport_ = message;
-    Log::Error(Cat(TypeName(), " on \"", sceneObject()->Path(), "\": ", message));
+    Report(*this, message);
 }
 
 }  // namespace rs

@@ -3,6 +3,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/core/Check.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/detail/PhysicsTypes.h"
@@ -29,16 +30,19 @@ void MeshCollider::Reflect(Fields& f) {
 
 std::string MeshCollider::Problem() const { return CheckTriangles(vertices_.size(), triangles_); }
 
-void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> triangles) {
+bool MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> triangles) {
     std::vector<int> indices(triangles.size());
     for (size_t i = 0; i < triangles.size(); ++i)
         indices[i] =
             triangles[i] > static_cast<uint32_t>(std::numeric_limits<int>::max()) ? -1 : static_cast<int>(triangles[i]);
-    if (std::string problem = CheckTriangles(vertices.size(), indices); !problem.empty())
-        throw std::invalid_argument("MeshCollider on \"" + sceneObject()->Path() + "\": " + problem);
+    if (std::string problem = CheckTriangles(vertices.size(), indices); !problem.empty()) {
+        Report(*this, "SetMesh: " + problem + "; keeping the mesh it had");
+        return false;
+    }
     vertices_ = std::move(vertices);
     triangles_ = std::move(indices);
     ++revision_;
+    return true;
 }
 
 Bounds MeshCollider::bounds() const {

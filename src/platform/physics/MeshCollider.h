@@ -20,14 +20,14 @@ public:
     void Reflect(Fields& f) override;
     Bounds bounds() const override;
 
-    // Replaces the triangles (three indices per triangle into `vertices`). Throws
-    // std::invalid_argument, naming the object, for an index count that is not a multiple of three
-    // or an index past the vertices; the old mesh stays then.
-    void SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> triangles);
+    // Replaces the triangles (three indices per triangle into `vertices`). An index count that is
+    // not a multiple of three or an index past the vertices is reported, naming the object, and
+    // the old mesh stays; false then.
+    bool SetMesh(std::vector<Vec3> vertices, std::vector<uint32_t> triangles);
     // From anything with vertices() and triangles(), such as the renderer's Mesh.
     template <class M>
-    void SetSharedMesh(const M& mesh) {
-        SetMesh(mesh.vertices(), mesh.triangles());
+    bool SetSharedMesh(const M& mesh) {
+        return SetMesh(mesh.vertices(), mesh.triangles());
     }
     const std::vector<Vec3>& vertices() const { return vertices_; }
     const std::vector<int>& triangles() const { return triangles_; }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Camera.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Check.h"
 #include "platform/core/detail/EngineAccess.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneOrder.h"
@@ -402,16 +403,15 @@ void PhysicsSystem::SyncJoint(CharacterJoint& j) {
     std::copy(limits, limits + 3, j.builtLimits_);
     if (!body) {
         if (!j.reportedNoBody_)
-            Log::Error(Cat("CharacterJoint on \"", j.sceneObject()->Path(),
-                           "\": needs a RigidBody in the world on the same object; not joined"));
+            Report(j, "needs a RigidBody in the world on the same object; not joined");
         j.reportedNoBody_ = true;
         return;
     }
     j.reportedNoBody_ = false;
-    for (float l : limits)
-        if (!(l >= 0.0f && l <= 180.0f))
-            Log::Error(
-                Cat("CharacterJoint on \"", j.sceneObject()->Path(), "\": limit ", l, "° is outside 0..180; clamped"));
+    for (auto [name, field] : {std::pair{"twistLimit", &j.twistLimit}, std::pair{"swing1Limit", &j.swing1Limit},
+                               std::pair{"swing2Limit", &j.swing2Limit}})
+        if (std::string problem = FieldLimitProblem(j, field); !problem.empty())
+            ReportField(j, name, problem, Cat(std::clamp(*field, 0.0f, 180.0f), " (clamped)"));
 
     // Joint frame: +x along the twist axis, +z along the first swing axis (Bullet's swing 1).
     Vec3 x = math::Normalized(j.axis);

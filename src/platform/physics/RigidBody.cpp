@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Check.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -92,8 +93,8 @@ Json FieldTraits<FreezeConstraints>::Save(const FreezeConstraints& f) {
 }
 
 void RigidBody::Reflect(Fields& f) {
-    f("mass", mass)("drag", drag)("angularDrag", angularDrag)("useGravity", useGravity)("isKinematic", isKinematic)(
-        "constraints", constraints);
+    f("mass", mass).Above(0)("drag", drag).AtLeast(0)("angularDrag", angularDrag).AtLeast(0);
+    f("useGravity", useGravity)("isKinematic", isKinematic)("constraints", constraints);
 }
 
 void RigidBody::OnEnable() {
@@ -116,25 +117,36 @@ void RigidBody::PushSettings() const {
     const auto kind = EffectiveKinematic() ? detail::PhysicsBodyKind::Kinematic : detail::PhysicsBodyKind::Dynamic;
     if (b->Kind() != kind) b->SetKind(kind);
     if (mass != appliedMass_) {
-        if (mass > 0 && std::isfinite(mass)) {
+        // A scene file cannot hold a mass out of its limit; game code setting one keeps the last good.
+        if (std::string problem = FieldLimitProblem(*this, &mass); problem.empty()) {
             b->SetMass(mass);
             appliedMass_ = mass;
             reportedBadMass_ = false;
         } else if (!reportedBadMass_) {
-            Log::Error(Cat("RigidBody on \"", sceneObject()->Path(), "\": mass must be > 0 kg, got ", mass, "; keeping ",
-                           b->Mass()));
+            ReportField(*this, "mass", problem, Cat(b->Mass()));
             reportedBadMass_ = true;
         }
     }
     if (b->UseGravity() != useGravity) b->SetUseGravity(useGravity);
     if (drag != appliedDrag_ || angularDrag != appliedAngularDrag_) {
-        for (auto [name, value] : {std::pair{"drag", drag}, std::pair{"angularDrag", angularDrag}})
-            if (!(value >= 0))
-                Log::Error(Cat("RigidBody on \"", sceneObject()->Path(), "\": ", name, " must be >= 0 1/s, got ", value,
-                               "; using 0"));
-        b->SetDamping(Damping(drag), Damping(angularDrag));
-        appliedDrag_ = drag;
-        appliedAngularDrag_ = angularDrag;
+        // Out of its limit, each keeps what the body was last given (none before the first: 0),
+        // reported once until it is good again.
+        auto take = [&](const char* name, const float& value, float applied, bool& reported) {
+            std::string problem = FieldLimitProblem(*this, &value);
+            if (problem.empty()) {
+                reported = false;
+                return value;
+            }
+            const float kept = applied >= 0 ? applied : 0.0f;
+            if (!reported) ReportField(*this, name, problem, Cat(kept));
+            reported = true;
+            return kept;
+        };
+        const float d = take("drag", drag, appliedDrag_, reportedBadDrag_);
+        const float a = take("angularDrag", angularDrag, appliedAngularDrag_, reportedBadAngularDrag_);
+        b->SetDamping(Damping(d), Damping(a));
+        appliedDrag_ = d;
+        appliedAngularDrag_ = a;
     }
     if (constraints != appliedConstraints_) {
         using C = FreezeConstraints;

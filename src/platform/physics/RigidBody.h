@@ -61,9 +61,9 @@ struct FieldTraits<FreezeConstraints> : PlainCopy<FreezeConstraints> {
 
 class RigidBody : public Behaviour {
 public:
-    float mass = 1.0f;          // kg [Limit: > 0]
-    float drag = 0.0f;          // 1/s [Limit: >= 0]; with no other force, speed decays as e^(−drag·t)
-    float angularDrag = 0.05f;  // 1/s [Limit: >= 0]; the same for turning
+    float mass = 1.0f;          // kg
+    float drag = 0.0f;          // 1/s; with no other force, speed decays as e^(−drag·t)
+    float angularDrag = 0.05f;  // 1/s; the same for turning
     bool useGravity = true;
     bool isKinematic = false;  // moved by game code only; pushes dynamic bodies, is never pushed
     FreezeConstraints constraints = FreezeConstraints::None;
@@ -120,7 +120,7 @@ private:
     // What the Bullet body was last given.
     mutable float appliedMass_ = -1, appliedDrag_ = -1, appliedAngularDrag_ = -1;
     mutable FreezeConstraints appliedConstraints_ = FreezeConstraints::None;
-    mutable bool reportedBadMass_ = false;
+    mutable bool reportedBadMass_ = false, reportedBadDrag_ = false, reportedBadAngularDrag_ = false;
 
     uint64_t syncedVersion_ = 0;  // transform version the body last matched
     std::optional<Vec3> movePosition_;

@@ -429,6 +429,9 @@ private:
                 } catch (const FieldError& err) {
                     throw SceneError(p.where + ", field \"" + it.key() + "\": " + err.what());
                 }
+                if (e->limit.declared())
+                    if (std::string problem = LimitProblem(*e); !problem.empty())
+                        throw SceneError(p.where + ", field \"" + it.key() + "\": " + problem);
             }
         }
         scope_ = nullptr;

@@ -20,12 +20,12 @@
 // instance's id and an inner object with local id L gets id × 1000 + L; references inside the
 // prefab file use local ids, references in the instance's overrides use the scene's ids.
 // Objects without an id get fresh ones above every id in the file. Ids, derived ones included, are
-// whole numbers from 1 to 2^53 - 1 [Limit: an instance's id <= (2^53 - 1) / 1000], which leaves
+// whole numbers from 1 to 2^53 - 1 (so an instance's id is at most (2^53 - 1) / 1000), which leaves
 // room for prefab instances nested four or five levels deep. Objects nest at most 100 levels deep.
 //
-// Loading is strict: any unknown key, type, field or reference, a wrong value type, a duplicate id
-// or unreadable JSON throws SceneError naming the file, the object path and the field, before any
-// hook has run.
+// Loading is strict: any unknown key, type, field or reference, a wrong value type, a value out of
+// the limit its field declares (see Reflect.h), a duplicate id or unreadable JSON throws SceneError
+// naming the file, the object path and the field, before any hook has run.
 #include <filesystem>
 #include <memory>
 #include <stdexcept>

@@ -15,27 +15,15 @@ namespace rs {
 RS_REGISTER_TYPE(Canvas)
 
 void Canvas::Reflect(Fields& f) {
-    f("renderMode", renderMode)("scaleMode", scaleMode)("referenceResolution", referenceResolution)(
-        "screenMatchMode", screenMatchMode)("matchWidthOrHeight", matchWidthOrHeight)("scaleFactor", scaleFactor)(
-        "sortingOrder", sortingOrder)("worldSize", worldSize)("worldPivot", worldPivot)("worldOffset", worldOffset)(
-        "worldScale", worldScale)("constantPixelSize", constantPixelSize);
+    f("renderMode", renderMode)("scaleMode", scaleMode)("referenceResolution", referenceResolution).Above(0);
+    f("screenMatchMode", screenMatchMode)("matchWidthOrHeight", matchWidthOrHeight);
+    f("scaleFactor", scaleFactor).Above(0);
+    f("sortingOrder", sortingOrder)("worldSize", worldSize)("worldPivot", worldPivot)("worldOffset", worldOffset);
+    f("worldScale", worldScale).Above(0)("constantPixelSize", constantPixelSize);
 }
 
 void Canvas::OnCreate() {
-    const std::string where = "Canvas on \"" + sceneObject()->Path() + "\": ";
-    if (!(referenceResolution.x > 0 && referenceResolution.y > 0)) {
-        Log::Error(Cat(where, "referenceResolution must be above 0 on both axes, got ", referenceResolution.x, " x ",
-                       referenceResolution.y, "; using 540 x 960"));
-        referenceResolution = {540, 960};
-    }
-    if (!(scaleFactor > 0)) {
-        Log::Error(Cat(where, "scaleFactor must be above 0, got ", scaleFactor, "; using 1"));
-        scaleFactor = 1;
-    }
-    if (!(worldScale > 0)) {
-        Log::Error(Cat(where, "worldScale must be above 0, got ", worldScale, "; using 0.01"));
-        worldScale = 0.01f;
-    }
+    KeepFieldsWithinLimits(*this);  // made by code, a canvas may hold values a scene file could not
     matchWidthOrHeight = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
 }
 

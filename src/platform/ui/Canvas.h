@@ -39,16 +39,16 @@ class Canvas : public Behaviour {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
-    Vec2 referenceResolution{540, 960};  // pixels the layout is designed at, > 0 each
+    Vec2 referenceResolution{540, 960};  // pixels the layout is designed at
     ScreenMatchMode screenMatchMode = ScreenMatchMode::Expand;
     float matchWidthOrHeight = 0.5f;     // 0 = match width .. 1 = match height (MatchWidthOrHeight)
-    float scaleFactor = 1.0f;            // pixels per unit with ConstantPixelSize, > 0
+    float scaleFactor = 1.0f;            // pixels per unit with ConstantPixelSize
     int sortingOrder = 0;                // screen canvases draw in ascending order, then scene order
 
     Vec2 worldSize{100, 100};            // canvas units (WorldSpace)
     Vec2 worldPivot{0.5f, 0.5f};         // 0..1 of worldSize placed at the projected point
     Vec3 worldOffset{0, 0, 0};           // metres, world axes, added to the object's position
-    float worldScale = 0.01f;            // metres per canvas unit (WorldSpace), > 0
+    float worldScale = 0.01f;            // metres per canvas unit (WorldSpace)
     bool constantPixelSize = false;      // WorldSpace: ignore the distance, size like the screen UI
 
     void Reflect(Fields& f) override;

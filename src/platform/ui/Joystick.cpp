@@ -33,22 +33,13 @@ std::optional<Vec2> Joystick::External() const {
 
 void Joystick::Reflect(Fields& f) {
     Graphic::Reflect(f);
-    f("mode", mode)("radius", radius)("deadZone", deadZone)("homePosition", homePosition)("baseSize", baseSize)(
-        "knobSize", knobSize)("knobColor", knobColor)("baseSprite", baseSprite)("knobSprite", knobSprite)(
-        "showVisuals", showVisuals)("consumesPointer", consumesPointer);
+    f("mode", mode)("radius", radius).Above(0)("deadZone", deadZone).AtLeast(0).Below(1);
+    f("homePosition", homePosition)("baseSize", baseSize)("knobSize", knobSize)("knobColor", knobColor);
+    f("baseSprite", baseSprite)("knobSprite", knobSprite)("showVisuals", showVisuals)("consumesPointer", consumesPointer);
 }
 
-void Joystick::OnCreate() {
-    const std::string where = "Joystick on \"" + sceneObject()->Path() + "\": ";
-    if (!(radius > 0)) {
-        Log::Error(Cat(where, "radius must be above 0, got ", radius, "; using 80"));
-        radius = 80;
-    }
-    if (!(deadZone >= 0 && deadZone < 1)) {
-        Log::Error(Cat(where, "deadZone must be in 0..1 (below 1), got ", deadZone, "; using 0.1"));
-        deadZone = 0.1f;
-    }
-}
+// Made by code, a joystick may hold values a scene file could not.
+void Joystick::OnCreate() { KeepFieldsWithinLimits(*this); }
 
 void Joystick::OnDisable() {
     held_ = false;

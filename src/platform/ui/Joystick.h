@@ -29,7 +29,7 @@ enum class JoystickMode : uint8_t { Fixed, Floating, Dynamic };
 class Joystick : public Graphic, public PressHandler, public IDragHandler, public ReleaseHandler {
 public:
     JoystickMode mode = JoystickMode::Floating;
-    float radius = 80;                   // canvas units the knob can travel, > 0
+    float radius = 80;                   // canvas units the knob can travel
     float deadZone = 0.1f;               // 0..1 of the radius below which the axes read 0
     Vec2 homePosition{0.5f, 0.2f};       // 0..1 of the rect: the Fixed base, and where the stick shows for a scripted position
     float baseSize = 180;                // canvas units, diameter

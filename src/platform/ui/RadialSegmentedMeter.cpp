@@ -15,17 +15,12 @@ RS_REGISTER_TYPE(RadialSegmentedMeter)
 
 void RadialSegmentedMeter::Reflect(Fields& f) {
     Graphic::Reflect(f);
-    f("segments", segments)("gapDegrees", gapDegrees)("thickness", thickness)("removedSegments", removedSegments)(
-        "startDegrees", startDegrees)("clockwise", clockwise)("removedColor", removedColor);
+    f("segments", segments).AtLeast(1)("gapDegrees", gapDegrees)("thickness", thickness);
+    f("removedSegments", removedSegments)("startDegrees", startDegrees)("clockwise", clockwise)("removedColor", removedColor);
 }
 
-void RadialSegmentedMeter::OnCreate() {
-    if (segments < 1) {
-        Log::Error(Cat("RadialSegmentedMeter on \"", sceneObject()->Path(), "\": segments must be at least 1, got ",
-                       segments, "; using 1"));
-        segments = 1;
-    }
-}
+// Made by code, a meter may hold values a scene file could not.
+void RadialSegmentedMeter::OnCreate() { KeepFieldsWithinLimits(*this); }
 
 float RadialSegmentedMeter::ShownFraction() const {
     if (std::isnan(removedSegments)) return 1;

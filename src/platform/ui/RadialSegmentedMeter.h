@@ -14,7 +14,7 @@ namespace rs {
 
 class RadialSegmentedMeter : public Graphic {
 public:
-    int segments = 8;                     // [Limit: >= 1]
+    int segments = 8;
     float gapDegrees = 6;                 // between neighbouring segments, >= 0 (at most 90 % of a segment)
     float thickness = 0.28f;              // ring width as a share of the radius, 0..1
     float removedSegments = 0;            // 0..1, clamped when drawn

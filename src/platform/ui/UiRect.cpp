@@ -1,5 +1,6 @@
 #include "platform/ui/UiRect.h"
 
+#include "platform/core/Check.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
@@ -16,9 +17,8 @@ void UiRect::Reflect(Fields& f) {
 
 void UiRect::OnCreate() {
     if (anchorMin.x > anchorMax.x || anchorMin.y > anchorMax.y)
-        Log::Error(Cat("UiRect on \"", sceneObject()->Path(), "\": anchorMin (", anchorMin.x, ", ", anchorMin.y,
-                       ") lies beyond anchorMax (", anchorMax.x, ", ", anchorMax.y,
-                       ") on some axis; the rect will be laid out inside out"));
+        Report(*this, Cat("anchorMin (", anchorMin.x, ", ", anchorMin.y, ") lies beyond anchorMax (", anchorMax.x, ", ",
+                          anchorMax.y, ") on some axis; the rect will be laid out inside out"));
 }
 
 Rect UiRect::GetScreenRect() const {

@@ -30,7 +30,7 @@ const BadStates kBad[] = {
     {"duplicate names", R"([{"name": "A"}, {"name": "B"}, {"name": "A"}])",
      "[2]: the state name \"A\" is used twice"},
     {"missing next", R"([{"name": "A", "next": "Gone"}])", "next state \"Gone\" does not exist"},
-    {"layer out of range", R"([{"name": "A", "layer": 9}])", "layer 9 is out of range"},
+    {"layer out of range", R"([{"name": "A", "layer": 9}])", "[0]: layer: must be within 0 and 7, got 9"},
     {"clip and tracks", R"([{"name": "A", "clip": "c", "tracks": [{"property": "active", "keys": [[0, 1]]}]}])",
      "either a \"clip\" or inline \"tracks\""},
     {"unnamed", R"([{"length": 1}])", "a state needs a \"name\""},

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(All, AudioClipRecipeErrors,
                                            BadRecipe{R"({"channels": 3, "layers": [{"duration": 1}]})", "3 channels"},
                                            BadRecipe{R"({"layers": []})", "no layers"},
                                            BadRecipe{R"({"layers": [{"duration": 1}, {"frequency": 0, "duration": 1}]})",
-                                                     "layers[1]: frequency must be above 0"},
+                                                     "[1]: frequency: must be above 0, got 0"},
                                            BadRecipe{R"({"layers": [{"wave": "Sine"}]})", "needs the clip's length"},
                                            BadRecipe{R"({"layers": [{"wave": "Hum", "duration": 1}]})",
                                                      "unknown value \"Hum\""}));

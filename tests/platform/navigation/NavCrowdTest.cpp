@@ -207,17 +207,27 @@ TEST(NavCrowd, RebindingToARebuiltMeshKeepsAgentsGoing) {
     EXPECT_EQ(crowd.Count(), 0);
 }
 
-TEST(NavCrowd, BadParametersNameTheParameter) {
+// NavigationAgent keeps its declared limits before parameters reach the crowd: a bad one here is a
+// platform fault, stopped by an assertion that names it.
+TEST(NavCrowdDeathTest, BadParametersAreAssertionsNamingTheParameter) {
+#if !ROADSIDE_ASSERTS
+    GTEST_SKIP() << "assertions are off in this build";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            auto mesh = Build(FieldWithWall());
+            NavCrowd crowd(*mesh);
+            NavAgentParams p;
+            p.speed = -1;
+            crowd.Add({0, 0, 15}, p, kSearch);
+        },
+        "navigation agent: speed must be >= 0");
+}
+
+TEST(NavCrowd, NoAgentIsPlacedOffTheMesh) {
     auto mesh = Build(FieldWithWall());
     NavCrowd crowd(*mesh);
-    NavAgentParams p;
-    p.speed = -1;
-    try {
-        crowd.Add({0, 0, 15}, p, kSearch);
-        ADD_FAILURE() << "negative speed accepted";
-    } catch (const std::invalid_argument& e) {
-        EXPECT_NE(std::string(e.what()).find("speed"), std::string::npos) << e.what();
-    }
     EXPECT_EQ(crowd.Add({0, 0, 100}, NavAgentParams{}, kSearch), NavCrowd::kNoAgent) << "placed off the mesh";
 }
 

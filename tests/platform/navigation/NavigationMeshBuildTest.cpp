@@ -137,7 +137,13 @@ TEST(NavigationMeshBuild, UnreachableGoalGivesAPartialPath) {
     EXPECT_NEAR(path.corners.back().x, 19.5f, 0.3f);
 }
 
-TEST(NavigationMeshBuild, BadSettingsNameTheSetting) {
+// WalkableSurface keeps its declared limits before settings reach the builder: settings out of
+// range here are a platform fault, stopped by an assertion that names the setting.
+TEST(NavigationMeshBuildDeathTest, BadSettingsAreAssertionsNamingTheSetting) {
+#if !ROADSIDE_ASSERTS
+    GTEST_SKIP() << "assertions are off in this build";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         const char* field;
         void (*spoil)(NavBuildSettings&);
@@ -154,12 +160,9 @@ TEST(NavigationMeshBuild, BadSettingsNameTheSetting) {
     for (const Case& c : cases) {
         NavBuildSettings s;
         c.spoil(s);
-        try {
-            NavigationMeshBuilder::Build(FieldWithWall(), s);
-            ADD_FAILURE() << c.field << " was accepted";
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find(c.field), std::string::npos) << e.what();
-        }
+        EXPECT_DEATH(NavigationMeshBuilder::Build(FieldWithWall(), s),
+                     std::string("navmesh build settings: ") + c.field)
+            << c.field;
     }
 }
 

@@ -392,18 +392,30 @@ TEST_F(NavigationSystemTest, SceneLoadsBuildTheirOwnNavmesh) {
 }
 
 TEST_F(NavigationSystemTest, BadSurfacesAreReportedWithTheirObject) {
+    // A scene file cannot hold a size or a voxel size out of its limit (see the invalid-input
+    // test); game code can set one, and the build reports it and leaves the surface out.
     Load(R"({"objects": [
         {"id": 1, "name": "Road", "components": [{"type": "WalkableSurface"}]},
-        {"id": 2, "name": "Yard", "components": [{"type": "WalkableSurface", "fields": {"size": [-4, 0, 4]}}]},
-        {"id": 3, "name": "Lot", "components": [{"type": "WalkableSurface", "fields": {"size": [10, 0, 10], "voxelSize": 0}}]}
+        {"id": 2, "name": "Yard", "components": [{"type": "WalkableSurface", "enabled": false, "fields": {"size": [4, 0, 4]}}]},
+        {"id": 3, "name": "Lot", "components": [{"type": "WalkableSurface", "enabled": false, "fields": {"size": [10, 0, 10]}}]}
     ]})");
+    auto* yard = engine.Find("Yard")->GetBehaviour<WalkableSurface>();
+    auto* lot = engine.Find("Lot")->GetBehaviour<WalkableSurface>();
+    yard->size = {-4, 0, 4};
+    lot->voxelSize = 0;
+    yard->SetEnabled(true);
+    lot->SetEnabled(true);
+    log.Clear();
+    nav().Rebuild();
     const auto errors = log.errors();
     ASSERT_EQ(errors.size(), 3u);
     EXPECT_NE(errors[0].find("\"Road\""), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("BoxCollider"), std::string::npos) << errors[0];
-    EXPECT_NE(errors[1].find("\"Yard\""), std::string::npos) << errors[1];
+    EXPECT_NE(errors[1].find("WalkableSurface on \"Yard\": field \"size\": each value must be at least 0, got [-4, 0, 4]"),
+              std::string::npos)
+        << errors[1];
     EXPECT_NE(errors[2].find("\"Lot\""), std::string::npos) << errors[2];
-    EXPECT_NE(errors[2].find("voxelSize"), std::string::npos) << errors[2];
+    EXPECT_NE(errors[2].find("field \"voxelSize\": must be above 0, got 0"), std::string::npos) << errors[2];
     NavigationHit hit;
     EXPECT_FALSE(NavigationMesh::NearestPoint({0, 0, 0}, 1, hit)) << "no half-built mesh";
 }

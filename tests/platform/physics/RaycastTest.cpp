@@ -93,13 +93,11 @@ TEST_F(RaycastTest, MeshColliderRefusesBadTrianglesNamingTheObject) {
         const char* says;
     };
     for (const Bad& bad : {Bad{{0, 1}, "not a multiple of 3"}, Bad{{0, 1, 7}, "triangles[2] is 7, but there are 3"}}) {
-        try {
-            mesh->SetMesh({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, bad.triangles);
-            ADD_FAILURE() << "accepted: " << bad.says;
-        } catch (const std::invalid_argument& e) {
-            EXPECT_NE(std::string(e.what()).find("MeshCollider on \"Ramp\""), std::string::npos) << e.what();
-            EXPECT_NE(std::string(e.what()).find(bad.says), std::string::npos) << e.what();
-        }
+        LogCapture log;
+        EXPECT_FALSE(mesh->SetMesh({{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, bad.triangles)) << "accepted: " << bad.says;
+        ASSERT_EQ(log.errors().size(), 1u) << bad.says;
+        EXPECT_NE(log.errors()[0].find("MeshCollider on \"Ramp\": SetMesh: "), std::string::npos) << log.errors()[0];
+        EXPECT_NE(log.errors()[0].find(bad.says), std::string::npos) << log.errors()[0];
     }
     EXPECT_TRUE(mesh->triangles().empty());
     EXPECT_TRUE(Physics::RaycastAll({0, 5, 0}, {0, -1, 0}).empty());

@@ -161,8 +161,9 @@ TEST_F(RigidBodyTest, BadSettingsAreReportedOnceAndSafeValuesUsed) {
     Step(5);
     EXPECT_NEAR(rb->velocity().x, 2.0f, 1e-5f) << "no drag";
     ASSERT_EQ(log.errors().size(), 2u);
-    EXPECT_NE(log.errors()[0].find("\"Heavy\": mass must be > 0 kg, got -1"), std::string::npos) << log.errors()[0];
-    EXPECT_NE(log.errors()[1].find("\"Heavy\": drag must be >= 0 1/s, got -2"), std::string::npos) << log.errors()[1];
+    // The one shape of every report: the behaviour, its object, the field, what is wrong, what is kept.
+    EXPECT_EQ(log.errors()[0], "RigidBody on \"Heavy\": field \"mass\": must be above 0, got -1; keeping 4");
+    EXPECT_EQ(log.errors()[1], "RigidBody on \"Heavy\": field \"drag\": must be at least 0, got -2; keeping 0");
 }
 
 }  // namespace

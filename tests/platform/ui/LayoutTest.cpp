@@ -229,8 +229,11 @@ TEST_F(Layout, InsideOutAnchorsAndBadSettingsAreReportedWithTheObjectPath) {
     ASSERT_EQ(log.errors().size(), 2u) << ::testing::PrintToString(log.lines());
     EXPECT_THAT(log.errors()[0], HasSubstr("HUD/Bar"));
     EXPECT_THAT(log.errors()[0], HasSubstr("anchorMin"));
-    EXPECT_THAT(log.errors()[1], HasSubstr("HUD/Meter"));
-    EXPECT_EQ(m->GetBehaviour<RadialSegmentedMeter>()->segments, 1);
+    // Made by code, the meter breaks the limit a scene file could not: reported once, and the
+    // value goes back to the last good one, the type's default.
+    EXPECT_EQ(log.errors()[1],
+              "RadialSegmentedMeter on \"HUD/Meter\": field \"segments\": must be at least 1, got 0; keeping 8");
+    EXPECT_EQ(m->GetBehaviour<RadialSegmentedMeter>()->segments, RadialSegmentedMeter{}.segments);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "NavCrowd.h"
 
+#include "platform/core/Check.h"
+#include "platform/core/Log.h"
+
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
@@ -28,9 +31,9 @@ constexpr int kMaxStraightPath = 256;
 constexpr float kMinCrowdRadius = 1.0f;
 
 void CheckParams(const NavAgentParams& p) {
+    // The agent's declared limits keep these before they get here.
     auto bad = [](const char* name, float v, const char* limit) {
-        throw std::invalid_argument(std::string("navigation agent: ") + name + " must be " + limit + " (got " +
-                                    std::to_string(v) + ")");
+        RS_ASSERT(false, Cat("navigation agent: ", name, " must be ", limit, " (got ", v, ")"));
     };
     if (!(p.radius > 0)) bad("radius", p.radius, "> 0");
     if (!(p.height > 0)) bad("height", p.height, "> 0");
@@ -174,9 +177,8 @@ NavCrowd::AgentId NavCrowd::NewRecord() {
 }
 
 NavCrowd::AgentId NavCrowd::AddObstacle(const glm::vec3& position, float radius, float height) {
-    if (!(radius > 0) || !(height > 0))
-        throw std::invalid_argument("navigation obstacle: radius and height must be > 0 (got " +
-                                    std::to_string(radius) + ", " + std::to_string(height) + ")");
+    RS_ASSERT(radius > 0 && height > 0,
+              Cat("navigation obstacle: radius and height must be > 0 (got ", radius, ", ", height, ")"));
     auto at = mesh_->FindNearest(position, glm::vec3(radius, height, radius));
     if (!at) return kNoAgent;
     if (count_ >= capacity_ || radius > maxRadius_)

@@ -16,16 +16,18 @@ namespace rs::detail {
 
 class NavigationMeshData;
 
+// Out-of-limit values are a platform fault here (asserted): NavigationAgent declares the limits and
+// keeps them before they arrive.
 struct NavAgentParams {
-    float radius = 0.5f;            // m, kept clear of other agents. [Limit: > 0]
-    float height = 2.0f;            // m. [Limit: > 0]
-    float speed = 3.5f;             // m/s, top speed along the path. [Limit: >= 0]
-    float acceleration = 8.0f;      // m/s², top change of velocity. [Limit: >= 0]
-    float stoppingDistance = 0.0f;  // m, the agent stops once its remaining distance is at most this. [Limit: >= 0]
+    float radius = 0.5f;            // m, kept clear of other agents; above 0
+    float height = 2.0f;            // m; above 0
+    float speed = 3.5f;             // m/s, top speed along the path; at least 0
+    float acceleration = 8.0f;      // m/s², top change of velocity; at least 0
+    float stoppingDistance = 0.0f;  // m, the agent stops once its remaining distance is at most this; at least 0
     bool autoBraking = true;        // slow down so as to come to rest at the stopping distance
     // How hard the agent keeps its distance from neighbours beyond avoiding them; 0 turns it off.
     // It reaches as far as avoidance (12 radii) and pushes agents off their goals, so it is off by
-    // default. [Limit: >= 0]
+    // default. At least 0.
     float separationWeight = 0.0f;
 
     friend bool operator==(const NavAgentParams&, const NavAgentParams&) = default;

@@ -1,5 +1,8 @@
 #include "NavigationMeshBuilder.h"
 
+#include "platform/core/Check.h"
+#include "platform/core/Log.h"
+
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -259,9 +262,9 @@ bool BuildTile(TileBuild& b, int tx, int ty, const float* tileMin, const float* 
 }  // namespace
 
 void NavigationMeshBuilder::Validate(const NavBuildSettings& s) {
+    // WalkableSurface keeps its declared limits and relations before they get here.
     auto bad = [](const char* name, float value, const char* limit) {
-        throw std::invalid_argument(std::string("navmesh build settings: ") + name + " must be " + limit + " (got " +
-                                    std::to_string(value) + ")");
+        RS_ASSERT(false, Cat("navmesh build settings: ", name, " must be ", limit, " (got ", value, ")"));
     };
     if (!(s.cellSize > 0)) bad("cellSize", s.cellSize, "> 0");
     if (!(s.cellHeight > 0)) bad("cellHeight", s.cellHeight, "> 0");

@@ -1,5 +1,8 @@
 #include "platform/physics/detail/PhysicsBody.h"
 
+#include "platform/core/Check.h"
+#include "platform/core/Log.h"
+
 #include "platform/physics/detail/BulletMath.h"
 #include "platform/physics/detail/PhysicsWorld.h"
 
@@ -91,9 +94,8 @@ void PhysicsBody::SetKind(PhysicsBodyKind kind) {
 }
 
 void PhysicsBody::SetMass(float kg) {
-    if (!(kg > 0.0f) || !std::isfinite(kg)) {
-        throw std::invalid_argument("physics body: mass must be > 0 kg, got " + std::to_string(kg));
-    }
+    // RigidBody keeps its declared limit (above 0) before it gets here.
+    RS_ASSERT(kg > 0.0f && std::isfinite(kg), Cat("physics body: mass must be > 0 kg, got ", kg));
     mass_ = kg;
     UpdateMassProps();
 }

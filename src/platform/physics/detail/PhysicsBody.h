@@ -29,7 +29,7 @@ public:
     void SetKind(PhysicsBodyKind kind);
 
     float Mass() const { return mass_; }
-    void SetMass(float kg);  // [Limit: > 0]
+    void SetMass(float kg);  // above 0 (asserted)
 
     bool UseGravity() const { return useGravity_; }
     void SetUseGravity(bool on);

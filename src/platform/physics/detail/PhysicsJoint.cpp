@@ -1,5 +1,8 @@
 #include "platform/physics/detail/PhysicsJoint.h"
 
+#include "platform/core/Check.h"
+#include "platform/core/Log.h"
+
 #include "platform/physics/detail/BulletMath.h"
 #include "platform/physics/detail/PhysicsBody.h"
 
@@ -15,10 +18,8 @@ namespace {
 
 float Limit(float radians, const char* name) {
     constexpr float kPi = 3.14159265f;
-    if (!(radians >= 0.0f && radians <= kPi)) {
-        throw std::invalid_argument(std::string("character joint: ") + name + " limit must be in 0..π rad, got " +
-                                    std::to_string(radians));
-    }
+    RS_ASSERT(radians >= 0.0f && radians <= kPi,
+              Cat("character joint: ", name, " limit must be in 0..π rad, got ", radians));
     return radians;
 }
 

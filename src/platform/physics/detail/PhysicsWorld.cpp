@@ -1,5 +1,8 @@
 #include "platform/physics/detail/PhysicsWorld.h"
 
+#include "platform/core/Check.h"
+#include "platform/core/Log.h"
+
 #include "platform/physics/detail/BulletMath.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -185,9 +188,7 @@ void PhysicsWorld::SetGravity(glm::vec3 g) {
 }
 
 PhysicsBody* PhysicsWorld::CreateBody(const BodyDesc& desc) {
-    if (!(desc.mass > 0.0f) || !std::isfinite(desc.mass)) {
-        throw std::invalid_argument("physics body: mass must be > 0 kg, got " + std::to_string(desc.mass));
-    }
+    RS_ASSERT(desc.mass > 0.0f && std::isfinite(desc.mass), Cat("physics body: mass must be > 0 kg, got ", desc.mass));
     auto body = std::unique_ptr<PhysicsBody>(new PhysicsBody(*this, desc));
     body->slot_ = bodies_.size();
     bodies_.push_back(std::move(body));
@@ -195,10 +196,9 @@ PhysicsBody* PhysicsWorld::CreateBody(const BodyDesc& desc) {
 }
 
 void PhysicsWorld::DestroyBody(PhysicsBody* body) {
-    if (!body->joints_.empty()) {
-        throw std::logic_error("physics body: destroyed while " + std::to_string(body->joints_.size()) +
-                               " joint(s) still use it; destroy the joints first");
-    }
+    // The physics system takes a body's joints down before the body.
+    RS_ASSERT(body->joints_.empty(), Cat("physics body: destroyed while ", body->joints_.size(),
+                                         " joint(s) still use it; destroy the joints first"));
     const PhysicsPose pose = body->Pose();
     while (!body->colliders_.empty()) {
         PhysicsCollider* c = body->colliders_.back();
@@ -260,8 +260,9 @@ PhysicsCollider* PhysicsWorld::ColliderBySerial(std::uint64_t serial) const {
 }
 
 PhysicsJoint* PhysicsWorld::CreateJoint(const JointDesc& desc) {
-    if (desc.body == nullptr) throw std::invalid_argument("physics joint: needs a body");
-    if (desc.body == desc.connected) throw std::invalid_argument("physics joint: a body cannot be joined to itself");
+    // The physics system joins a body it found to another or to the world, never to itself.
+    RS_ASSERT(desc.body != nullptr, "physics joint: needs a body");
+    RS_ASSERT(desc.body != desc.connected, "physics joint: a body cannot be joined to itself");
     auto joint = std::unique_ptr<PhysicsJoint>(new PhysicsJoint(*this, desc));
     dynamics_->addConstraint(joint->constraint_.get(), /*disableCollisionsBetweenLinkedBodies=*/true);
     desc.body->joints_.push_back(joint.get());
@@ -288,9 +289,7 @@ void PhysicsWorld::DestroyJoint(PhysicsJoint* joint) {
 }
 
 void PhysicsWorld::Step(float dt) {
-    if (!(dt > 0.0f) || !std::isfinite(dt)) {
-        throw std::invalid_argument("physics step: dt must be > 0 s, got " + std::to_string(dt));
-    }
+    RS_ASSERT(dt > 0.0f && std::isfinite(dt), Cat("physics step: dt must be > 0 s, got ", dt));
     // maxSubSteps = 0: one step of exactly dt, no interpolation; the engine does the accumulating.
     dynamics_->stepSimulation(dt, 0, dt);
 

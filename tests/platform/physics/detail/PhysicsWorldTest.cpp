@@ -535,15 +535,32 @@ TEST(PhysicsWorld, CollidersOfARemovedBodyMoveToAnotherBodyKeepingTheirPairs) {
     EXPECT_LT(crate->Pose().position.y, 2.0f);
 }
 
-TEST(PhysicsWorld, DestroyingABodyWithJointsIsRefused) {
+TEST(PhysicsWorld, ABodyGoesOnceItsJointsHaveGone) {
     PhysicsWorld w;
     PhysicsBody* a = w.CreateBody(Body(PhysicsBodyKind::Dynamic, {}));
     JointDesc j;
     j.body = a;
     PhysicsJoint* joint = w.CreateJoint(j);
-    EXPECT_THROW(w.DestroyBody(a), std::logic_error);
     w.DestroyJoint(joint);
     EXPECT_NO_THROW(w.DestroyBody(a));
+}
+
+// Taking a body down under its joints would leave them pointing at nothing: a platform fault.
+TEST(PhysicsWorldDeathTest, DestroyingABodyWithJointsIsAnAssertion) {
+#if !ROADSIDE_ASSERTS
+    GTEST_SKIP() << "assertions are off in this build";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            PhysicsWorld w;
+            PhysicsBody* a = w.CreateBody(Body(PhysicsBodyKind::Dynamic, {}));
+            JointDesc j;
+            j.body = a;
+            w.CreateJoint(j);
+            w.DestroyBody(a);
+        },
+        "destroyed while 1 joint\\(s\\) still use it");
 }
 
 TEST(PhysicsWorld, CharacterJointsHoldAChainTogether) {
@@ -657,15 +674,38 @@ TEST(PhysicsWorld, BadInputIsRefusedWithAReason) {
         }
     }
     EXPECT_EQ(w.ColliderCount(), 0u);
+}
 
-    BodyDesc massless;
-    massless.mass = 0;
-    EXPECT_THROW(w.CreateBody(massless), std::invalid_argument);
-    EXPECT_THROW(w.Step(0.0f), std::invalid_argument);
-    JointDesc wide;
-    wide.body = w.CreateBody(BodyDesc{});
-    wide.twist = 4.0f;
-    EXPECT_THROW(w.CreateJoint(wide), std::invalid_argument);
+// What the behaviours keep within their declared limits reaching the world out of range is a
+// platform fault: an assertion stops the program and names it.
+TEST(PhysicsWorldDeathTest, SettingsPastTheBehavioursLimitsAreAssertions) {
+#if !ROADSIDE_ASSERTS
+    GTEST_SKIP() << "assertions are off in this build";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            PhysicsWorld w;
+            BodyDesc massless;
+            massless.mass = 0;
+            w.CreateBody(massless);
+        },
+        "mass must be > 0 kg, got 0");
+    EXPECT_DEATH(
+        {
+            PhysicsWorld w;
+            w.Step(0.0f);
+        },
+        "dt must be > 0 s");
+    EXPECT_DEATH(
+        {
+            PhysicsWorld w;
+            JointDesc wide;
+            wide.body = w.CreateBody(BodyDesc{});
+            wide.twist = 4.0f;
+            w.CreateJoint(wide);
+        },
+        "twist limit must be in 0..");
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The limits these game behaviours declare with their fields, each loaded past its bound (refused
+// with a located error) and on its edge (taken); the cases come from the declarations.
+#include <gtest/gtest.h>
+
+#include "support/LimitCases.h"
+
+namespace rs::testing {
+namespace {
+
+TEST(ServiceLimits, EveryDeclaredBoundRefusesThePastValueAndTakesTheEdge) {
+    ExpectDeclaredLimitsHold("service", {
+        {"Vexa_ActionPopups"},
+        {"Vexa_ActionSounds"},
+    });
+}
+
+}  // namespace
+}  // namespace rs::testing
