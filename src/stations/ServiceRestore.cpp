@@ -30,36 +30,19 @@ constexpr float kKeepSeconds = 0.5f;   // between two looks at what stands
 
 const std::string kFuelPrefix = "ServiceFuel_";
 
-// The stations and the cars docked at them, each in scene order, found in one walk over the scene:
-// a walk reads every object, and with a crowded road a walk for each station cost more than the
-// rest of the frame.
-struct Served {
-    std::vector<const Station_Fuel*> fuel;
-    std::vector<const Vexa_RepairStation*> bays;
-    std::vector<const Vexa_TowableObject*> docked;  // still being served
-};
-
-Served FindServed() {
-    Served s;
-    Engine::Current().VisitAll(false, [&](SceneObject* g) {
-        for (const auto& c : g->behaviours()) {
-            const Behaviour* b = c.get();
-            if (const auto* fuel = dynamic_cast<const Station_Fuel*>(b))
-                s.fuel.push_back(fuel);
-            else if (const auto* bay = dynamic_cast<const Vexa_RepairStation*>(b))
-                s.bays.push_back(bay);
-            else if (const auto* car = dynamic_cast<const Vexa_TowableObject*>(b);
-                     car && car->isDocked && !car->isStaffTaskCompleted)
-                s.docked.push_back(car);
-        }
-        return true;
-    });
-    return s;
+// The cars docked at a station and still being served, in scene order: looked for once for all
+// the stations, not once for each (with a crowded road every look reads every car).
+std::vector<const Vexa_TowableObject*> DockedCars() {
+    std::vector<const Vexa_TowableObject*> docked;
+    for (const Vexa_TowableObject* car : Engine::Current().FindAll<Vexa_TowableObject>())
+        if (car->isDocked && !car->isStaffTaskCompleted) docked.push_back(car);
+    return docked;
 }
 
 // The car of `kind` being served at `station`, if any.
-const Vexa_TowableObject* CarAt(const Served& served, const SceneObject* station, ServiceTypes kind) {
-    for (const Vexa_TowableObject* car : served.docked)
+const Vexa_TowableObject* CarAt(const std::vector<const Vexa_TowableObject*>& docked, const SceneObject* station,
+                                ServiceTypes kind) {
+    for (const Vexa_TowableObject* car : docked)
         if (car->type == kind && car->dockedStation.Get() == station) return car;
     return nullptr;
 }
@@ -241,12 +224,12 @@ void ServiceRestore::Keep() {
     KeepInt(kHookedKey, hooked && !hooked->isDocked ? static_cast<int>(hooked->type) : -1);
     const Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance.Get();
     KeepInt(kCarriedTyresKey, carrier ? static_cast<int>(carrier->carryingWheels.size()) : 0);
-    const Served served = FindServed();
-    for (const Station_Fuel* station : served.fuel)
+    const std::vector<const Vexa_TowableObject*> docked = DockedCars();
+    for (const Station_Fuel* station : Engine::Current().FindAll<Station_Fuel>())
         KeepInt(kFuelPrefix + std::to_string(station->sceneObject()->id()),
-                CarAt(served, station->sceneObject(), ServiceTypes::Fuel) ? 1 : -1);
-    for (const Vexa_RepairStation* bay : served.bays) {
-        const Vexa_TowableObject* car = CarAt(served, bay->sceneObject(), ServiceTypes::Wheels);
+                CarAt(docked, station->sceneObject(), ServiceTypes::Fuel) ? 1 : -1);
+    for (const Vexa_RepairStation* bay : Engine::Current().FindAll<Vexa_RepairStation>()) {
+        const Vexa_TowableObject* car = CarAt(docked, bay->sceneObject(), ServiceTypes::Wheels);
         // A car with every wheel on is as good as gone: it leaves and pays, so it is not kept.
         const int fitted = car ? car->wheelsReplacedCount : -1;
         KeepInt(BayKey(bay->sceneObject()->id()), fitted >= 0 && fitted < kWheels ? fitted : -1);
