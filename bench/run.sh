@@ -11,7 +11,7 @@
 #
 #   bash bench/run.sh [build dir]       e.g. build/release (the default), as `make bench` does
 #   BENCH_CPU=N        the core the one-core figures run on (default: the last one)
-#   BENCH_SCALE_IR=0   skip the scale curve under callgrind (about a minute and a half)
+#   BENCH_SCALE_IR=0   skip the scale curves under callgrind (about five minutes: both 10 000-car runs)
 set -euo pipefail
 build=${1:-build/release}
 out=${BENCH_OUT:-build/bench}
