@@ -273,6 +273,11 @@ stress_10000 = cell.get((10000, 1))
 per_car_rise = None
 if stress_1000 and stress_10000:
     per_car_rise = (stress_10000["mean_ms"] / 10000) / (stress_1000["mean_ms"] / 1000) - 1
+touching_cell = {r["cars"]: r for r in touching if r["workers"] == 1}
+touching_1000, touching_10000 = touching_cell.get(1000), touching_cell.get(10000)
+touching_rise = None
+if touching_1000 and touching_10000:
+    touching_rise = (touching_10000["mean_ms"] / 10000) / (touching_1000["mean_ms"] / 1000) - 1
 first_frame_s = startup.get("roadside_first_frame_and_exit_ms")
 targets = [
     target("Late-step garage frame, mean (headless: logic, physics, navigation)",
@@ -280,14 +285,24 @@ targets = [
            "p99 %.3f ms" % ms(late["p99_us"]) if late else ""),
     target("1000-car stress frame, mean (1000 customer cars, 1 worker)",
            stress_1000["mean_ms"] if stress_1000 else None, "ms", "<= 2.0 ms", lambda v: v <= 2.0,
-           "p99 %.2f ms" % stress_1000["p99_ms"] if stress_1000 else ""),
+           "p99 %.2f ms; one core, pinned" % stress_1000["p99_ms"] if stress_1000 else ""),
     target("10 000-car stress frame, mean (1 worker)",
            stress_10000["mean_ms"] if stress_10000 else None, "ms", "<= 25 ms", lambda v: v <= 25,
-           "p99 %.2f ms" % stress_10000["p99_ms"] if stress_10000 else ""),
+           "p99 %.2f ms; one core, pinned" % stress_10000["p99_ms"] if stress_10000 else ""),
     target("Wall time per car, 10 000 cars against 1000", 100 * per_car_rise if per_car_rise is not None else None,
            "% more", "<= 20% more", lambda v: v <= 20,
            "%.2f µs against %.2f µs a car" % (1000 * stress_10000["mean_ms"] / 10000, 1000 * stress_1000["mean_ms"] / 1000)
            if per_car_rise is not None else ""),
+    target("— the same cars touching: 1000 cars", touching_1000["mean_ms"] if touching_1000 else None, "ms",
+           "<= 2.0 ms", lambda v: v <= 2.0,
+           "p99 %.2f ms; one core, pinned" % touching_1000["p99_ms"] if touching_1000 else ""),
+    target("— touching: 10 000 cars", touching_10000["mean_ms"] if touching_10000 else None, "ms", "<= 25 ms",
+           lambda v: v <= 25, "p99 %.2f ms; one core, pinned" % touching_10000["p99_ms"] if touching_10000 else ""),
+    target("— touching: wall time per car, 10 000 against 1000",
+           100 * touching_rise if touching_rise is not None else None, "% more", "<= 20% more", lambda v: v <= 20,
+           "%.2f µs against %.2f µs a car" % (1000 * touching_10000["mean_ms"] / 10000,
+                                               1000 * touching_1000["mean_ms"] / 1000)
+           if touching_rise is not None else ""),
     target("Frames per second at 540x960, software renderer, full quality (shadows on)",
            render_small["fps"] if render_small else None, "fps", ">= 60", lambda v: v >= 60,
            "whole frames: logic + drawing; one core, pinned"),
@@ -395,7 +410,9 @@ if scale:
         md.append("| " + " | ".join(row) + " |")
     md.append("")
     if any("instructions_per_frame" in r for r in scale):
-        md.append("Instructions per frame (callgrind, 30 frames each; 10 at 10 000 cars):\n")
+        md.append("Instructions per frame (callgrind, 30 frames each; 10 at 10 000 cars: the game looks over the whole "
+                  "scene every half second, once in 30 frames, so the 10-frame figure may count that look three "
+                  "times as often as the others):\n")
         md.append("| cars | workers | instructions / frame |\n|---|---|---|")
         for r in scale:
             if "instructions_per_frame" in r:

@@ -11,7 +11,7 @@
 #
 #   bash bench/run.sh [build dir]       e.g. build/release (the default), as `make bench` does
 #   BENCH_CPU=N        the core the one-core figures run on (default: the last one)
-#   BENCH_SCALE_IR=0   skip the scale curve under callgrind (about a minute and a half)
+#   BENCH_SCALE_IR=0   skip the scale curves under callgrind (about five minutes: both 10 000-car runs)
 set -euo pipefail
 build=${1:-build/release}
 out=${BENCH_OUT:-build/bench}
@@ -95,7 +95,8 @@ if command -v valgrind >/dev/null 2>&1 && [[ -x $garage ]]; then
     # Side by side: the curve's runs are independent, and 10 000 cars take minutes under callgrind.
     for cars in 10 100 1000; do callgrind_run "stress_c${cars}_w1" 30 --cars=$cars --workers=1 & done
     callgrind_run stress_c10000_w1 10 --cars=10000 --workers=1 &
-    callgrind_run stress_touching_c1000_w1 30 --cars=1000 --workers=1 --touching &
+    for cars in 10 100 1000; do callgrind_run "stress_touching_c${cars}_w1" 30 --cars=$cars --workers=1 --touching & done
+    callgrind_run stress_touching_c10000_w1 10 --cars=10000 --workers=1 --touching &
     for workers in 10 100; do callgrind_run "stress_c100_w${workers}" 30 --cars=100 --workers=$workers & done
     wait
     if command -v callgrind_annotate >/dev/null 2>&1 && [[ -f $out/stress_c10000_w1.callgrind ]]; then

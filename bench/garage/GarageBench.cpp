@@ -178,6 +178,8 @@ BENCHMARK(BM_GarageStress)
 void BM_GarageStressTouching(benchmark::State& state) { StressFrames(state, true, true); }
 BENCHMARK(BM_GarageStressTouching)
     ->ArgNames({"cars", "workers"})
+    ->Args({10, 1})
+    ->Args({100, 1})
     ->Args({1000, 1})
     ->Args({10000, 1})
     ->Iterations(240)

@@ -1,5 +1,7 @@
 #include "stations/ServiceRestore.h"
 
+#include <vector>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -28,11 +30,20 @@ constexpr float kKeepSeconds = 0.5f;   // between two looks at what stands
 
 const std::string kFuelPrefix = "ServiceFuel_";
 
+// The cars docked at a station and still being served, in scene order: looked for once for all
+// the stations, not once for each (with a crowded road every look reads every car).
+std::vector<const Vexa_TowableObject*> DockedCars() {
+    std::vector<const Vexa_TowableObject*> docked;
+    for (const Vexa_TowableObject* car : Engine::Current().FindAll<Vexa_TowableObject>())
+        if (car->isDocked && !car->isStaffTaskCompleted) docked.push_back(car);
+    return docked;
+}
+
 // The car of `kind` being served at `station`, if any.
-Vexa_TowableObject* CarAt(const SceneObject* station, ServiceTypes kind) {
-    for (Vexa_TowableObject* car : Engine::Current().FindAll<Vexa_TowableObject>())
-        if (car->isDocked && car->type == kind && !car->isStaffTaskCompleted && car->dockedStation.Get() == station)
-            return car;
+const Vexa_TowableObject* CarAt(const std::vector<const Vexa_TowableObject*>& docked, const SceneObject* station,
+                                ServiceTypes kind) {
+    for (const Vexa_TowableObject* car : docked)
+        if (car->type == kind && car->dockedStation.Get() == station) return car;
     return nullptr;
 }
 
@@ -213,11 +224,12 @@ void ServiceRestore::Keep() {
     KeepInt(kHookedKey, hooked && !hooked->isDocked ? static_cast<int>(hooked->type) : -1);
     const Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance.Get();
     KeepInt(kCarriedTyresKey, carrier ? static_cast<int>(carrier->carryingWheels.size()) : 0);
+    const std::vector<const Vexa_TowableObject*> docked = DockedCars();
     for (const Station_Fuel* station : Engine::Current().FindAll<Station_Fuel>())
         KeepInt(kFuelPrefix + std::to_string(station->sceneObject()->id()),
-                CarAt(station->sceneObject(), ServiceTypes::Fuel) ? 1 : -1);
+                CarAt(docked, station->sceneObject(), ServiceTypes::Fuel) ? 1 : -1);
     for (const Vexa_RepairStation* bay : Engine::Current().FindAll<Vexa_RepairStation>()) {
-        const Vexa_TowableObject* car = CarAt(bay->sceneObject(), ServiceTypes::Wheels);
+        const Vexa_TowableObject* car = CarAt(docked, bay->sceneObject(), ServiceTypes::Wheels);
         // A car with every wheel on is as good as gone: it leaves and pays, so it is not kept.
         const int fitted = car ? car->wheelsReplacedCount : -1;
         KeepInt(BayKey(bay->sceneObject()->id()), fitted >= 0 && fitted < kWheels ? fitted : -1);

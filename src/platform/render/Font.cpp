@@ -49,7 +49,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path) {
     f->descent_ = static_cast<float>(desc) / span;
     f->lineHeight_ = static_cast<float>(asc - desc + gap) / span;
     f->scale_ = stbtt_ScaleForPixelHeight(&f->impl_->info, kBasePixels);
-    f->atlas_ = std::make_unique<Texture>(kAtlasSize, kAtlasSize, Color(1, 1, 1, 0));
+    // The distances live in alpha alone: one byte a texel.
+    f->atlas_ = std::make_unique<Texture>(kAtlasSize, kAtlasSize, Color(1, 1, 1, 0), TexelFormat::Coverage8);
     f->atlas_->name = "FontAtlas";
     f->atlas_->wrapMode = WrapMode::Clamp;
     f->atlas_->filterMode = FilterMode::Bilinear;
@@ -131,8 +132,7 @@ const Font::Glyph& Font::GetGlyph(char32_t cp) {
     for (int r = 0; r < h; ++r) {
         const int ay = y0 + (h - 1 - r);
         for (int c = 0; c < w; ++c) {
-            const size_t i = (static_cast<size_t>(ay) * kAtlasSize + static_cast<size_t>(x0 + c)) * 4;
-            px[i + 3] = sdf[r * w + c];
+            px[static_cast<size_t>(ay) * kAtlasSize + static_cast<size_t>(x0 + c)] = sdf[r * w + c];
         }
     }
     stbtt_FreeSDF(sdf, nullptr);

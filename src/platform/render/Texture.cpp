@@ -19,11 +19,17 @@ Texture::Texture() : Texture(1, 1, Color::White()) {
     mipmaps = false;
 }
 
-Texture::Texture(int width, int height, Color fill) : width_(width), height_(height), id_(detail::NextGpuId()) {
+Texture::Texture(int width, int height, Color fill, TexelFormat format)
+    : width_(width), height_(height), format_(format), id_(detail::NextGpuId()) {
     if (width < 1 || width > 8192 || height < 1 || height > 8192)
         throw std::invalid_argument("Texture: size " + std::to_string(width) + "x" + std::to_string(height) +
                                     " is outside 1..8192");
-    pixels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    if (format_ == TexelFormat::Coverage8) {
+        pixels_.assign(texels, ToByte(fill.a));
+        return;
+    }
+    pixels_.resize(texels * 4);
     const uint8_t px[4] = {ToByte(fill.r), ToByte(fill.g), ToByte(fill.b), ToByte(fill.a)};
     for (size_t i = 0; i < pixels_.size(); i += 4) std::copy(px, px + 4, pixels_.begin() + static_cast<long>(i));
 }
@@ -36,6 +42,7 @@ Texture::Texture(const Texture& other)
       mipmaps(other.mipmaps),
       width_(other.width_),
       height_(other.height_),
+      format_(other.format_),
       pixels_(other.pixels_),
       id_(detail::NextGpuId()) {}
 
@@ -44,13 +51,20 @@ Texture::~Texture() { detail::PostGpuRelease(detail::GpuKind::Texture, id_); }
 Color Texture::GetPixel(int x, int y) const {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    const size_t texel = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+    if (format_ == TexelFormat::Coverage8) return {1, 1, 1, pixels_[texel] / 255.0f};
+    const uint8_t* p = &pixels_[texel * 4];
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture::SetPixel(int x, int y, Color c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-    uint8_t* p = &pixels_[(static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)) * 4];
+    const size_t texel = static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x);
+    if (format_ == TexelFormat::Coverage8) {
+        pixels_[texel] = ToByte(c.a);
+        return;
+    }
+    uint8_t* p = &pixels_[texel * 4];
     p[0] = ToByte(c.r);
     p[1] = ToByte(c.g);
     p[2] = ToByte(c.b);
@@ -128,6 +142,7 @@ RS_REGISTER_TYPE(Texture)
 void Texture::CopyPixelsFrom(const Texture& other) {
     width_ = other.width_;
     height_ = other.height_;
+    format_ = other.format_;
     pixels_ = other.pixels_;
     filterMode = other.filterMode;
     wrapMode = other.wrapMode;

@@ -1,6 +1,8 @@
 #pragma once
 // An RGBA8 image kept on the CPU and mirrored to the GPU by the renderer when its version changes.
 // Row 0 is the bottom row and uv (0,0) its bottom-left corner, as in the rest of the engine.
+// A coverage texture keeps only alpha, one byte a texel on both sides, and samples as white with
+// that alpha: a font atlas is a quarter of the size.
 // The art is procedural, so the factories below make the textures the game uses.
 #include <cstdint>
 #include <memory>
@@ -14,13 +16,14 @@ namespace rs {
 
 enum class FilterMode : uint8_t { Point, Bilinear };
 enum class WrapMode : uint8_t { Repeat, Clamp };
+enum class TexelFormat : uint8_t { Rgba8, Coverage8 };
 
 class Texture : public Asset {
 public:
     // A 1×1 white texture; scene files describe the real one through the generator fields.
     Texture();
     // Throws std::invalid_argument when a size is not in 1..8192.
-    Texture(int width, int height, Color fill = Color::White());
+    Texture(int width, int height, Color fill = Color::White(), TexelFormat format = TexelFormat::Rgba8);
     ~Texture();
     Texture(const Texture& other);  // a copy with its own id
     Texture& operator=(const Texture&) = delete;
@@ -32,10 +35,13 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    // Out-of-range coordinates are clamped for reads and ignored for writes.
+    TexelFormat format() const { return format_; }
+    int bytesPerTexel() const { return format_ == TexelFormat::Rgba8 ? 4 : 1; }
+    // Out-of-range coordinates are clamped for reads and ignored for writes. A coverage texture
+    // reads as white with its alpha and keeps only the alpha written.
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
-    // Tightly packed RGBA bytes, bottom row first.
+    // Tightly packed texels (RGBA bytes, or one alpha byte for coverage), bottom row first.
     const std::vector<uint8_t>& pixels() const { return pixels_; }
     std::vector<uint8_t>& MutablePixels() { return pixels_; }
     // Call after changing pixels (or the modes) so the renderer uploads again.
@@ -81,6 +87,7 @@ public:
 private:
     int width_;
     int height_;
+    TexelFormat format_ = TexelFormat::Rgba8;
     std::vector<uint8_t> pixels_;
     uint64_t id_;
     uint64_t version_ = 1;

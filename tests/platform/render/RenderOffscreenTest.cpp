@@ -258,6 +258,43 @@ TEST_F(Offscreen, MainTextureOffsetShiftsTheImage) {
     EXPECT_LT(At(right).Sum(), 30);
 }
 
+// A coverage texture (alpha only, as font atlases are kept) draws exactly as the RGBA texture of
+// white with the same alpha: colour from the material, alpha from the texel, bilinear between.
+TEST_F(Offscreen, CoverageTextureDrawsAsWhiteWithItsAlpha) {
+    list_.environment.sky = false;
+    list_.camera.background = Color(0.1f, 0.2f, 0.7f, 1);
+    LookAt({0, 0, -10}, {0, 0, 0});
+    auto quad = ProceduralMesh::Quad(6, 6);
+    const float alphas[] = {0, 0.25f, 0.5f, 0.75f, 1};
+    Texture rgba(5, 1, Color::White()), coverage(5, 1, Color::White(), TexelFormat::Coverage8);
+    for (int x = 0; x < 5; ++x) {
+        rgba.SetPixel(x, 0, Color(1, 1, 1, alphas[x]));
+        coverage.SetPixel(x, 0, Color(0.3f, 0.6f, 0.9f, alphas[x]));  // colour dropped, alpha kept
+    }
+    EXPECT_EQ(coverage.pixels().size(), 5u);
+    EXPECT_EQ(coverage.GetPixel(3, 0).r, 1.0f);
+    EXPECT_EQ(coverage.GetPixel(3, 0).b, 1.0f);
+    EXPECT_NEAR(coverage.GetPixel(3, 0).a, 0.75f, 0.5f / 255);
+    Picture pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        Texture& tex = i == 0 ? rgba : coverage;
+        tex.wrapMode = WrapMode::Clamp;
+        tex.mipmaps = false;
+        Material mat(MaterialShader::Unlit, Color(1, 0.8f, 0.2f, 1));
+        mat.surface = SurfaceType::Transparent;
+        mat.SetTexture("_BaseMap", &tex);
+        list_.meshes.clear();
+        AddMesh(quad.get(), &mat, Mat4(1));
+        Render();
+        pictures[i] = frame_;
+    }
+    // The ramp shows: the background at the clear end, the material's colour at the opaque one.
+    const Pixel clearEnd = pictures[1].At(ToScreen({-2.9f, 0, 0})), opaqueEnd = pictures[1].At(ToScreen({2.9f, 0, 0}));
+    EXPECT_GT(clearEnd.b, clearEnd.r + 100);
+    EXPECT_GT(opaqueEnd.r, opaqueEnd.b + 150);
+    EXPECT_EQ(pictures[0].rgb(), pictures[1].rgb());
+}
+
 TEST_F(Offscreen, SpritesBillboardsAndWorldTextLandWhereProjected) {
     list_.environment.sky = false;
     list_.camera.background = Color::Black();

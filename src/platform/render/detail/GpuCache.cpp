@@ -166,8 +166,18 @@ void GpuCache::Upload(const Texture& tex, GpuTexture& g) {
     if (!g.name) gl::GenTextures(1, &g.name);
     gl::BindTexture(GL_TEXTURE_2D, g.name);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   tex.pixels().data());
+    if (tex.format() == TexelFormat::Coverage8) {
+        // One byte a texel, sampled as white with that alpha, as the RGBA texture it stands for.
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, tex.width(), tex.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                       tex.pixels().data());
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
+        gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+    } else {
+        gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex.width(), tex.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                       tex.pixels().data());
+    }
     const bool point = tex.filterMode == FilterMode::Point;
     const bool mips = tex.mipmaps && !point;
     if (mips) gl::GenerateMipmap(GL_TEXTURE_2D);
