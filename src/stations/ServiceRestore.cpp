@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/SceneOrder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
@@ -30,13 +31,37 @@ constexpr float kKeepSeconds = 0.5f;   // between two looks at what stands
 
 const std::string kFuelPrefix = "ServiceFuel_";
 
-// The cars docked at a station and still being served, in scene order: looked for once for all
-// the stations, not once for each (with a crowded road every look reads every car).
-std::vector<const Vexa_TowableObject*> DockedCars() {
-    std::vector<const Vexa_TowableObject*> docked;
-    for (const Vexa_TowableObject* car : Engine::Current().FindAll<Vexa_TowableObject>())
-        if (car->isDocked && !car->isStaffTaskCompleted) docked.push_back(car);
-    return docked;
+// The cars docked at a station and still being served, in scene order: read off the engine's list
+// of cars once for all the stations (with a crowded road a walk of the scene reads every object).
+std::vector<const Vexa_TowableObject*> DockedCars(Engine& engine) {
+    std::vector<SceneObject*> docked;
+    for (const Vexa_TowableObject* car : engine.Live<Vexa_TowableObject>())
+        if (car->sceneObject()->activeInTree() && car->isDocked && !car->isStaffTaskCompleted)
+            docked.push_back(car->sceneObject());
+    SortInSceneOrder(engine, docked);
+    std::vector<const Vexa_TowableObject*> cars;
+    for (SceneObject* g : docked) cars.push_back(g->GetBehaviour<Vexa_TowableObject>());
+    return cars;
+}
+
+// The live behaviours of type T on objects in the scene, as FindAll would list them (the order
+// does not matter to the caller).
+template <class T>
+std::vector<const T*> InScene(Engine& engine) {
+    std::vector<const T*> out;
+    for (const T* b : engine.Live<T>())
+        if (b->sceneObject()->activeInTree()) out.push_back(b);
+    return out;
+}
+
+// The first in scene order of the live behaviours of type T on objects in the scene, as FindFirst
+// finds it, without walking the scene.
+template <class T>
+const T* FirstInScene(Engine& engine) {
+    const T* first = nullptr;
+    for (const T* b : InScene<T>(engine))
+        if (!first || ComesBefore(engine, *b->sceneObject(), *first->sceneObject())) first = b;
+    return first;
 }
 
 // The car of `kind` being served at `station`, if any.
@@ -217,18 +242,19 @@ void ServiceRestore::KeepInt(const std::string& key, int value) {
 }
 
 void ServiceRestore::Keep() {
-    const Vexa_TowHook* hook = Engine::Current().FindFirst<Vexa_TowHook>();
+    Engine& engine = this->engine();
+    const Vexa_TowHook* hook = FirstInScene<Vexa_TowHook>(engine);
     const Vexa_TowableObject* hooked = hook && hook->isHooked && hook->attachedObject
                                            ? hook->attachedObject->GetBehaviour<Vexa_TowableObject>()
                                            : nullptr;
     KeepInt(kHookedKey, hooked && !hooked->isDocked ? static_cast<int>(hooked->type) : -1);
     const Vexa_PlayerServiceController* carrier = Vexa_PlayerServiceController::Instance.Get();
     KeepInt(kCarriedTyresKey, carrier ? static_cast<int>(carrier->carryingWheels.size()) : 0);
-    const std::vector<const Vexa_TowableObject*> docked = DockedCars();
-    for (const Station_Fuel* station : Engine::Current().FindAll<Station_Fuel>())
+    const std::vector<const Vexa_TowableObject*> docked = DockedCars(engine);
+    for (const Station_Fuel* station : InScene<Station_Fuel>(engine))
         KeepInt(kFuelPrefix + std::to_string(station->sceneObject()->id()),
                 CarAt(docked, station->sceneObject(), ServiceTypes::Fuel) ? 1 : -1);
-    for (const Vexa_RepairStation* bay : Engine::Current().FindAll<Vexa_RepairStation>()) {
+    for (const Vexa_RepairStation* bay : InScene<Vexa_RepairStation>(engine)) {
         const Vexa_TowableObject* car = CarAt(docked, bay->sceneObject(), ServiceTypes::Wheels);
         // A car with every wheel on is as good as gone: it leaves and pays, so it is not kept.
         const int fitted = car ? car->wheelsReplacedCount : -1;
