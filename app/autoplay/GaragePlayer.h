@@ -114,6 +114,9 @@ private:
     int lastStack_ = 0;
     int framesWatched_ = 0;
     std::vector<Vec3> corners_;  // reused navmesh path
+    Ref<Vexa_TowableObject> missedCar_;  // the car the last hook decision missed
+    int misses_ = 0;                      // in a row on it
+    double leaveAloneUntil_ = -1;         // game time; it is not tried again before then
     mutable Ref<SceneObject> truck_;
     mutable Ref<Vexa_TowHook> hook_;
     mutable Ref<CollectionPoint> counter_;
