@@ -32,6 +32,24 @@ namespace {
 constexpr float kLegSeconds = 20;      // a single drive gives up after this long
 constexpr float kStuckSeconds = 0.67f;  // no progress for this long: back off sideways
 constexpr float kBackOffSeconds = 0.58f;
+// A truck held against something solid (a tree, a hedge, a car) hardly moves however the stick is
+// held: this little for this long, with the car it is after still ahead, and it tries another way.
+constexpr float kWedgedSeconds = 1.0f;
+constexpr float kWedgedDistance = 0.3f;
+constexpr float kReverseSeconds = 0.8f;
+// After this many misses in a row on one car, it is left alone for a while and other work done.
+constexpr int kMissesBeforeOtherWork = 3;
+constexpr float kLeaveAloneSeconds = 90;
+// The ways past a broken-down car that sweep the hook over it: the side the truck passes on and
+// the way it drives. The first is the usual one, east of the car and up the lot; the others are
+// for when something solid stands in its way.
+struct Approach {
+    Vec3 side, along;
+};
+constexpr Approach kApproaches[] = {{{3.9f, 0, 0}, {0, 0, 1}},
+                                    {{-3.9f, 0, 0}, {0, 0, 1}},
+                                    {{0, 0, 3.9f}, {1, 0, 0}},
+                                    {{0, 0, -3.9f}, {1, 0, 0}}};
 // Where the truck waits with nothing to do: on the grass west of the lot, between the fuel and the
 // wheels lay-bys, where no worker has anything to fetch or bring and no car drives.
 const Vec3 kWaitingSpot{-6.5f, 0, 8.0f};
@@ -182,8 +200,9 @@ Vexa_TowableObject* GaragePlayer::FuelCarToServe() const {
 }
 
 Vexa_TowableObject* GaragePlayer::BrokenCarWithAStation() const {
+    const bool leaveAlone = engine_->time().time < leaveAloneUntil_;
     for (auto* c : Cars(ServiceTypes::Wheels, true))
-        if (BrokenDown(c) && FreeStation(c->type)) return c;
+        if (BrokenDown(c) && FreeStation(c->type) && !(leaveAlone && c == missedCar_.Get())) return c;
     return nullptr;
 }
 
@@ -383,16 +402,50 @@ PlayerTask GaragePlayer::GoTo(Vec3 target, float radius) {
 }
 
 // Drives up past the car's east side so the hook sweeps over it, and waits for the grab to settle.
+// Held up short of the car by something solid, it reverses a little and comes at the car along
+// the next approach.
 PlayerTask GaragePlayer::HookCar(Ref<Vexa_TowableObject> car) {
     if (!car) co_return false;
-    // Far enough out that the truck clears a car parked across its lay-by (cars are solid).
-    const Vec3 lane = PositionOf(car->sceneObject()) + Vec3(3.9f, 0, 0);
-    if (!co_await GoTo(lane - Vec3(0, 0, 9), 0.8f)) co_return false;
-    co_await DriveStraightOn(lane + Vec3(0, 0, 12), [&] { return !car || car->isHooked; }, 6);
-    // Keep going a little so the truck is clear of the lay-by (a hedge may stop it sooner), then
-    // let the grab finish.
-    const Vec3 clear = TruckAt() + Vec3(0, 0, 3);
-    co_await DriveStraightOn(clear, [&] { return Near(clear, 0.8f); }, 0.5f);
+    for (const Approach& way : kApproaches) {
+        if (!car || car->isHooked) break;
+        // Far enough out that the truck clears a car parked across its lay-by (cars are solid).
+        const Vec3 lane = PositionOf(car->sceneObject()) + way.side;
+        if (!co_await GoTo(lane - way.along * 9.0f, 0.8f)) co_return false;
+        const Vec3 past = lane + way.along * 12.0f;
+        const int limit = Frames(6), wedgedFrames = Frames(kWedgedSeconds);
+        Vec3 still = TruckAt();
+        int stillFrames = 0;
+        bool wedged = false;
+        for (int i = 0; i < limit && car && !car->isHooked; ++i) {
+            if (glm::length(Flat(TruckAt() - still)) > kWedgedDistance) {
+                still = TruckAt();
+                stillFrames = 0;
+            } else if (++stillFrames > wedgedFrames &&
+                       glm::dot(Flat(PositionOf(car->sceneObject()) - TruckAt()), way.along) > -2.0f) {
+                wedged = true;
+                break;
+            }
+            Steer(past);
+            co_await NextFrame();
+        }
+        if (wedged) {
+            if (std::getenv("ROADSIDE_TRACE_DECISIONS")) {
+                const Vec3 p = TruckAt();
+                std::fprintf(stderr, "%.1f wedged at (%.1f, %.1f): backing off\n", engine_->time().time, p.x, p.z);
+            }
+            const Vec3 back = TruckAt() - way.along * 3.0f;
+            for (int k = 0, n = Frames(kReverseSeconds); k < n; ++k) {
+                Steer(back);
+                co_await NextFrame();
+            }
+            continue;
+        }
+        // Keep going a little so the truck is clear of the lay-by (a hedge may stop it sooner),
+        // then let the grab finish.
+        const Vec3 clear = TruckAt() + way.along * 3.0f;
+        co_await DriveStraightOn(clear, [&] { return Near(clear, 0.8f); }, 0.5f);
+        break;
+    }
     SetStick(Vec2(0));
     if (!car || !car->isHooked) co_return false;
     co_return co_await WaitFor([this] { return !Hook() || !Hook()->IsAttaching(); }, 3);
@@ -579,8 +632,17 @@ PlayerTask GaragePlayer::PlayOnce() {
     }
     if (!held && !Hook()->IsAttaching())
         if (Vexa_TowableObject* car = BrokenCarWithAStation()) {
-            const bool hooked = co_await HookCar(car);
+            Ref<Vexa_TowableObject> target = car;
+            const bool hooked = co_await HookCar(target);
             lastDecision = hooked ? "hook" : "missed";
+            // The same car missed again and again: something keeps the truck from it, so other
+            // work comes first for a while rather than the same drive for ever.
+            if (hooked || target.Get() != missedCar_.Get()) misses_ = 0;
+            missedCar_ = hooked ? Ref<Vexa_TowableObject>() : target;
+            if (!hooked && ++misses_ >= kMissesBeforeOtherWork) {
+                misses_ = 0;
+                leaveAloneUntil_ = engine_->time().time + kLeaveAloneSeconds;
+            }
             co_return hooked;
         }
     if (CollectionPoint* counter = Counter(); counter && counter->spawnedItemCount > 0) {

@@ -5,7 +5,9 @@
 // station of its kind, fit tyres on a raised car, bring the nozzle to a fuel car, pick up tips,
 // buy the next zone it can afford, take the counter's stack — and carries it out with the stick
 // alone (the scripted joystick), steering along the navigation mesh. It never calls a game
-// operation or writes game state.
+// operation or writes game state. Like a person, it does not push on for ever: held against
+// something solid short of a car it means to hook, it reverses and comes past the car another way,
+// and a car it has missed three times running is left alone for a while.
 //
 // Each skill is a routine over many frames, so tests can run one at a time; BeforeStep runs
 // whatever routine is current, and with none it starts the next decision. Its waits and limits
@@ -114,6 +116,9 @@ private:
     int lastStack_ = 0;
     int framesWatched_ = 0;
     std::vector<Vec3> corners_;  // reused navmesh path
+    Ref<Vexa_TowableObject> missedCar_;  // the car the last hook decision missed
+    int misses_ = 0;                      // in a row on it
+    double leaveAloneUntil_ = -1;         // game time; it is not tried again before then
     mutable Ref<SceneObject> truck_;
     mutable Ref<Vexa_TowHook> hook_;
     mutable Ref<CollectionPoint> counter_;
