@@ -13,10 +13,12 @@ namespace rs {
 RS_REGISTER_TYPE(Camera)
 
 namespace {
-std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> cams;
-    return cams;
-}
+// One engine's enabled cameras, in enabling order; each engine keeps its own, so one engine's
+// main camera is never the other's.
+struct EnabledCameras : EngineSystem {
+    using EngineSystem::EngineSystem;
+    std::vector<Camera*> items;
+};
 }  // namespace
 
 void Camera::Reflect(Fields& f) {
@@ -32,15 +34,24 @@ std::string Camera::ValidateFields() const {
     return {};
 }
 
-void Camera::OnEnable() { Enabled().push_back(this); }
+void Camera::OnEnable() { engine().GetSystem<EnabledCameras>().items.push_back(this); }
 void Camera::OnDisable() {
-    auto& v = Enabled();
+    EnabledCameras* cams = engine().FindSystem<EnabledCameras>();
+    if (!cams) return;
+    auto& v = cams->items;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
 }
 
 Camera* Camera::Main() {
+    Engine* e = Engine::CurrentOrNull();
+    return e ? Main(*e) : nullptr;
+}
+
+Camera* Camera::Main(Engine& engine) {
+    EnabledCameras* cams = engine.FindSystem<EnabledCameras>();
+    if (!cams) return nullptr;
     Camera* first = nullptr;
-    for (Camera* c : Enabled()) {
+    for (Camera* c : cams->items) {
         if (!c->enabledInTree()) continue;
         if (c->main) return c;
         if (!first) first = c;

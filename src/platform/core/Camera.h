@@ -28,7 +28,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // The current engine's main camera, for game code; platform code asks for its own engine's.
     static Camera* Main();
+    static Camera* Main(Engine& engine);
 
     float aspect() const;
     int pixelWidth() const;

@@ -436,7 +436,7 @@ void Inspector::DrawPreferences() {
 
 void Inspector::DrawOutline() {
     SceneObject* g = selected_.Get();
-    Camera* cam = Camera::Main();
+    Camera* cam = Camera::Main(engine_);
     if (!g || !cam) return;
     bool any = false;
     Bounds box;

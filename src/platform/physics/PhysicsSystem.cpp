@@ -556,7 +556,7 @@ void PhysicsSystem::PointerStage() {
     if (in.pointerDown()) {
         if (pressed_.WasSet()) release();
         // A press that landed on a widget is the UI's; the world behind it never sees it.
-        if (Camera* cam = in.pointerOverUi() ? nullptr : Camera::Main()) {
+        if (Camera* cam = in.pointerOverUi() ? nullptr : Camera::Main(engine())) {
             const Ray ray = cam->ScreenPointToRay(Vec3(in.pointerPosition(), 0.0f));
             const std::vector<RaycastHit> hits = RaycastAll(ray, cam->farClipPlane, queriesHitTriggers);
             if (!hits.empty()) {

@@ -2,25 +2,34 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/render/detail/EnabledList.h"
+#include "platform/render/detail/RenderLists.h"
 
 namespace rs {
 
 RS_REGISTER_TYPE(Light)
 
-Light::~Light() { detail::EnabledList<Light>::Remove(this); }
+Light::~Light() {
+    if (!sceneObject()) return;
+    if (detail::RenderLists* l = engine().FindSystem<detail::RenderLists>()) l->lights.Remove(this);
+}
 
 void Light::Reflect(Fields& f) {
     f("color", color)("intensity", intensity)("shadows", shadows)("shadowStrength", shadowStrength);
 }
 
-void Light::OnEnable() { detail::EnabledList<Light>::Add(this); }
-void Light::OnDisable() { detail::EnabledList<Light>::Remove(this); }
+void Light::OnEnable() { detail::RenderLists::Of(engine()).lights.Add(this); }
+void Light::OnDisable() {
+    if (detail::RenderLists* l = engine().FindSystem<detail::RenderLists>()) l->lights.Remove(this);
+}
 
 Light* Light::Main() {
-    for (Light* l : detail::EnabledList<Light>::Items())
-        if (l->enabledInTree()) return l;
-    return nullptr;
+    detail::RenderLists* l = detail::RenderLists::OfCurrent();
+    return l ? l->MainLight() : nullptr;
+}
+
+Light* Light::Main(Engine& engine) {
+    detail::RenderLists* l = engine.FindSystem<detail::RenderLists>();
+    return l ? l->MainLight() : nullptr;
 }
 
 }  // namespace rs

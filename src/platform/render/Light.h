@@ -19,7 +19,10 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    static Light* Main();  // first enabled light on an active object, or none
+    // The first enabled light on an active object, or none: of the current engine (for game
+    // code), or of the given one.
+    static Light* Main();
+    static Light* Main(Engine& engine);
 };
 
 }  // namespace rs

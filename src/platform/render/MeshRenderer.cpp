@@ -4,7 +4,7 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/render/detail/EnabledList.h"
+#include "platform/render/detail/RenderLists.h"
 
 namespace rs {
 
@@ -14,10 +14,17 @@ void MeshRenderer::Reflect(Fields& f) {
     f("mesh", mesh)("materials", sharedMaterials)("castShadows", castShadows)("receiveShadows", receiveShadows);
 }
 
-MeshRenderer::~MeshRenderer() { detail::EnabledList<MeshRenderer>::Remove(this); }
-void MeshRenderer::OnEnable() { detail::EnabledList<MeshRenderer>::Add(this); }
-void MeshRenderer::OnDisable() { detail::EnabledList<MeshRenderer>::Remove(this); }
-const std::vector<MeshRenderer*>& MeshRenderer::Enabled() { return detail::EnabledList<MeshRenderer>::Items(); }
+MeshRenderer::~MeshRenderer() {
+    if (!sceneObject()) return;
+    if (detail::RenderLists* l = engine().FindSystem<detail::RenderLists>()) l->meshes.Remove(this);
+}
+void MeshRenderer::OnEnable() { detail::RenderLists::Of(engine()).meshes.Add(this); }
+void MeshRenderer::OnDisable() {
+    if (detail::RenderLists* l = engine().FindSystem<detail::RenderLists>()) l->meshes.Remove(this);
+}
+const std::vector<MeshRenderer*>& MeshRenderer::Enabled() {
+    return detail::ItemsOr(detail::RenderLists::OfCurrent(), &detail::RenderLists::meshes);
+}
 
 Mesh* MeshRenderer::ownMesh() {
     if (!ownMesh_) {

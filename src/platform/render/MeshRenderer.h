@@ -51,6 +51,7 @@ public:
     // World-space bounds of the drawn mesh (zero-size at the object when there is none).
     Bounds bounds() const;
 
+    // The current engine's enabled ones, in enabling order (its render system reads its own).
     static const std::vector<MeshRenderer*>& Enabled();
 
 private:

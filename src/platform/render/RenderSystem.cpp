@@ -16,6 +16,7 @@
 #include "platform/render/detail/Gl.h"
 #include "platform/render/detail/PngWriter.h"
 #include "platform/render/detail/QualityGovernor.h"
+#include "platform/render/detail/RenderLists.h"
 #include "platform/render/detail/SceneRenderer.h"
 #include "platform/render/detail/SdlWindowSurface.h"
 
@@ -31,7 +32,9 @@ const char* RenderQualityName(RenderQuality q) {
 }
 
 RenderSystem::RenderSystem(Engine& engine)
-    : EngineSystem(engine), governor_(std::make_unique<detail::QualityGovernor>()) {}
+    : EngineSystem(engine),
+      lists_(engine.GetSystem<detail::RenderLists>()),
+      governor_(std::make_unique<detail::QualityGovernor>()) {}
 
 int RenderSystem::qualityWindowFrames() { return detail::QualityGovernor::kWindow; }
 
@@ -155,7 +158,7 @@ void RenderSystem::CollectDraws(RenderList& list) {
     const int w = std::max(engine().screenWidth(), 1), h = std::max(engine().screenHeight(), 1);
     list.camera = RenderCamera{};
     list.camera.aspect = static_cast<float>(w) / static_cast<float>(h);
-    if (Camera* cam = Camera::Main()) {
+    if (Camera* cam = Camera::Main(engine())) {
         list.camera.position = cam->transform()->position();
         list.camera.rotation = cam->transform()->rotation();
         list.camera.fieldOfView = cam->fieldOfView;
@@ -167,7 +170,7 @@ void RenderSystem::CollectDraws(RenderList& list) {
         list.camera.background = cam->backgroundColor;
     }
     list.hasLight = false;
-    if (Light* l = Light::Main()) {
+    if (Light* l = lists_.MainLight()) {
         list.hasLight = true;
         list.light.direction = l->transform()->forward();
         list.light.color = l->color;
@@ -175,9 +178,10 @@ void RenderSystem::CollectDraws(RenderList& list) {
         list.light.shadows = l->shadows;
         list.light.shadowStrength = l->shadowStrength;
     }
-    list.environment = SceneLighting::Current() ? SceneLighting::Current()->environment : RenderEnvironment{};
+    const SceneLighting* lighting = lists_.Lighting();
+    list.environment = lighting ? lighting->environment : RenderEnvironment{};
 
-    for (MeshRenderer* r : MeshRenderer::Enabled()) {
+    for (MeshRenderer* r : lists_.meshes.Items()) {
         if (!r->enabledInTree()) continue;
         const Mesh* mesh = r->drawnMesh();
         if (!mesh) continue;
@@ -194,7 +198,7 @@ void RenderSystem::CollectDraws(RenderList& list) {
             list.meshes.push_back(d);
         }
     }
-    for (WorldText* t : WorldText::Enabled()) {
+    for (WorldText* t : lists_.texts.Items()) {
         if (!t->enabledInTree() || t->text.empty()) continue;
         TextDraw d;
         d.text = t->text;
@@ -209,7 +213,7 @@ void RenderSystem::CollectDraws(RenderList& list) {
         d.sortOffset = t->sortOffset;
         list.texts.push_back(std::move(d));
     }
-    for (SpriteRenderer* s : SpriteRenderer::Enabled()) {
+    for (SpriteRenderer* s : lists_.sprites.Items()) {
         if (!s->enabledInTree()) continue;
         SpriteDraw d;
         d.texture = s->sprite.Get();

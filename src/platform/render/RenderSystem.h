@@ -27,6 +27,7 @@ class Camera;
 namespace detail {
 class EglOffscreenSurface;
 class QualityGovernor;
+class RenderLists;
 class RenderSurface;
 class SceneRenderer;
 struct RenderStats;
@@ -96,7 +97,8 @@ public:
     void SetPresentHook(PresentHook hook) { presentHook_ = std::move(hook); }
 
     // Fills `list` from the scene as the next frame would draw it (camera, light, settings,
-    // renderers, world hooks). For tests and tools.
+    // renderers, world hooks): this engine's objects only, whichever engine is current. For
+    // tests and tools.
     void CollectDraws(RenderList& list);
     // The last frame's counters; zeros before the first frame.
     int lastDrawCalls() const;
@@ -123,6 +125,7 @@ private:
     void ApplyQuality(RenderList& list) const;
     void GovernQuality();
 
+    detail::RenderLists& lists_;  // this engine's enabled renderers and lights
     std::unique_ptr<Window> window_;
     std::unique_ptr<detail::EglOffscreenSurface> offscreen_;
     std::unique_ptr<detail::SceneRenderer> renderer_;

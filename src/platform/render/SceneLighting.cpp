@@ -2,13 +2,16 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/render/detail/EnabledList.h"
+#include "platform/render/detail/RenderLists.h"
 
 namespace rs {
 
 RS_REGISTER_TYPE(SceneLighting)
 
-SceneLighting::~SceneLighting() { detail::EnabledList<SceneLighting>::Remove(this); }
+SceneLighting::~SceneLighting() {
+    if (!sceneObject()) return;
+    if (detail::RenderLists* l = engine().FindSystem<detail::RenderLists>()) l->lightings.Remove(this);
+}
 
 void SceneLighting::Reflect(Fields& f) {
     RenderEnvironment& e = environment;
@@ -18,13 +21,19 @@ void SceneLighting::Reflect(Fields& f) {
         "shadowMapSize", e.shadowMapSize)("shadowSoftness", e.shadowSoftness);
 }
 
-void SceneLighting::OnEnable() { detail::EnabledList<SceneLighting>::Add(this); }
-void SceneLighting::OnDisable() { detail::EnabledList<SceneLighting>::Remove(this); }
+void SceneLighting::OnEnable() { detail::RenderLists::Of(engine()).lightings.Add(this); }
+void SceneLighting::OnDisable() {
+    if (detail::RenderLists* l = engine().FindSystem<detail::RenderLists>()) l->lightings.Remove(this);
+}
 
 SceneLighting* SceneLighting::Current() {
-    for (SceneLighting* s : detail::EnabledList<SceneLighting>::Items())
-        if (s->enabledInTree()) return s;
-    return nullptr;
+    detail::RenderLists* l = detail::RenderLists::OfCurrent();
+    return l ? l->Lighting() : nullptr;
+}
+
+SceneLighting* SceneLighting::Current(Engine& engine) {
+    detail::RenderLists* l = engine.FindSystem<detail::RenderLists>();
+    return l ? l->Lighting() : nullptr;
 }
 
 }  // namespace rs

@@ -15,7 +15,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // Of the current engine (for game code), or of the given one.
     static SceneLighting* Current();
+    static SceneLighting* Current(Engine& engine);
 };
 
 }  // namespace rs

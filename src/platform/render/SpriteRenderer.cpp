@@ -2,21 +2,28 @@
 
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/RenderEnumNames.h"
-#include "platform/render/detail/EnabledList.h"
+#include "platform/render/detail/RenderLists.h"
 
 namespace rs {
 
 RS_REGISTER_TYPE(SpriteRenderer)
 
-SpriteRenderer::~SpriteRenderer() { detail::EnabledList<SpriteRenderer>::Remove(this); }
+SpriteRenderer::~SpriteRenderer() {
+    if (!sceneObject()) return;
+    if (detail::RenderLists* l = engine().FindSystem<detail::RenderLists>()) l->sprites.Remove(this);
+}
 
 void SpriteRenderer::Reflect(Fields& f) {
     f("sprite", sprite)("color", color)("size", size)("pivot", pivot)("uvRect", uvRect)("billboard", billboard)(
         "blend", blend)("fog", fog)("sortOffset", sortOffset);
 }
 
-void SpriteRenderer::OnEnable() { detail::EnabledList<SpriteRenderer>::Add(this); }
-void SpriteRenderer::OnDisable() { detail::EnabledList<SpriteRenderer>::Remove(this); }
-const std::vector<SpriteRenderer*>& SpriteRenderer::Enabled() { return detail::EnabledList<SpriteRenderer>::Items(); }
+void SpriteRenderer::OnEnable() { detail::RenderLists::Of(engine()).sprites.Add(this); }
+void SpriteRenderer::OnDisable() {
+    if (detail::RenderLists* l = engine().FindSystem<detail::RenderLists>()) l->sprites.Remove(this);
+}
+const std::vector<SpriteRenderer*>& SpriteRenderer::Enabled() {
+    return detail::ItemsOr(detail::RenderLists::OfCurrent(), &detail::RenderLists::sprites);
+}
 
 }  // namespace rs

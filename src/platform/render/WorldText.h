@@ -26,6 +26,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    // The current engine's enabled ones, in enabling order (its render system reads its own).
     static const std::vector<WorldText*>& Enabled();
 };
 

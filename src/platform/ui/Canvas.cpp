@@ -86,7 +86,7 @@ namespace {
 bool CurrentFrame(const Canvas& c, detail::UiFrame& f) {
     Engine& e = c.engine();
     return c.RootFrame(Vec2(static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight())),
-                       Camera::Main(), f);
+                       Camera::Main(e), f);
 }
 }  // namespace
 

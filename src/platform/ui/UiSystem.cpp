@@ -110,7 +110,7 @@ void UiSystem::Layout() {
     graphics_.clear();
     buttons_.clear();
     const Vec2 screen(static_cast<float>(engine().screenWidth()), static_cast<float>(engine().screenHeight()));
-    const Camera* camera = Camera::Main();
+    const Camera* camera = Camera::Main(engine());
     // Every frame: the root list, the paths and the order all keep their storage from the last.
     size_t count = 0;
     for (const Ref<Canvas>& ref : canvases_) {

@@ -1,6 +1,6 @@
 #pragma once
 // The enabled behaviours of one type, in the order they were enabled, so the render system
-// does not walk the whole scene each frame.
+// does not walk the whole scene each frame. One engine's lists are in its RenderLists.
 //
 // Each item's position is kept, so removing one is a lookup rather than a search of the list: it
 // leaves a hole, and the holes are closed (keeping the order, which ties in the transparent pass
@@ -13,51 +13,44 @@
 namespace rs::detail {
 
 template <class T>
-struct EnabledList {
-    static std::vector<T*>& Items() {
-        State& s = Get();
-        if (s.holes > 0) Compact(s);
-        return s.items;
+class EnabledList {
+public:
+    const std::vector<T*>& Items() {
+        if (holes_ > 0) Compact();
+        return items_;
     }
-    static void Add(T* t) {
-        State& s = Get();
-        if (s.position.contains(t)) return;
-        s.position.emplace(t, s.items.size());
-        s.items.push_back(t);
+    void Add(T* t) {
+        if (position_.contains(t)) return;
+        position_.emplace(t, items_.size());
+        items_.push_back(t);
     }
-    static void Remove(T* t) {
-        State& s = Get();
-        auto it = s.position.find(t);
-        if (it == s.position.end()) return;
-        s.items[it->second] = nullptr;
-        s.position.erase(it);
-        ++s.holes;
+    void Remove(T* t) {
+        auto it = position_.find(t);
+        if (it == position_.end()) return;
+        items_[it->second] = nullptr;
+        position_.erase(it);
+        ++holes_;
     }
 
 private:
-    struct State {
-        std::vector<T*> items;                         // in enabling order; null where one was removed
-        std::unordered_map<T*, std::size_t> position;  // index in `items` of every enabled one
-        std::size_t holes = 0;
-    };
-    static State& Get() {
-        static State state;
-        return state;
-    }
-    static void Compact(State& s) {
+    void Compact() {
         std::size_t out = 0;
-        for (std::size_t i = 0; i < s.items.size(); ++i) {
-            T* t = s.items[i];
+        for (std::size_t i = 0; i < items_.size(); ++i) {
+            T* t = items_[i];
             if (!t) continue;
             if (i != out) {
-                s.position[t] = out;
-                s.items[out] = t;
+                position_[t] = out;
+                items_[out] = t;
             }
             ++out;
         }
-        s.items.resize(out);
-        s.holes = 0;
+        items_.resize(out);
+        holes_ = 0;
     }
+
+    std::vector<T*> items_;                         // in enabling order; null where one was removed
+    std::unordered_map<T*, std::size_t> position_;  // index in `items_` of every enabled one
+    std::size_t holes_ = 0;
 };
 
 }  // namespace rs::detail

@@ -33,7 +33,7 @@ bool ResolveChain(const SceneObject& g, UiFrame& out, UiFrame* parentOut) {
     Engine& e = g.engine();
     const Vec2 screen(static_cast<float>(e.screenWidth()), static_cast<float>(e.screenHeight()));
     UiFrame frame;
-    if (!canvas->RootFrame(screen, Camera::Main(), frame)) return false;
+    if (!canvas->RootFrame(screen, Camera::Main(e), frame)) return false;
     UiFrame parent = frame;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         parent = frame;
