@@ -124,6 +124,7 @@ TEST_P(TwoEnginesRenderAfterOneGoes, TheOtherDrawsOnlyItsOwn) {
     const int gone = GetParam(), kept = 1 - gone;
     std::array<World, 2> worlds{World(0), World(1)};
     worlds[gone].engine->Step(kFrame);  // the one to go is current as it goes
+    ExpectDrawsOnlyOwn(worlds[kept]);
     worlds[gone].engine.reset();
     worlds[kept].engine->Step(kFrame);
     ExpectStaticHelpersFollow(worlds[kept]);
