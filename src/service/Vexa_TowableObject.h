@@ -74,6 +74,8 @@ public:
     // Sends the car to `point` (remembering `pointIndex` as its breakdown slot) or, with no point,
     // to the cashier when its service is done and to the exit otherwise.
     void ActivateAgent(rs::SceneObject* point, int pointIndex);
+    // Broken down at its breakdown point and not yet grabbed: what the tow hook may take.
+    bool WaitsForTheHook() const;
     rs::RigidBody* GetRB() const;
     // The rigid body, added again (1000 kg) if it was removed.
     rs::RigidBody* SetRB();
