@@ -103,6 +103,12 @@ bool Vexa_TowableObject::WaitsForTheHook() const {
     return box && box->isTrigger;
 }
 
+void Vexa_TowableObject::WaitForTheHook() {
+    DeactivateAgent();
+    canBreakdown = false;
+    ToggleTrigger(true);
+}
+
 RigidBody* Vexa_TowableObject::GetRB() const { return rb.Get(); }
 
 RigidBody* Vexa_TowableObject::SetRB() {
