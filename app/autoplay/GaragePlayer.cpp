@@ -406,8 +406,11 @@ PlayerTask GaragePlayer::GoTo(Vec3 target, float radius) {
 // the next approach.
 PlayerTask GaragePlayer::HookCar(Ref<Vexa_TowableObject> car) {
     if (!car) co_return false;
+    // The hook takes any waiting car it passes, often a neighbour of this one on the way to the
+    // lane: holding it, the hook cannot take this one, and the drive past is for nothing.
+    auto another = [&] { return Hook() && (Hook()->isHooked || Hook()->IsAttaching()) && car && !car->isHooked; };
     for (const Approach& way : kApproaches) {
-        if (!car || car->isHooked) break;
+        if (!car || car->isHooked || another()) break;
         // Far enough out that the truck clears a car parked across its lay-by (cars are solid).
         const Vec3 lane = PositionOf(car->sceneObject()) + way.side;
         if (!co_await GoTo(lane - way.along * 9.0f, 0.8f)) co_return false;
@@ -416,7 +419,7 @@ PlayerTask GaragePlayer::HookCar(Ref<Vexa_TowableObject> car) {
         Vec3 still = TruckAt();
         int stillFrames = 0;
         bool wedged = false;
-        for (int i = 0; i < limit && car && !car->isHooked; ++i) {
+        for (int i = 0; i < limit && car && !car->isHooked && !another(); ++i) {
             if (glm::length(Flat(TruckAt() - still)) > kWedgedDistance) {
                 still = TruckAt();
                 stillFrames = 0;
@@ -447,7 +450,7 @@ PlayerTask GaragePlayer::HookCar(Ref<Vexa_TowableObject> car) {
         break;
     }
     SetStick(Vec2(0));
-    if (!car || !car->isHooked) co_return false;
+    if ((!car || !car->isHooked) && !another()) co_return false;
     co_return co_await WaitFor([this] { return !Hook() || !Hook()->IsAttaching(); }, 3);
 }
 

@@ -40,10 +40,16 @@ void Vexa_TowHook::OnFirstFrame() {
     if (attachableHook) originalLocalPos = attachableHook->transform()->localPosition();
 }
 
-void Vexa_TowHook::OnTriggerEnter(Collider* other) {
+void Vexa_TowHook::OnTriggerEnter(Collider* other) { TryGrab(other); }
+
+// A car is touched once but may not be grabbable then (the hook busy with another, the car still
+// on its way to its breakdown point): it is grabbed on a later step while it stays in the zone.
+void Vexa_TowHook::OnTriggerStay(Collider* other) { TryGrab(other); }
+
+void Vexa_TowHook::TryGrab(Collider* other) {
     if (isHooked || IsAttaching() || !other) return;
     Vexa_TowableObject* car = other->sceneObject()->GetBehaviour<Vexa_TowableObject>();
-    if (!car || car->isHooked) return;
+    if (!car || !car->WaitsForTheHook()) return;
     car->isHooked = true;
     attaching_ = car->sceneObject();
     attachRoutine_ = StartRoutine(_AttachToObject(car->sceneObject()));

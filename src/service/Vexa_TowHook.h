@@ -5,8 +5,11 @@
 // pose (0.5 s). Carrying the car, it hands it over when it leaves the trigger volume of a free
 // station of the car's kind: the car docks there and the hook is free again.
 //
-// The hook holds one car at a time: a car touched while a grab is under way is left alone. A car
-// docked before its grab has settled is handed over at once (the rest of the grab is skipped).
+// Only a car broken down at its point is grabbed, not one driving by on its way there or away. The
+// hook holds one car at a time: a car touched while a grab is under way or a car is held is left
+// alone for then, and grabbed as soon as the hook is free if it is still in the zone (so is a car
+// that breaks down inside it). A car docked before its grab has settled is handed over at once
+// (the rest of the grab is skipped).
 #include <string>
 
 #include "platform/core/Behaviour.h"
@@ -40,12 +43,16 @@ public:
     std::string ValidateFields() const override;
     void OnFirstFrame() override;
     void OnTriggerEnter(rs::Collider* other) override;
+    void OnTriggerStay(rs::Collider* other) override;
     void OnTriggerLeave(rs::Collider* other) override;
 
     // True while a grab's three phases are running.
     bool IsAttaching() const { return attachRoutine_.IsRunning(); }
 
 private:
+    // The grab test, for a collider in the zone: grabs its car if the hook is free and the car
+    // waits for it.
+    void TryGrab(rs::Collider* other);
     rs::Routine _AttachToObject(rs::Ref<rs::SceneObject> go);
     void DetachObject();
     // Ends a grab that is still running, leaving hook and car as its end would.

@@ -96,6 +96,19 @@ void Vexa_TowableObject::ActivateAgent(SceneObject* point, int pointIndex) {
     a->SetDestination(destination);
 }
 
+bool Vexa_TowableObject::WaitsForTheHook() const {
+    if (isHooked || isDocked || canBreakdown) return false;
+    // The root box turns into a trigger when the car breaks down.
+    const BoxCollider* box = GetBehaviour<BoxCollider>();
+    return box && box->isTrigger;
+}
+
+void Vexa_TowableObject::WaitForTheHook() {
+    DeactivateAgent();
+    canBreakdown = false;
+    ToggleTrigger(true);
+}
+
 RigidBody* Vexa_TowableObject::GetRB() const { return rb.Get(); }
 
 RigidBody* Vexa_TowableObject::SetRB() {

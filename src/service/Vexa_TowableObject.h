@@ -74,6 +74,11 @@ public:
     // Sends the car to `point` (remembering `pointIndex` as its breakdown slot) or, with no point,
     // to the cashier when its service is done and to the exit otherwise.
     void ActivateAgent(rs::SceneObject* point, int pointIndex);
+    // Broken down at its breakdown point and not yet grabbed: what the tow hook may take.
+    bool WaitsForTheHook() const;
+    // A car put straight into the hook's zone (the one that hung on the hook when the game was
+    // left) waits there for the hook as a broken-down car does, without prompt or smoke.
+    void WaitForTheHook();
     rs::RigidBody* GetRB() const;
     // The rigid body, added again (1000 kg) if it was removed.
     rs::RigidBody* SetRB();

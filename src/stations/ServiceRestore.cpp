@@ -152,7 +152,8 @@ void ServiceRestore::RestoreHooked() {
         Log::Warning(Cat("ServiceRestore: the saved car on the hook (", kind, ") does not fit this scene; it is ignored"));
         return;
     }
-    Clone(templ, hook->transform()->position(), hook->transform()->rotation());
+    SceneObject* car = Clone(templ, hook->transform()->position(), hook->transform()->rotation());
+    if (Vexa_TowableObject* towable = car ? car->GetBehaviour<Vexa_TowableObject>() : nullptr) towable->WaitForTheHook();
 }
 
 void ServiceRestore::RestoreTyres() {

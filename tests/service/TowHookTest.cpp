@@ -2,6 +2,8 @@
 // and the next customer sent at the end of the first), one car at a time, and the hand-over when
 // the hook leaves a free station of the car's kind — but not a station of the other kind or a busy
 // one. Also the rope kept at its distance plus the initial slack.
+#include <cmath>
+
 #include "ServiceFixture.h"
 #include "platform/fx/Rope.h"
 #include "platform/physics/BoxCollider.h"
@@ -114,6 +116,79 @@ TEST_F(TowHookTest, HoldsOneCarAtATime) {
     EXPECT_TRUE(BrokenDown(second));
     EXPECT_EQ(first->transform()->parent(), hook->attachableHook->transform());
     EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+}
+
+// The hook driven past a broken-down car parked at an angle, its zone reaching 1 m into the car's
+// box at the closest: grabbed whatever the angle.
+TEST_F(TowHookTest, GrabsACarParkedAtAnAngleAsTheHookPassesThroughIt) {
+    for (float yaw : {0.0f, 30.0f, 60.0f, 90.0f, 135.0f}) {
+        SCOPED_TRACE(::testing::Message() << "car turned " << yaw << " degrees");
+        Vexa_TowableObject* car = BrokenDownWheelsCar();
+        ASSERT_NE(car, nullptr);
+        car->transform()->SetRotation(math::Euler(0, yaw, 0));
+        Frames(2);
+        const Vec3 at = car->transform()->position();
+        // Half the car's box (2 × 4 m) across the lane, turned; the fixture's zone is 6 m wide.
+        const float r = glm::radians(yaw);
+        const float halfAcross = 1.0f * std::abs(std::cos(r)) + 2.0f * std::abs(std::sin(r));
+        const Vec3 lane = at + Vec3(3.0f + halfAcross - 1.0f, 0, 0);
+        bool grabbed = false;
+        for (float z = -9; z <= 9 && !grabbed; z += 0.25f) {
+            PlaceHookAt(lane + Vec3(0, 0, z));
+            Frames(1);
+            grabbed = car->isHooked;
+        }
+        EXPECT_TRUE(grabbed);
+        EXPECT_TRUE(RunUntil([&] { return Hook()->isHooked; }, 40));
+        EXPECT_EQ(Hook()->attachedObject.Get(), car->sceneObject());
+        EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    }
+}
+
+// A car the hook is already inside when it becomes grabbable is grabbed then, without the hook
+// having to leave and come back: one that breaks down inside the zone (not taken on its way there),
+// and one touched while the hook held another car, which docked while the hook stayed over it.
+TEST_F(TowHookTest, GrabsACarItIsAlreadyInsideWhenItBecomesGrabbable) {
+    // Each case in a lambda, so that a failed assertion ends only its own case.
+    auto breaksDownInside = [&] {
+        SCOPED_TRACE("breaks down inside the zone");
+        Load();
+        // The truck facing -z, south of the first point, its hook zone over the point.
+        Truck()->transform()->SetPositionAndRotation(kWheelPoint0 + kHookOffset, math::Euler(0, 180, 0));
+        Frames(1);
+        ASSERT_EQ(CarsOf(ServiceTypes::Wheels).size(), 1u);
+        Vexa_TowableObject* car = CarsOf(ServiceTypes::Wheels).front();
+        ASSERT_TRUE(RunUntil([&] { return BrokenDown(car) || car->isHooked; }, 600));
+        EXPECT_FALSE(car->isHooked) << "grabbed on its way, before it broke down";
+        ASSERT_TRUE(BrokenDown(car));
+        EXPECT_TRUE(RunUntil([&] { return car->isHooked; }, 3));
+        EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    };
+    auto touchedWhileBusy = [&] {
+        SCOPED_TRACE("touched while the hook held another car");
+        Load();
+        Frames(1);
+        Vexa_GameController::Instance->SpawnObject();  // a second customer, to point 1
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                auto cars = Cars();
+                return cars.size() == 2 && BrokenDown(cars[0]) && BrokenDown(cars[1]);
+            },
+            600));
+        Vexa_TowableObject* first = Cars()[0];
+        Vexa_TowableObject* second = Cars()[1];
+        GrabAndSettle(first);
+        // The second car pushed to just past the free bay: leaving the bay's zone, the hook is over it.
+        const Vec3 past = kBay - Vec3(0, 0, 6.5f);
+        second->transform()->SetPosition(past);
+        Frames(2);
+        SweepHook(kBay + Vec3(0, 0, 9), past);
+        ASSERT_TRUE(first->isDocked);
+        EXPECT_TRUE(RunUntil([&] { return second->isHooked; }, 3)) << "free again over a waiting car";
+        EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    };
+    breaksDownInside();
+    touchedWhileBusy();
 }
 
 TEST_F(TowHookTest, DocksOnlyWhenLeavingAFreeStationOfTheCarsKind) {
