@@ -310,6 +310,21 @@ protected:
             << "the first customer never broke down";
         return car;
     }
+    // The first two customers (a second one sent to point 1), both broken down; empty if they
+    // never break down.
+    std::vector<Vexa_TowableObject*> TwoBrokenDownCars() {
+        Load();
+        Frames(1);
+        Vexa_GameController::Instance->SpawnObject();
+        const bool both = RunUntil(
+            [&] {
+                auto cars = Cars();
+                return cars.size() == 2 && BrokenDown(cars[0]) && BrokenDown(cars[1]);
+            },
+            600);
+        EXPECT_TRUE(both) << "the two customers never both broke down";
+        return both ? Cars() : std::vector<Vexa_TowableObject*>{};
+    }
     // Grabs `car` with the hook and waits for the grab's three phases (2 s) to end.
     void GrabAndSettle(Vexa_TowableObject* car) {
         PlaceHookAt(car->transform()->position());

@@ -86,17 +86,10 @@ TEST_F(TowHookTest, GrabsInThreePhasesAndSendsTheNextCustomerAtTheEndOfTheFirst)
 }
 
 TEST_F(TowHookTest, HoldsOneCarAtATime) {
-    Load();
-    Frames(1);
-    Vexa_GameController::Instance->SpawnObject();  // a second customer, to point 1
-    ASSERT_TRUE(RunUntil(
-        [&] {
-            auto cars = Cars();
-            return cars.size() == 2 && BrokenDown(cars[0]) && BrokenDown(cars[1]);
-        },
-        600));
-    Vexa_TowableObject* first = Cars()[0];
-    Vexa_TowableObject* second = Cars()[1];
+    const std::vector<Vexa_TowableObject*> cars = TwoBrokenDownCars();
+    ASSERT_EQ(cars.size(), 2u);
+    Vexa_TowableObject* first = cars[0];
+    Vexa_TowableObject* second = cars[1];
     Vexa_TowHook* hook = Hook();
 
     PlaceHookAt(first->transform()->position());
@@ -166,17 +159,10 @@ TEST_F(TowHookTest, GrabsACarItIsAlreadyInsideWhenItBecomesGrabbable) {
     };
     auto touchedWhileBusy = [&] {
         SCOPED_TRACE("touched while the hook held another car");
-        Load();
-        Frames(1);
-        Vexa_GameController::Instance->SpawnObject();  // a second customer, to point 1
-        ASSERT_TRUE(RunUntil(
-            [&] {
-                auto cars = Cars();
-                return cars.size() == 2 && BrokenDown(cars[0]) && BrokenDown(cars[1]);
-            },
-            600));
-        Vexa_TowableObject* first = Cars()[0];
-        Vexa_TowableObject* second = Cars()[1];
+        const std::vector<Vexa_TowableObject*> cars = TwoBrokenDownCars();
+        ASSERT_EQ(cars.size(), 2u);
+        Vexa_TowableObject* first = cars[0];
+        Vexa_TowableObject* second = cars[1];
         GrabAndSettle(first);
         // The second car pushed to just past the free bay: leaving the bay's zone, the hook is over it.
         const Vec3 past = kBay - Vec3(0, 0, 6.5f);
