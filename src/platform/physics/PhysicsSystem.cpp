@@ -280,16 +280,12 @@ void PhysicsSystem::SyncTransforms() {
     CloseUpLists();
     // Most bodies and colliders stood still and are only looked at; what costs is fetching them
     // from memory, so the next few are asked for ahead of their turn.
-    // Two steps ahead: the object itself first, then (once it has arrived) the transform it
-    // points to, which lives elsewhere and is read by every sync.
     for (size_t i = 0; i < bodies_.size(); ++i) {
-        if (i + 2 * kLookAhead < bodies_.size()) Prefetch(bodies_[i + 2 * kLookAhead], sizeof(RigidBody));
-        if (i + kLookAhead < bodies_.size()) Prefetch(bodies_[i + kLookAhead]->transform(), sizeof(Transform));
+        if (i + kLookAhead < bodies_.size()) Prefetch(bodies_[i + kLookAhead], sizeof(RigidBody));
         SyncBody(*bodies_[i]);
     }
     for (size_t i = 0; i < colliders_.size(); ++i) {
-        if (i + 2 * kLookAhead < colliders_.size()) Prefetch(colliders_[i + 2 * kLookAhead], kColliderBytes);
-        if (i + kLookAhead < colliders_.size()) Prefetch(colliders_[i + kLookAhead]->transform(), sizeof(Transform));
+        if (i + kLookAhead < colliders_.size()) Prefetch(colliders_[i + kLookAhead], kColliderBytes);
         SyncCollider(*colliders_[i]);
     }
     for (CharacterJoint* j : joints_) SyncJoint(*j);
