@@ -314,6 +314,23 @@ int CallgrindFrames(int frames, int cars, int workers, bool touching) {
     CALLGRIND_STOP_INSTRUMENTATION;
     std::printf("callgrind-frames: %d frames, %d errors%s%s\n", frames, log.errors, log.errors ? ", the first: " : "",
                 log.firstError.c_str());
+    // Every live object's name and world pose, bit for bit: a change that only makes the frame
+    // cheaper leaves this digest as it was.
+    uint64_t digest = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        for (size_t i = 0; i < n; ++i) digest = (digest ^ static_cast<const unsigned char*>(p)[i]) * 1099511628211ull;
+    };
+    int objects = 0;
+    engine.VisitAll(true, [&](SceneObject* g) {
+        const Vec3 pos = g->transform()->position();
+        const Quat rot = g->transform()->rotation();
+        mix(g->name().data(), g->name().size());
+        mix(&pos, sizeof pos);
+        mix(&rot, sizeof rot);
+        ++objects;
+        return true;
+    });
+    std::printf("pose digest: %016llx over %d objects\n", static_cast<unsigned long long>(digest), objects);
     return log.errors == 0 ? 0 : 1;
 }
 
