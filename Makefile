@@ -7,8 +7,11 @@ ARGS   ?=
 FUZZ_SECONDS ?= 60
 
 # Sanitizer runs: any report ends the process with an error (UBSan through -fno-sanitize-recover),
-# leaks included, so a test or a runner child that hits one fails.
-SAN_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1 \
+# leaks included, so a test or a runner child that hits one fails. The leak checker's exit scan
+# misreads the dynamic thread-local blocks of this glibc (the software renderer's libraries have
+# some) and its tracer crashes after the test has passed; intercept_tls_get_addr=0 leaves those
+# blocks out of its bookkeeping.
+SAN_ENV := ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0 \
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 .PHONY: run test bench build configure bootstrap asan fuzz soak stress balance clean package

@@ -104,7 +104,7 @@ if [ -n "$asan" ]; then
   if [ ! -x "$runner" ]; then
     fail "$runner is not built (cmake --build --preset asan)"
   else
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1}
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:check_initialization_order=1:strict_init_order=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     run sanitizers "$runner" "$san_minutes"
   fi
