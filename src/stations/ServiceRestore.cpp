@@ -1,5 +1,6 @@
 #include "stations/ServiceRestore.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -34,14 +35,15 @@ const std::string kFuelPrefix = "ServiceFuel_";
 // The cars docked at a station and still being served, in scene order: read off the engine's list
 // of cars once for all the stations (with a crowded road a walk of the scene reads every object).
 std::vector<const Vexa_TowableObject*> DockedCars(Engine& engine) {
-    std::vector<SceneObject*> docked;
+    std::vector<const Vexa_TowableObject*> docked;
     for (const Vexa_TowableObject* car : engine.Live<Vexa_TowableObject>())
         if (car->sceneObject()->activeInTree() && car->isDocked && !car->isStaffTaskCompleted)
-            docked.push_back(car->sceneObject());
-    SortInSceneOrder(engine, docked);
-    std::vector<const Vexa_TowableObject*> cars;
-    for (SceneObject* g : docked) cars.push_back(g->GetBehaviour<Vexa_TowableObject>());
-    return cars;
+            docked.push_back(car);
+    // At most one a station: a sort by comparison is cheap here.
+    std::stable_sort(docked.begin(), docked.end(), [&](const Vexa_TowableObject* a, const Vexa_TowableObject* b) {
+        return ComesBefore(engine, *a->sceneObject(), *b->sceneObject());
+    });
+    return docked;
 }
 
 // The live behaviours of type T on objects in the scene, as FindAll would list them (the order

@@ -42,3 +42,11 @@ void RunFrames(Engine& engine, int frames, float dt = 1.0f / 60.0f);
 std::string SourceDir();
 
 }  // namespace rs::testing
+
+// Opens a test of a platform assertion: skipped where assertions are compiled out, and the death
+// test forks a fresh process ("threadsafe"), since the software renderer and Bullet keep threads.
+#if ROADSIDE_ASSERTS
+#define RS_ASSERTION_TEST() GTEST_FLAG_SET(death_test_style, "threadsafe")
+#else
+#define RS_ASSERTION_TEST() GTEST_SKIP() << "assertions are off in this build"
+#endif

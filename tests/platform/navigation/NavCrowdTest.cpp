@@ -2,6 +2,8 @@
 // avoidance, partial paths, stop and resume, growth and re-binding to a rebuilt mesh.
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
+
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -210,10 +212,7 @@ TEST(NavCrowd, RebindingToARebuiltMeshKeepsAgentsGoing) {
 // NavigationAgent keeps its declared limits before parameters reach the crowd: a bad one here is a
 // platform fault, stopped by an assertion that names it.
 TEST(NavCrowdDeathTest, BadParametersAreAssertionsNamingTheParameter) {
-#if !ROADSIDE_ASSERTS
-    GTEST_SKIP() << "assertions are off in this build";
-#endif
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RS_ASSERTION_TEST();
     EXPECT_DEATH(
         {
             auto mesh = Build(FieldWithWall());

@@ -1,6 +1,8 @@
 // The Recast build of our walkable geometry and the point and path queries on it.
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
@@ -140,10 +142,7 @@ TEST(NavigationMeshBuild, UnreachableGoalGivesAPartialPath) {
 // WalkableSurface keeps its declared limits before settings reach the builder: settings out of
 // range here are a platform fault, stopped by an assertion that names the setting.
 TEST(NavigationMeshBuildDeathTest, BadSettingsAreAssertionsNamingTheSetting) {
-#if !ROADSIDE_ASSERTS
-    GTEST_SKIP() << "assertions are off in this build";
-#endif
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RS_ASSERTION_TEST();
     struct Case {
         const char* field;
         void (*spoil)(NavBuildSettings&);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/TestSupport.h"
+
 #include <glm/gtc/quaternion.hpp>
 
 #include <algorithm>
@@ -547,10 +549,7 @@ TEST(PhysicsWorld, ABodyGoesOnceItsJointsHaveGone) {
 
 // Taking a body down under its joints would leave them pointing at nothing: a platform fault.
 TEST(PhysicsWorldDeathTest, DestroyingABodyWithJointsIsAnAssertion) {
-#if !ROADSIDE_ASSERTS
-    GTEST_SKIP() << "assertions are off in this build";
-#endif
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RS_ASSERTION_TEST();
     EXPECT_DEATH(
         {
             PhysicsWorld w;
@@ -679,10 +678,7 @@ TEST(PhysicsWorld, BadInputIsRefusedWithAReason) {
 // What the behaviours keep within their declared limits reaching the world out of range is a
 // platform fault: an assertion stops the program and names it.
 TEST(PhysicsWorldDeathTest, SettingsPastTheBehavioursLimitsAreAssertions) {
-#if !ROADSIDE_ASSERTS
-    GTEST_SKIP() << "assertions are off in this build";
-#endif
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RS_ASSERTION_TEST();
     EXPECT_DEATH(
         {
             PhysicsWorld w;
